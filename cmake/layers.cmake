@@ -1,0 +1,20 @@
+# One static library per layer of src/, made of every source in its folder tree.
+# kvr_layer(NAME FOLDER [EXCLUDE file...] [LINKS target...])
+function(kvr_layer name folder)
+    cmake_parse_arguments(LAYER "" "" "EXCLUDE;LINKS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp")
+    foreach(excluded IN LISTS LAYER_EXCLUDE)
+        list(REMOVE_ITEM sources "${CMAKE_SOURCE_DIR}/src/${folder}/${excluded}")
+    endforeach()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC ${LAYER_LINKS})
+endfunction()
+
+# Copies a built program into the game folder after every build of it.
+function(kvr_install_into_dist target subfolder)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${KVR_DIST_DIR}/${subfolder}"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "$<TARGET_FILE:${target}>" "${KVR_DIST_DIR}/${subfolder}/"
+        VERBATIM)
+endfunction()
