@@ -24,8 +24,8 @@ int main(int argc, char** argv)
     if (!hardware) {
         // Nothing can be chosen without the video system, and nothing is written.
         std::fprintf(stderr, "Failed to open the video system: %s\n", error.c_str());
-        t_string_table strings =
-            load_string_table(paths.program_folder, read_language_setting(paths.language_file, LANGUAGE_ENGLISH));
+        t_string_table strings = load_string_table(
+            paths.program_folder, read_language_setting(paths.language_file, LANGUAGE_ENGLISH));
         QMessageBox::critical(nullptr, lookup_string(strings, STR_ERROR_CAPTION),
                               lookup_string(strings, STR_VIDEO_FAILED).arg(QString::fromStdString(error)));
         return 1;

@@ -20,14 +20,16 @@
 
 namespace {
 
-constexpr int CAPTURE_INTERVAL = 20;           // milliseconds between reads of the controller
-constexpr int CAPTURE_TIMEOUT_TICKS = 250;     // reads, 5 seconds
-constexpr int AXIS_CAPTURE_TRAVEL = 16000;     // of 32767: how far an axis must move to count
-constexpr int NO_CONTROLLER_ENTRY = -1;        // data of the controller box's entry for no device
+constexpr int CAPTURE_INTERVAL = 20;        // milliseconds between reads of the controller
+constexpr int CAPTURE_TIMEOUT_TICKS = 250;  // reads, 5 seconds
+constexpr int AXIS_CAPTURE_TRAVEL = 16000;  // of 32767: how far an axis must move to count
+constexpr int NO_CONTROLLER_ENTRY = -1;     // data of the controller box's entry for no device
+constexpr int UNPLUGGED_ENTRY = -2;         // data of the entry of a stored controller not attached now
 
 }  // namespace
 
-t_controls_dialog::t_controls_dialog(const t_string_table& label_strings, const QString& map_file, QWidget* parent)
+t_controls_dialog::t_controls_dialog(const t_string_table& label_strings, const QString& map_file,
+                                     QWidget* parent)
     : QDialog(parent), strings(label_strings), file(map_file)
 {
     setWindowTitle(lookup_string(strings, STR_CONTROLS_CAPTION));
@@ -66,7 +68,9 @@ t_controls_dialog::t_controls_dialog(const t_string_table& label_strings, const 
     connect(buttons, &QDialogButtonBox::rejected, this, &t_controls_dialog::reject);
     connect(set_button, &QPushButton::clicked, this, &t_controls_dialog::start_capture);
     connect(clear_button, &QPushButton::clicked, this, [this] { set_selected_binding({BINDING_NONE, 0}); });
-    connect(default_button, &QPushButton::clicked, this, [this] { set_selected_binding({BINDING_DEFAULT, 0}); });
+    connect(default_button, &QPushButton::clicked, this, [this] {
+        set_selected_binding({BINDING_DEFAULT, 0});
+    });
     connect(&capture_timer, &QTimer::timeout, this, &t_controls_dialog::poll_capture);
     capture_timer.setInterval(CAPTURE_INTERVAL);
     resize(sizeHint().expandedTo(QSize(460, 520)));
@@ -87,26 +91,25 @@ QWidget* t_controls_dialog::make_player_page(int player)
     widgets.controller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     label->setBuddy(widgets.controller);
 
-    const t_player_map& player_map = map[player];
-    bool stored_is_attached = false;
-    for (const t_controller& controller : attached) {
+    widgets.controller->addItem(lookup_string(strings, STR_NO_CONTROLLER), NO_CONTROLLER_ENTRY);
+    for (const t_controller& controller : attached)
         widgets.controller->addItem(QString::fromStdString(controller.name), controller.device_index);
-        if (controller.guid == player_map.device && !stored_is_attached) {
-            widgets.controller->setCurrentIndex(widgets.controller->count() - 1);
-            stored_is_attached = true;
+    const t_player_map& player_map = map[player];
+    auto stored = std::ranges::find(attached, player_map.device, &t_controller::guid);
+    if (player_map.device.empty()) {
+        // A new player takes the controller of its own number, if there are that many.
+        if (player < static_cast<int>(attached.size())) {
+            widgets.controller->setCurrentIndex(player + 1);
+            choose_controller(player, player + 1);
         }
-    }
-    if (!player_map.device.empty() && !stored_is_attached) {
+    } else if (stored != attached.end()) {
+        widgets.controller->setCurrentIndex(static_cast<int>(stored - attached.begin()) + 1);
+    } else {
         // Keep a controller that is unplugged now; its map stays as it is.
-        QString name = player_map.name.empty() ? QString::fromStdString(player_map.device)
-                                               : QString::fromStdString(player_map.name);
-        widgets.controller->insertItem(0, lookup_string(strings, STR_NOT_ATTACHED).arg(name), NO_CONTROLLER_ENTRY);
-        widgets.controller->setCurrentIndex(0);
+        QString name = QString::fromStdString(player_map.name.empty() ? player_map.device : player_map.name);
+        widgets.controller->addItem(lookup_string(strings, STR_NOT_ATTACHED).arg(name), UNPLUGGED_ENTRY);
+        widgets.controller->setCurrentIndex(widgets.controller->count() - 1);
     }
-    if (widgets.controller->count() == 0)
-        widgets.controller->addItem(lookup_string(strings, STR_NO_CONTROLLER), NO_CONTROLLER_ENTRY);
-    if (player_map.device.empty() && !attached.empty())
-        choose_controller(player, widgets.controller->currentIndex());
 
     widgets.table = new QTableWidget(ACTION_COUNT, 2, page);
     widgets.table->setHorizontalHeaderLabels(
@@ -118,7 +121,8 @@ QWidget* t_controls_dialog::make_player_page(int player)
     widgets.table->setSelectionMode(QAbstractItemView::SingleSelection);
     widgets.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int action = 0; action < ACTION_COUNT; ++action)
-        widgets.table->setItem(action, 0, new QTableWidgetItem(lookup_string(strings, STR_FIRST_ACTION + action)));
+        widgets.table->setItem(action, 0,
+                               new QTableWidgetItem(lookup_string(strings, STR_FIRST_ACTION + action)));
     widgets.table->setCurrentCell(0, 0);
     show_bindings(player);
 
@@ -138,10 +142,15 @@ QWidget* t_controls_dialog::make_player_page(int player)
 void t_controls_dialog::choose_controller(int player, int entry)
 {
     int device_index = players[player].controller->itemData(entry).toInt();
-    auto found = std::ranges::find(attached, device_index, &t_controller::device_index);
-    if (found == attached.end())
-        return;
     t_player_map& player_map = map[player];
+    if (device_index == NO_CONTROLLER_ENTRY)
+        player_map = {};
+    auto found = std::ranges::find(attached, device_index, &t_controller::device_index);
+    if (found == attached.end()) {
+        if (players[player].table != nullptr)
+            show_bindings(player);
+        return;
+    }
     if (player_map.device != found->guid) {
         // Another controller's buttons mean other things: start from its defaults.
         player_map.bindings = {};
@@ -195,7 +204,7 @@ void t_controls_dialog::start_capture()
     int player = shown_player();
     int action = players[player].table->currentRow();
     int device_index = players[player].controller->currentData().toInt();
-    if (action < 0 || device_index == NO_CONTROLLER_ENTRY)
+    if (action < 0 || device_index < 0)
         return;
     capture_joystick = SDL_JoystickOpen(device_index);
     if (capture_joystick == nullptr) {
@@ -209,7 +218,8 @@ void t_controls_dialog::start_capture()
     rest_axes.assign(static_cast<std::size_t>(std::max(0, SDL_JoystickNumAxes(capture_joystick))), 0);
     for (std::size_t axis = 0; axis < rest_axes.size(); ++axis)
         rest_axes[axis] = SDL_JoystickGetAxis(capture_joystick, static_cast<int>(axis));
-    rest_buttons.assign(static_cast<std::size_t>(std::max(0, SDL_JoystickNumButtons(capture_joystick))), false);
+    rest_buttons.assign(static_cast<std::size_t>(std::max(0, SDL_JoystickNumButtons(capture_joystick))),
+                        false);
     for (std::size_t button = 0; button < rest_buttons.size(); ++button)
         rest_buttons[button] = SDL_JoystickGetButton(capture_joystick, static_cast<int>(button)) != 0;
     status->setText(lookup_string(strings, action_takes_axis(action) ? STR_MOVE_AXIS : STR_PRESS_BUTTON)

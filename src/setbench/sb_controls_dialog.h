@@ -70,6 +70,6 @@ private:
     int capture_action = 0;
     int capture_ticks = 0;
     _SDL_Joystick* capture_joystick = nullptr;
-    std::vector<int> rest_axes;     // axis positions when the capture began
+    std::vector<int> rest_axes;      // axis positions when the capture began
     std::vector<bool> rest_buttons;  // button states when the capture began
 };

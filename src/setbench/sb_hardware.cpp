@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int MIN_MODE_WIDTH = 640;   // pixels
-constexpr int MIN_MODE_HEIGHT = 480;  // pixels
+constexpr int MIN_MODE_WIDTH = 640;      // pixels
+constexpr int MIN_MODE_HEIGHT = 480;     // pixels
 constexpr int SMALL_TEXTURE_SIDE = 256;  // texels; a device this limited gets no detailed textures
 
 // The game scales any mode to the screen, so these are offered whatever the display lists.

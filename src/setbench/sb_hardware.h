@@ -21,10 +21,10 @@ struct t_graphics_caps {
 inline constexpr t_graphics_caps MINIMAL_GRAPHICS_CAPS = {256, 256, 1, false, false};
 
 struct t_hardware {
-    std::vector<std::string> displays;       // display names, in display order
-    std::vector<t_screen_mode> modes;        // every mode of the first display, as it lists them
+    std::vector<std::string> displays;          // display names, in display order
+    std::vector<t_screen_mode> modes;           // every mode of the first display, as it lists them
     std::optional<t_screen_mode> current_mode;  // of the first display
-    std::vector<std::string> sound_devices;  // sound output device names
+    std::vector<std::string> sound_devices;     // sound output device names
     t_graphics_caps caps;
 };
 

@@ -147,7 +147,8 @@ t_string_table parse_string_table(const QByteArray& bytes)
 
 t_string_table load_string_table(const QString& folder, t_language language)
 {
-    const QString path = folder + QLatin1Char('/') + to_qstring(LANGUAGE_ROWS[clamp_language(language)].table_name);
+    const QString path =
+        folder + QLatin1Char('/') + to_qstring(LANGUAGE_ROWS[clamp_language(language)].table_name);
     std::optional<QByteArray> bytes = read_small_file(path);
     if (!bytes) {
         qWarning("Failed to load label table %s", qPrintable(path));

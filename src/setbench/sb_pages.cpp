@@ -114,7 +114,8 @@ t_display_page::t_display_page(const t_hardware& hardware, const t_loaded_settin
     for (const std::string& name : names)
         adapters->addItem(to_qstring(name));
     if (names.empty())
-        adapters->addItem(QString::fromUtf8(SETTINGS_TEXT_PLACEHOLDER.data(), SETTINGS_TEXT_PLACEHOLDER.size()));
+        adapters->addItem(
+            QString::fromUtf8(SETTINGS_TEXT_PLACEHOLDER.data(), SETTINGS_TEXT_PLACEHOLDER.size()));
     adapters->setCurrentIndex(0);
     if (loaded.adapter)
         select_matching_entry(adapters, *loaded.adapter);
@@ -175,7 +176,8 @@ t_audio_page::t_audio_page(const t_hardware& hardware, const t_loaded_settings& 
     for (const std::string& name : hardware.sound_devices)
         devices->addItem(to_qstring(name));
     if (hardware.sound_devices.empty())
-        devices->addItem(QString::fromUtf8(SETTINGS_TEXT_PLACEHOLDER.data(), SETTINGS_TEXT_PLACEHOLDER.size()));
+        devices->addItem(
+            QString::fromUtf8(SETTINGS_TEXT_PLACEHOLDER.data(), SETTINGS_TEXT_PLACEHOLDER.size()));
     devices->setCurrentIndex(0);
     if (loaded.sound_device)
         select_matching_entry(devices, *loaded.sound_device);

@@ -31,8 +31,9 @@ void draw_vertical_tricolour(QPainter& painter, QRectF area, QColor first, QColo
     double third_width = area.width() / 3.0;
     painter.fillRect(QRectF(area.left(), area.top(), third_width, area.height()), first);
     painter.fillRect(QRectF(area.left() + third_width, area.top(), third_width, area.height()), second);
-    painter.fillRect(QRectF(area.left() + 2 * third_width, area.top(), area.width() - 2 * third_width, area.height()),
-                     third);
+    painter.fillRect(
+        QRectF(area.left() + 2 * third_width, area.top(), area.width() - 2 * third_width, area.height()),
+        third);
 }
 
 // The red saltire is counterchanged: in each quarter it lies on the anticlockwise side of the white one.
@@ -85,7 +86,8 @@ void draw_spanish_flag(QPainter& painter, QRectF area)
     const QColor red(170, 21, 27);
     double quarter = area.height() / 4.0;
     painter.fillRect(area, red);
-    painter.fillRect(QRectF(area.left(), area.top() + quarter, area.width(), 2 * quarter), QColor(241, 191, 0));
+    painter.fillRect(QRectF(area.left(), area.top() + quarter, area.width(), 2 * quarter),
+                     QColor(241, 191, 0));
 }
 
 // Green two fifths at the hoist, red beyond, and the armillary sphere with the shield on the border.
@@ -204,7 +206,8 @@ QPixmap draw_panel_picture(QSize size)
     font.setLetterSpacing(QFont::PercentageSpacing, 110);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    QRect text_area(margin * 2 + emblem_side, 0, size.width() - margin * 3 - emblem_side, size.height() - kerb_height);
+    QRect text_area(margin * 2 + emblem_side, 0, size.width() - margin * 3 - emblem_side,
+                    size.height() - kerb_height);
     painter.drawText(text_area, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("KORVANTA"));
     return picture;
 }
@@ -228,7 +231,8 @@ QPixmap draw_flag(t_language language, int height)
         draw_vertical_tricolour(painter, area, QColor(0, 35, 149), Qt::white, QColor(237, 41, 57));
         break;
     case LANGUAGE_ITALIAN:
-        draw_vertical_tricolour(painter, area, QColor(0, 140, 69), QColor(244, 249, 255), QColor(205, 33, 42));
+        draw_vertical_tricolour(painter, area, QColor(0, 140, 69), QColor(244, 249, 255),
+                                QColor(205, 33, 42));
         break;
     case LANGUAGE_SPANISH:
         draw_spanish_flag(painter, area);

@@ -75,7 +75,8 @@ std::optional<int> parse_in_range(std::string_view line, int lowest, int highest
 
 bool is_plausible_mode(t_screen_mode mode)
 {
-    return mode.width > 0 && mode.width <= MAX_SCREEN_SIDE && mode.height > 0 && mode.height <= MAX_SCREEN_SIDE &&
+    return mode.width > 0 && mode.width <= MAX_SCREEN_SIDE && mode.height > 0 &&
+           mode.height <= MAX_SCREEN_SIDE &&
            std::ranges::find(VALID_DEPTHS, mode.depth) != VALID_DEPTHS.end();
 }
 
@@ -146,7 +147,8 @@ std::optional<t_screen_mode> scan_screen_mode(std::string_view text)
 
 std::string format_screen_mode(t_screen_mode mode)
 {
-    return std::to_string(mode.width) + " x " + std::to_string(mode.height) + " x " + std::to_string(mode.depth);
+    return std::to_string(mode.width) + " x " + std::to_string(mode.height) + " x " +
+           std::to_string(mode.depth);
 }
 
 t_loaded_settings parse_tool_settings(std::string_view text)

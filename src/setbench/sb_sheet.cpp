@@ -28,7 +28,8 @@ QString settings_file(const t_sheet_paths& paths)
 
 t_sheet_paths paths_beside_program(const QString& program_folder)
 {
-    return {program_folder, language_value_file(), QDir(program_folder).absoluteFilePath(QStringLiteral("../kvr"))};
+    return {program_folder, language_value_file(),
+            QDir(program_folder).absoluteFilePath(QStringLiteral("../kvr"))};
 }
 
 t_loaded_settings load_tool_settings(const QString& file)
@@ -143,8 +144,8 @@ bool t_config_sheet::write_setbench_ini()
     const int value = language_value(language_choice_page->selected_language());
     if (!write_stored_value(paths.language_file, LANGUAGE_VALUE_NAME, value, error)) {
         std::fprintf(stderr, "Error writing %s: %s\n", qPrintable(paths.language_file), qPrintable(error));
-        tell_failure(
-            lookup_string(strings, STR_SAVE_FAILED).arg(QDir::toNativeSeparators(paths.language_file), error));
+        tell_failure(lookup_string(strings, STR_SAVE_FAILED)
+                         .arg(QDir::toNativeSeparators(paths.language_file), error));
         return false;
     }
     return true;
@@ -163,7 +164,8 @@ void t_config_sheet::start_game()
     const QString game_folder = QFileInfo(paths.game_program).absolutePath();
     if (!QProcess::startDetached(paths.game_program, {}, game_folder)) {
         std::fprintf(stderr, "Error running %s\n", qPrintable(paths.game_program));
-        tell_failure(lookup_string(strings, STR_RUN_FAILED).arg(QDir::toNativeSeparators(paths.game_program)));
+        tell_failure(
+            lookup_string(strings, STR_RUN_FAILED).arg(QDir::toNativeSeparators(paths.game_program)));
     }
     QDialog::accept();
 }
