@@ -115,6 +115,7 @@ QWidget* t_controls_dialog::make_player_page(int player)
     widgets.table->setHorizontalHeaderLabels(
         {lookup_string(strings, STR_ACTION_COLUMN), lookup_string(strings, STR_CONTROL_COLUMN)});
     widgets.table->verticalHeader()->hide();
+    widgets.table->verticalHeader()->setDefaultSectionSize(widgets.table->fontMetrics().height() + 6);
     widgets.table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     widgets.table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     widgets.table->setSelectionBehavior(QAbstractItemView::SelectRows);

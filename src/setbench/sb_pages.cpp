@@ -107,6 +107,7 @@ t_display_page::t_display_page(const t_hardware& hardware, const t_loaded_settin
     QVBoxLayout* page = new QVBoxLayout(this);
     page->addLayout(grid);
     page->addStretch();
+    page->addWidget(make_panel_picture(this));
 
     // The adapter box is sorted; the first entry is chosen unless the stored one is still there.
     std::vector<std::string> names = hardware.displays;

@@ -192,6 +192,8 @@ QPixmap draw_panel_picture(QSize size)
     // Kerb stripes along the foot.
     const int kerb_height = std::max(4, size.height() / 12);
     const int stripe = kerb_height * 2;
+    painter.fillRect(QRect(0, size.height() - kerb_height - 2, size.width(), kerb_height + 2),
+                     KORVANTA_NAVY.darker(150));
     for (int x = 0, index = 0; x < size.width(); x += stripe, ++index)
         painter.fillRect(QRect(x, size.height() - kerb_height, stripe, kerb_height),
                          index % 2 == 0 ? QColor(Qt::white) : QColor(200, 16, 46));
