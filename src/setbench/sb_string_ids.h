@@ -1,0 +1,55 @@
+// Ids of the label tables. Every table holds the same ids.
+#pragma once
+
+enum t_string_id : int {
+    STR_DISPLAY_TAB = 103,
+    STR_ADAPTER_LABEL = 104,
+    STR_RESOLUTION_LABEL = 105,
+    STR_PLAY_BUTTON = 107,
+    STR_AUDIO_TAB = 111,
+    STR_SOUND_DEVICE_LABEL = 112,
+    STR_DETAIL_TAB = 119,
+    STR_TEXTURES_ITEM = 121,
+    STR_EFFECTS_ITEM = 122,
+    STR_MODEL_DETAIL_GROUP = 128,
+    STR_VISUAL_RANGE_GROUP = 129,
+    STR_LANGUAGE_TAB = 130,
+    STR_SHEET_CAPTION = 137,
+    STR_LOW = 150,
+    STR_MEDIUM = 151,
+    STR_HIGH = 152,
+
+    STR_FULL_SCREEN = 160,
+    STR_WINDOWED = 161,
+    STR_OK = 162,
+    STR_CANCEL = 163,
+    STR_CONTROLLERS_BUTTON = 164,
+    STR_LANGUAGE_LABEL = 165,
+    STR_SAVE_FAILED = 166,  // %1 the file, %2 the reason
+    STR_RUN_FAILED = 167,   // %1 the game program
+    STR_ERROR_CAPTION = 168,
+    STR_VIDEO_FAILED = 170,  // %1 the reason
+    STR_WINDOW_MODE_LABEL = 171,
+    STR_DETAIL_OPTIONS_LABEL = 172,
+
+    STR_CONTROLS_CAPTION = 180,
+    STR_PLAYER_ONE = 181,
+    STR_PLAYER_TWO = 182,
+    STR_CONTROLLER_LABEL = 183,
+    STR_NO_CONTROLLER = 184,
+    STR_SET_BUTTON = 185,
+    STR_CLEAR_BUTTON = 186,
+    STR_DEFAULT_BUTTON = 187,
+    STR_PRESS_BUTTON = 188,
+    STR_MOVE_AXIS = 189,
+    STR_BINDING_DEFAULT = 190,
+    STR_BINDING_NONE = 191,
+    STR_BINDING_AXIS = 192,    // %1 the axis number, from 1
+    STR_BINDING_BUTTON = 193,  // %1 the button number, from 1
+    STR_ACTION_COLUMN = 196,
+    STR_CONTROL_COLUMN = 197,
+    STR_NOT_ATTACHED = 198,  // %1 the stored controller's name
+    STR_CAPTURE_HINT = 199,
+
+    STR_FIRST_ACTION = 200,  // 200 to 213: the 14 driving actions
+};
