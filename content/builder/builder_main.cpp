@@ -1,7 +1,7 @@
 // Compiles the readable sources under content/ into the game folder.
 #include <cstdio>
 
-int main(int argc, char** argv)
+int main(int argc, char** /*argv*/)
 {
     if (argc != 3) {
         std::fprintf(stderr, "usage: kvr_builder CONTENT_FOLDER GAME_FOLDER\n");
