@@ -25,6 +25,8 @@ struct t_dxt_pixel {
     uint8_t green;
     uint8_t blue;
     uint8_t transparency;
+
+    bool operator==(const t_dxt_pixel&) const = default;
 };
 static_assert(sizeof(t_dxt_pixel) == DXT_PIXEL_BYTES);
 
