@@ -92,9 +92,7 @@ t_psd_header read_header(t_byte_cursor& cursor, const char* file_name)
     if (signature.empty() || std::memcmp(signature.data(), PSD_SIGNATURE.data(), PSD_SIGNATURE.size()) != 0) {
         fatal_error("PSDREAD: File not a photoshop psd format: %s", file_name);
     }
-    if (read_be_u16(cursor) != PSD_VERSION) {
-        fatal_error("PSDREAD: File not correct photoshop version: %s", file_name);
-    }
+    const uint16_t version = read_be_u16(cursor);
     skip_bytes(cursor, PSD_RESERVED_BYTES);
     t_psd_header header{};
     header.channel_count = read_be_u16(cursor);
@@ -103,6 +101,9 @@ t_psd_header read_header(t_byte_cursor& cursor, const char* file_name)
     header.bits_per_channel = read_be_u16(cursor);
     header.mode = read_be_u16(cursor);
     check_not_overrun(cursor, file_name);
+    if (version != PSD_VERSION) {
+        fatal_error("PSDREAD: File not correct photoshop version: %s", file_name);
+    }
     if (header.bits_per_channel != PSD_BITS_PER_CHANNEL) {
         fatal_error("PSDREAD: Unsupported number of bits per channel: %s", file_name);
     }
