@@ -6,8 +6,8 @@
 
 #include "platform/maths_vector.h"
 
-// Float results of the circular functions, evaluated in double precision and rounded once, so that
-// every build and thread gets the same bits.
+// The circular functions with float results, evaluated in double precision and rounded once to
+// float, which nearly always gives the correctly rounded value.
 float float_sin(float angle);
 float float_cos(float angle);
 float float_tan(float angle);
