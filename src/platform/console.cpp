@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
+#include "host/host_files.h"
 #include "platform/event_stack.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -356,11 +358,18 @@ void run_script(const char* name)
     close_memory_file(file);
 }
 
+// Only ordinary files: a folder or a device would be read as one endless or unsized file.
+bool is_script_file(const char* name)
+{
+    std::error_code error;
+    return file_exists(name) != 0 && std::filesystem::is_regular_file(host_resolve_path(name), error);
+}
+
 void console_exec_command(const char* arguments)
 {
     const std::string_view name = skip_blanks(arguments);
     if (name.empty() || name.size() >= static_cast<std::size_t>(CONSOLE_SCRIPT_LINE_SIZE) ||
-        file_exists(name.data()) == 0) {
+        !is_script_file(name.data())) {
         console_printf("Unable to load file: %s", name.data());
         return;
     }
