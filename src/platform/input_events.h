@@ -1,5 +1,10 @@
 // Input events: one ring of keyboard, mouse and controller events, drained once a frame into
 // the key handlers bound to each key slot.
+//
+// Threads: the window thread queues keyboard and mouse events, the game thread queues
+// controller events, drains the ring and makes and clears the bindings. One lock guards the
+// ring and the binding lists; handlers are called outside it, so a handler may push or pop
+// event layers (which clear and rebuild the bindings) while it runs.
 #pragma once
 
 #include <cstdint>
@@ -54,27 +59,49 @@ struct t_input_event {
 
 using t_key_handler_function = void (*)(t_input_event& event);
 
-extern uint32_t modifier_mask;  // bit (1 << m) while modifier m is held
+// Bit (1 << m) while modifier m is held; game thread only. Only the mouse buttons are kept in
+// it: every binding the game makes uses MODIFIER_NONE, which a held shift would silence, so
+// text entry asks the keyboard (is_key_down) for the shift keys instead.
+extern uint32_t modifier_mask;
 
-void init_key_character_tables();
+// read_timer readings of the newest keyboard and mouse events the pump dispatched.
+extern int32_t last_keyboard_input_time;
+extern int32_t last_mouse_input_time;
+
+// The characters of the keys, United Kingdom layout; letters are upper case. A key that names
+// no character yields its own key code.
 uint8_t get_key_character(int32_t key_code);
 uint8_t get_shifted_key_character(int32_t key_code);
 int32_t find_key_for_character(uint8_t character);
 
+// Marks the input ready, empties the ring and every binding list and starts the event stack.
 int32_t init_input_events();
 void clear_key_handlers();
 void clear_input_events();
 
+// A full ring drops the new event, as does a key code or slot outside its range. A key-down of
+// a key whose newest binding has not seen it come up is a repeat and is dropped too.
 void queue_key_event(int32_t key_code, int32_t state);
 void queue_mouse_button_event(int32_t key_slot, int32_t state);
 void queue_action_event(int32_t player, int32_t action_number, int32_t state);
 int32_t pop_input_event(t_input_event& event);
 
+// A binding of the same slot, modifier, wanted state and player is replaced; otherwise the new
+// one goes in front. Ignored before init_input_events and for slots outside 0 to 302.
 void register_key_handler(int32_t player, int32_t tag, int32_t key_slot, int32_t state,
                           t_key_handler_function handler);
 void register_key_handler_with_modifiers(int32_t player, int32_t tag, int32_t key_slot, int32_t modifier,
                                          int32_t state, t_key_handler_function handler);
 t_key_handler_function find_key_handler(int32_t player, int32_t key_slot, int32_t modifier, int32_t state);
 
+// The per-frame poll that process_input_events runs before it drains the ring. Without one set,
+// it polls the keyboard (poll_keyboard); the controllers set theirs, which polls the keyboard
+// first.
+using t_input_poll_function = void (*)();
+void set_input_poll_function(t_input_poll_function function);
+
+// Once a frame on the game thread: quits when the window was asked to close, polls, then hands
+// every queued event to its handler. 0 before init_input_events, else 1.
 int32_t process_input_events();
+// Controller actions (source 4) and axis events (5 to 11); other sources are ignored. Returns 0.
 int32_t dispatch_action_event(t_input_event& event);

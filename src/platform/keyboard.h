@@ -1,0 +1,80 @@
+// The keyboard and the mouse: the shell's key and mouse messages become input events, and a
+// table records which keys are down.
+//
+// The controllers' start-up picks a mode: 1 reads a keyboard device once a frame, any other
+// value reads window messages. This system has no separate keyboard device: the shell's key
+// messages are the only source in both modes, so the mode changes nothing here. The messages
+// arrive on the window thread and carry the game's key codes, so no translation is made.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+#include "host/host_window.h"
+
+// The key codes the platform itself refers to; the key-name table in keyboard.cpp names 120.
+enum t_key_code : int32_t {
+    KEY_ESCAPE = 0x01,
+    KEY_BACK = 0x0E,
+    KEY_RETURN = 0x1C,
+    KEY_LEFT_CONTROL = 0x1D,
+    KEY_GRAVE = 0x29,
+    KEY_LEFT_SHIFT = 0x2A,
+    KEY_RIGHT_SHIFT = 0x36,
+    KEY_LEFT_ALT = 0x38,
+    KEY_F8 = 0x42,
+    KEY_RIGHT_CONTROL = 0x9D,
+    KEY_RIGHT_ALT = 0xB8,
+    KEY_UP = 0xC8,
+    KEY_PAGE_UP = 0xC9,
+    KEY_LEFT = 0xCB,
+    KEY_RIGHT = 0xCD,
+    KEY_END = 0xCF,
+    KEY_DOWN = 0xD0,
+    KEY_PAGE_DOWN = 0xD1,
+};
+
+inline constexpr int32_t KEY_CODE_COUNT = 256;
+inline constexpr int32_t KEY_NAME_COUNT = 120;
+
+// Seconds without input: every key event and controller record sets it to 0; the controllers'
+// poll adds the frame time. Written on both threads.
+extern std::atomic<float> input_idle_time;
+
+// Registers the key-message handlers and the activation callback with the shell.
+void init_keyboard();
+// From then on key messages are ignored and every key counts as up.
+void release_keyboard_device();
+// Once a frame on the game thread: a STATE_HELD_DOWN event for every key that is down.
+void poll_keyboard();
+int32_t is_key_down(int32_t key_code);
+
+// The handlers init_keyboard registers; the shell calls them on the window thread. A key-down
+// marks the key and queues STATE_DOWN, a key-up unmarks it and queues STATE_UP; both return 0.
+int32_t handle_key_message(const t_host_message& message);
+// On losing the focus every key still marked down is released: the window hears no key-up
+// for keys let go elsewhere.
+void handle_keyboard_activation(int32_t active);
+
+// The mouse: a cursor in display pixels and the two buttons on key slots 256 and 257. It is
+// off until enabled, and the input pump drops its events while it is off.
+void init_mouse();
+void release_mouse_device();
+// While enabled the graphics layer draws the software cursor.
+void enable_mouse();
+void disable_mouse();
+int32_t is_mouse_enabled();
+int32_t get_mouse_x();
+int32_t get_mouse_y();
+void set_mouse_x(int32_t x);
+void set_mouse_y(int32_t y);
+// The display's size in pixels; once set the cursor is kept inside it.
+void set_mouse_display_size(int32_t width, int32_t height);
+// The handler init_mouse registers for the shell's mouse messages.
+int32_t handle_mouse_message(const t_host_message& message);
+
+// The key names the console's "bind" knows ("ESCAPE", "F1", "KP_5", ...): null or -1 when the
+// key or name has none; names are matched ignoring case.
+const char* get_key_name(int32_t key_code);
+int32_t find_key_by_name(std::string_view name);
