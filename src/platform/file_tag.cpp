@@ -20,6 +20,11 @@ constexpr int32_t CARRIAGE_RETURN = '\r';
 constexpr std::string_view WORD_END_CHARACTERS = "\t\n\r ),.:;[]";
 constexpr std::string_view SEPARATOR_CHARACTERS = "\t\n\r (),;{";
 
+static_assert(file_tag_keyword_names[-FILE_TAG_ARRAY_START] == "[");
+static_assert(file_tag_keyword_names[-FILE_TAG_END] == "END");
+static_assert(file_tag_keyword_names[-FILE_TAG_UNKNOWN_NUMBER] == "UNKNOWN_NUMBER");
+static_assert(file_tag_keyword_names[-FILE_TAG_INVALID_OPERATOR] == "FILE_TAG_INVALID_OPERATOR");
+
 constexpr char16_t BYTE_ORDER_MARK = 0xFEFF;
 constexpr char16_t WIDE_LINE_FEED = u'\n';
 constexpr char16_t WIDE_CARRIAGE_RETURN = u'\r';
