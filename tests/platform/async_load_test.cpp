@@ -80,7 +80,6 @@ TEST_F(async_load, cancelled_loads_are_dropped_unread)
     t_async_load* head = start_async_file_load("graphics\\one.psd", buffer);
     // Opening a missing file would be fatal: the cancelled load is never opened.
     t_async_load* queued = start_async_file_load("graphics\\missing.psd", buffer);
-    t_async_load* started = nullptr;
     cancel_async_load(queued);
     EXPECT_EQ(queued->in_use, 1);
     service_async_loads(1);  // reads the head
@@ -90,7 +89,7 @@ TEST_F(async_load, cancelled_loads_are_dropped_unread)
     EXPECT_EQ(async_loads_finished(), 1);
 
     std::array<uint8_t, 64> untouched{};
-    started = start_async_file_load("graphics\\two.psd", untouched);
+    t_async_load* started = start_async_file_load("graphics\\two.psd", untouched);
     cancel_async_load(started);  // started, not done
     service_async_loads(1);
     EXPECT_EQ(started->in_use, 0);
