@@ -85,6 +85,12 @@ std::string host_resolve_path(std::string_view game_path)
     return resolved.empty() ? std::string(".") : resolved.string();
 }
 
+bool host_is_folder(std::string_view game_path)
+{
+    struct stat status {};
+    return ::stat(host_resolve_path(game_path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool host_delete_file(std::string_view game_path)
 {
     return ::unlink(host_resolve_path(game_path).c_str()) == 0;

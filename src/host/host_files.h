@@ -11,6 +11,9 @@
 // so files the game creates have predictable names.
 std::string host_resolve_path(std::string_view game_path);
 
+// True when the path names a folder (which opens for reading on this system but is not a file).
+bool host_is_folder(std::string_view game_path);
+
 // Removes a file; false when there was none or it could not be removed.
 bool host_delete_file(std::string_view game_path);
 

@@ -72,9 +72,22 @@ bool is_movie_stream_playing()
     return file_tables.movie_stream_query != nullptr && file_tables.movie_stream_query();
 }
 
+namespace {
+
+// A folder opens for reading here, but is no file: its "size" is a huge number.
+std::FILE* open_for_query(const char* name)
+{
+    if (host_is_folder(name)) {
+        return nullptr;
+    }
+    return std::fopen(host_resolve_path(name).c_str(), "r");
+}
+
+}  // namespace
+
 int32_t file_exists(const char* name)
 {
-    std::FILE* stream = std::fopen(host_resolve_path(name).c_str(), "r");
+    std::FILE* stream = open_for_query(name);
     if (stream == nullptr) {
         return 0;
     }
@@ -84,14 +97,18 @@ int32_t file_exists(const char* name)
 
 int32_t get_file_size(const char* name)
 {
-    std::FILE* stream = std::fopen(host_resolve_path(name).c_str(), "r");
+    std::FILE* stream = open_for_query(name);
     if (stream == nullptr) {
         return 0;
     }
     std::fseek(stream, 0, SEEK_END);
     const long size = std::ftell(stream);
     std::fclose(stream);
-    return size < 0 ? 0 : static_cast<int32_t>(size);
+    // Larger files than the 32-bit size can hold are cut to it; reading them whole then fails.
+    if (size < 0) {
+        return 0;
+    }
+    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
 }
 
 std::FILE* safe_fopen(const char* name, const char* mode)
@@ -206,8 +223,11 @@ const void* map_file_into_memory(const char* name)
     if (record == nullptr) {
         fatal_error("FILES: Unable to create a file mapping - maximum files already mapped");
     }
-    if (!host_map_file(name, record->mapping)) {
+    if (file_exists(name) == 0) {
         fatal_error("FILES: Unable to memory map file %s", name);
+    }
+    if (!host_map_file(name, record->mapping)) {
+        fatal_error("FILES: Unable to create memory mapped file %s", name);
     }
     record->in_use = 1;
     copy_name(record->name, name);
