@@ -188,9 +188,9 @@ int32_t host_run_read_completions()
     return static_cast<int32_t>(ready.size());
 }
 
-int32_t host_reads_outstanding()
+int32_t host_reads_pending()
 {
     t_reader& r = reader();
     std::lock_guard<std::mutex> guard(r.lock);
-    return static_cast<int32_t>(r.queued.size() + r.finished.size()) + (r.current != nullptr ? 1 : 0);
+    return static_cast<int32_t>(r.queued.size()) + (r.current != nullptr ? 1 : 0);
 }

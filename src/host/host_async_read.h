@@ -40,5 +40,5 @@ bool host_queue_read(t_host_read_file* file, int64_t offset, void* destination, 
 // returns how many ran.
 int32_t host_run_read_completions();
 
-// Reads queued or finished whose completion has not run yet.
-int32_t host_reads_outstanding();
+// Reads queued or under way: not finished yet.
+int32_t host_reads_pending();
