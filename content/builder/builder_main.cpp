@@ -1,7 +1,79 @@
 // Compiles the readable sources under content/ into the game folder.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "picture_build.h"
+#include "sound_synth.h"
+#include "wav_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* SOUND_SOURCE_FOLDER = "sounds";
+constexpr const char* SOUND_SCORE_EXTENSION = ".txt";
+
+// An output is stale when it is missing or older than its source or the builder itself.
+bool is_stale(const fs::path& output, const fs::path& source, fs::file_time_type builder_time)
+{
+    std::error_code error;
+    const fs::file_time_type output_time = fs::last_write_time(output, error);
+    if (error) {
+        return true;
+    }
+    return output_time < fs::last_write_time(source) || output_time < builder_time;
+}
+
+std::string read_text(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Every score under content/sounds becomes a wav of the same name under the game's sounds.
+int build_sounds(const fs::path& content, const fs::path& game, fs::file_time_type builder_time)
+{
+    const fs::path sources = content / SOUND_SOURCE_FOLDER;
+    if (!fs::is_directory(sources)) {
+        return 0;
+    }
+    std::vector<fs::path> scores;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sources)) {
+        if (entry.is_regular_file() && entry.path().extension() == SOUND_SCORE_EXTENSION) {
+            scores.push_back(entry.path());
+        }
+    }
+    int failures = 0;
+    for (const fs::path& score : scores) {
+        fs::path output = game / SOUND_SOURCE_FOLDER / fs::relative(score, sources);
+        output.replace_extension(".wav");
+        if (!is_stale(output, score, builder_time)) {
+            continue;
+        }
+        t_rendered_sound sound;
+        std::string error;
+        if (!render_sound_score(read_text(score), sound, error)) {
+            std::fprintf(stderr, "kvr_builder: %s: %s\n", score.c_str(), error.c_str());
+            ++failures;
+            continue;
+        }
+        if (!write_wav_file(output, sound.samples, sound.channels, sound.sample_rate)) {
+            std::fprintf(stderr, "kvr_builder: cannot write %s\n", output.c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("kvr_builder: %s\n", output.c_str());
+    }
+    return failures;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -9,8 +81,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: kvr_builder CONTENT_FOLDER GAME_FOLDER\n");
         return 2;
     }
+    const fs::path content = argv[1];
+    const fs::path game = argv[2];
+    std::error_code error;
+    const fs::file_time_type builder_time =
+        fs::last_write_time(fs::read_symlink("/proc/self/exe", error), error);
+    int failures = build_sounds(content, game, error ? fs::file_time_type::max() : builder_time);
     if (!build_pictures(argv[1], argv[2])) {
-        return 1;
+        ++failures;
     }
-    return 0;
+    return failures == 0 ? 0 : 1;
 }
