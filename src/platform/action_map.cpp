@@ -57,8 +57,8 @@ bool parse_binding(std::string_view value, t_stored_binding& binding)
         binding = {STORED_BINDING_NONE, 0};
         return true;
     }
-    for (const auto& [prefix, kind] : {std::pair{AXIS_PREFIX, STORED_BINDING_AXIS},
-                                       std::pair{BUTTON_PREFIX, STORED_BINDING_BUTTON}}) {
+    for (const auto& [prefix, kind] :
+         {std::pair{AXIS_PREFIX, STORED_BINDING_AXIS}, std::pair{BUTTON_PREFIX, STORED_BINDING_BUTTON}}) {
         if (value.starts_with(prefix)) {
             const int32_t control = parse_number(value.substr(prefix.size()), STORED_CONTROL_MAXIMUM);
             if (control < 0) {

@@ -56,8 +56,8 @@ struct t_wheel_button {
     int16_t button;
 };
 constexpr t_wheel_button WHEEL_BUTTONS[] = {
-    {ACTION_SHIFT_UP, 0},    {ACTION_SHIFT_DOWN, 1}, {ACTION_VIEW, 2},      {ACTION_REVERSE_VIEW, 3},
-    {ACTION_EMOTIONS, 4},    {ACTION_RACE_MENU, 7},
+    {ACTION_SHIFT_UP, 0},     {ACTION_SHIFT_DOWN, 1}, {ACTION_VIEW, 2},
+    {ACTION_REVERSE_VIEW, 3}, {ACTION_EMOTIONS, 4},   {ACTION_RACE_MENU, 7},
 };
 
 float force_feedback_scale = DEFAULT_FORCE_FEEDBACK_SCALE;
@@ -132,7 +132,8 @@ t_action_bindings default_pad_bindings(const t_host_joystick_info& info)
 
 // A stored line over a default binding; a control the device lacks, or of the wrong kind, is
 // refused and leaves the action without a control.
-t_action_binding stored_binding(const t_stored_binding& stored, int32_t action, const t_host_joystick_info& info)
+t_action_binding stored_binding(const t_stored_binding& stored, int32_t action,
+                                const t_host_joystick_info& info)
 {
     constexpr t_action_binding REFUSED{ACTION_UNMAPPED, CONTROL_NONE, 0};
     switch (stored.kind) {
@@ -140,11 +141,13 @@ t_action_binding stored_binding(const t_stored_binding& stored, int32_t action, 
         return REFUSED;
     case STORED_BINDING_AXIS:
         return is_axis_action(action) && stored.control < info.axis_count
-                   ? t_action_binding{ACTION_MAPPED_BY_USER, CONTROL_AXIS, static_cast<int16_t>(stored.control)}
+                   ? t_action_binding{ACTION_MAPPED_BY_USER, CONTROL_AXIS,
+                                      static_cast<int16_t>(stored.control)}
                    : REFUSED;
     case STORED_BINDING_BUTTON:
         return !is_axis_action(action) && stored.control < info.button_count
-                   ? t_action_binding{ACTION_MAPPED_BY_USER, CONTROL_BUTTON, static_cast<int16_t>(stored.control)}
+                   ? t_action_binding{ACTION_MAPPED_BY_USER, CONTROL_BUTTON,
+                                      static_cast<int16_t>(stored.control)}
                    : REFUSED;
     default:
         return REFUSED;
@@ -168,15 +171,16 @@ void store_player_map(int32_t slot)
     t_stored_player_map& stored = map.players[slot];
     stored.device = controller->info.guid;
     stored.name = controller->info.name;
-    std::replace_if(stored.name.begin(), stored.name.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        stored.name.begin(), stored.name.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     const t_action_bindings& bindings = input_state.formats[slot].bindings;
     for (int32_t action = 0; action < ACTION_COUNT; ++action) {
         const t_action_binding& binding = bindings[action];
         if (binding.mapping == ACTION_UNMAPPED || binding.kind == CONTROL_NONE) {
             stored.bindings[action] = {STORED_BINDING_NONE, 0};
         } else {
-            stored.bindings[action] = {binding.kind == CONTROL_AXIS ? STORED_BINDING_AXIS : STORED_BINDING_BUTTON,
-                                       binding.control};
+            stored.bindings[action] = {
+                binding.kind == CONTROL_AXIS ? STORED_BINDING_AXIS : STORED_BINDING_BUTTON, binding.control};
         }
     }
     if (!write_action_map_file(ACTION_MAP_FILE, map)) {
@@ -267,7 +271,8 @@ int32_t capture_button(const t_host_joystick_state& state, t_action_bindings& bi
     const int32_t count = std::min(state.button_count, CONTROLLER_BUTTON_CAPACITY);
     if (!button_baseline_taken) {
         std::copy_n(state.buttons, count, input_state.button_baseline);
-        std::fill(input_state.button_baseline + count, input_state.button_baseline + CONTROLLER_BUTTON_CAPACITY, 0);
+        std::fill(input_state.button_baseline + count,
+                  input_state.button_baseline + CONTROLLER_BUTTON_CAPACITY, 0);
         button_baseline_taken = true;
         return NO_CONTROL;
     }
@@ -323,8 +328,8 @@ bool reattach_controllers()
         all_attached = false;
         for (int32_t device_index = 0; device_index < host_joystick_device_count(); ++device_index) {
             t_host_joystick_info info{};
-            if (!host_describe_joystick(device_index, info) || std::strcmp(info.guid, controller.info.guid) != 0 ||
-                instance_is_open(info.instance_id)) {
+            if (!host_describe_joystick(device_index, info) ||
+                std::strcmp(info.guid, controller.info.guid) != 0 || instance_is_open(info.instance_id)) {
                 continue;
             }
             t_host_joystick* device = host_open_joystick(device_index);
@@ -509,7 +514,8 @@ int32_t add_force_feedback_force(int32_t controller, float force)
     }
     // Only the first controller plays forces.
     if (controller == 0 && valid_controller(0) && record.attached && record.has_effect) {
-        host_set_constant_force(*record.device, force_feedback_magnitude(force_to_send, force_feedback_scale));
+        host_set_constant_force(*record.device,
+                                force_feedback_magnitude(force_to_send, force_feedback_scale));
         host_start_constant_force(*record.device);
     }
     return 1;
@@ -608,9 +614,12 @@ void find_player_devices()
     for (int32_t slot = 0; slot < PLAYER_COUNT; ++slot) {
         t_player_device& device = player_devices[slot];
         device.controller_index = input_state.listing_found_controller ? slot : 0;
-        std::snprintf(device.device_guid, sizeof device.device_guid, "%s", stored.players[slot].device.c_str());
-        for (int32_t index = 0; index < input_state.controller_count && device.device_guid[0] != '\0'; ++index) {
-            if (index != matched[0] && std::strcmp(input_state.controllers[index].info.guid, device.device_guid) == 0) {
+        std::snprintf(device.device_guid, sizeof device.device_guid, "%s",
+                      stored.players[slot].device.c_str());
+        for (int32_t index = 0; index < input_state.controller_count && device.device_guid[0] != '\0';
+             ++index) {
+            if (index != matched[0] &&
+                std::strcmp(input_state.controllers[index].info.guid, device.device_guid) == 0) {
                 matched[slot] = index;
                 device.controller_index = index;
                 break;
@@ -649,8 +658,8 @@ void capture_controller_rest_state(int32_t controller)
         capture.minimum = HOST_AXIS_MINIMUM;
         capture.maximum = HOST_AXIS_MAXIMUM;
         capture.rest_value = state.axes[axis];
-        capture.threshold =
-            static_cast<int32_t>(static_cast<float>(capture.maximum - capture.rest_value) * AXIS_THRESHOLD_FRACTION);
+        capture.threshold = static_cast<int32_t>(static_cast<float>(capture.maximum - capture.rest_value) *
+                                                 AXIS_THRESHOLD_FRACTION);
         capture.object_id = axis;
         capture.present = true;
     }

@@ -88,7 +88,7 @@ struct t_action_format {
 };
 
 struct t_player_device {
-    int32_t controller_index;  // position in the device list and controller number
+    int32_t controller_index;                   // position in the device list and controller number
     char device_guid[HOST_JOYSTICK_GUID_SIZE];  // from the action-map file; empty when none
 };
 

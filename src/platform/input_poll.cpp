@@ -42,7 +42,8 @@ void report_pedal(t_controller& controller, int32_t index, int32_t action_number
 {
     // The separate pedals read 255 at rest and 0 fully pressed; the combined axis passes as read.
     const int32_t value = action_number == ACTION_NUMBER_PEDALS ? data : HOST_AXIS_MAXIMUM - data;
-    controller.pedal_event = axis_event(INPUT_SOURCE_PEDAL_AXIS, index, action_number, STATE_HELD_DOWN, value);
+    controller.pedal_event =
+        axis_event(INPUT_SOURCE_PEDAL_AXIS, index, action_number, STATE_HELD_DOWN, value);
     controller.pedal_valid = true;
     t_input_event event = controller.pedal_event;
     dispatch_action_event(event);
@@ -92,7 +93,8 @@ void report_changes(t_controller& controller, int32_t index, const t_host_joysti
                 pedal_reported = true;
             }
         } else {
-            if (control >= state.button_count || controller.previous_buttons[control] == state.buttons[control]) {
+            if (control >= state.button_count ||
+                controller.previous_buttons[control] == state.buttons[control]) {
                 continue;
             }
             report_button(controller, index, action_number, control, state.buttons[control] != 0);
@@ -124,7 +126,8 @@ bool bound_button_action(const t_controller& controller, int32_t button, int32_t
 {
     for (int32_t action = FIRST_BUTTON_ACTION; action < ACTION_COUNT; ++action) {
         const t_action_binding& binding = controller.bindings[action];
-        if (binding.mapping != ACTION_UNMAPPED && binding.kind == CONTROL_BUTTON && binding.control == button) {
+        if (binding.mapping != ACTION_UNMAPPED && binding.kind == CONTROL_BUTTON &&
+            binding.control == button) {
             action_number = get_action_number(action);
             return true;
         }
