@@ -7,6 +7,8 @@
 
 #include "platform/action_map.h"
 #include "platform/input_controllers.h"
+#include "platform/input_events.h"
+#include "platform/keyboard.h"
 #include "platform/log.h"
 #include "platform/shell.h"
 #include "platform/timers.h"
@@ -375,6 +377,8 @@ void init_controllers(int32_t mode)
     build_input_device_list();
     find_player_devices();
     rebuild_player_action_maps();
+    init_keyboard();
+    set_input_poll_function(poll_controllers);
     if (!shutdown_registered) {
         shutdown_registered = register_shutdown_function(shutdown_controllers) != 0;
     }
@@ -396,6 +400,7 @@ void shutdown_controllers()
     }
     input_state.controller_count = 0;
     host_quit_joysticks();
+    release_keyboard_device();
     input_state.started = false;
 }
 
@@ -474,12 +479,12 @@ bool controllers_ready()
 
 float get_input_idle_time()
 {
-    return input_state.idle_time;
+    return input_idle_time;
 }
 
 void reset_input_idle_time()
 {
-    input_state.idle_time = 0.0f;
+    input_idle_time = 0.0f;
 }
 
 bool accumulate_force(t_force_accumulator& accumulator, float force, int32_t now, float& force_to_send)

@@ -50,7 +50,6 @@ struct t_input_state {
     bool started;
     int32_t keyboard_mode;
     bool ready;
-    float idle_time;  // seconds since the last controller or key input
     float force_feedback_scale;
     int32_t controller_count;
     t_controller controllers[CONTROLLER_CAPACITY];

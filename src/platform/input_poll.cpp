@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/input_controllers.h"
 #include "platform/input_events.h"
+#include "platform/keyboard.h"
 #include "platform/log.h"
 #include "platform/timers.h"
 
@@ -99,7 +100,7 @@ void report_changes(t_controller& controller, int32_t index, const t_host_joysti
             }
             report_button(controller, index, action_number, control, state.buttons[control] != 0);
         }
-        input_state.idle_time = 0.0f;
+        input_idle_time = 0.0f;
     }
     std::copy_n(state.axes, state.axis_count, controller.previous_axes);
     std::copy_n(state.buttons, state.button_count, controller.previous_buttons);
@@ -183,7 +184,8 @@ void resynchronise_controllers()
 
 void poll_controllers()
 {
-    input_state.idle_time += frame_timer.frame_time;
+    poll_keyboard();
+    input_idle_time += frame_timer.frame_time;
     if (!input_state.started) {
         return;
     }

@@ -1,6 +1,4 @@
-// The controller poll against the input events' key handlers. It needs the input events and the
-// keyboard, which another module provides; until both are in the build there is nothing to run.
-#if __has_include("platform/keyboard.h")
+// The controller poll against the input events' key handlers.
 
 #include <vector>
 
@@ -53,8 +51,7 @@ protected:
     std::vector<t_heard> frame()
     {
         heard.clear();
-        poll_controllers();
-        process_input_events();
+        process_input_events();  // polls the controllers first, as in a frame of the game
         return heard;
     }
 };
@@ -169,8 +166,9 @@ TEST_F(poll, resynchronisation_reports_buttons_changed_meanwhile_once)
     SDL_JoystickSetVirtualButton(pad, 8, 1);  // a button no action uses
     heard.clear();
     resynchronise_controllers();
-    process_input_events();
-    EXPECT_EQ(heard, (std::vector<t_heard>{{0, slot_of(ACTION_NUMBER_VIEW), STATE_DOWN, 255}}));
+    process_input_events();  // the frame's own poll then reports the button as held
+    EXPECT_EQ(heard, (std::vector<t_heard>{{0, slot_of(ACTION_NUMBER_VIEW), STATE_DOWN, 255},
+                                           {0, slot_of(ACTION_NUMBER_VIEW), STATE_HELD_DOWN, 255}}));
     EXPECT_TRUE(controllers_ready());
     EXPECT_EQ(frame(), (std::vector<t_heard>{{0, slot_of(ACTION_NUMBER_VIEW), STATE_HELD_DOWN, 255}}));
 }
@@ -187,5 +185,3 @@ TEST_F(poll, the_controls_screens_switch_a_controller_off_until_its_map_is_appli
     apply_player_action_map(1);
     EXPECT_EQ(frame().front(), (t_heard{0, slot_of(ACTION_NUMBER_SHIFT_UP), STATE_DOWN, 255}));
 }
-
-#endif
