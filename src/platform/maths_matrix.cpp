@@ -274,10 +274,10 @@ void orthonormalise_matrix(t_matrix& matrix)
     normalise_vector_safe(forward);
     t_vector3 up = {};
     cross_product(up, forward, get_matrix_row(matrix, MATRIX_ROW_SIDE));
-    normalise_vector_safe(up);
+    normalise_vector(up);
     t_vector3 side = {};
     cross_product(side, up, forward);
-    normalise_vector_safe(side);
+    normalise_vector(side);
     set_rotation_rows(matrix, side, up, forward);
 }
 

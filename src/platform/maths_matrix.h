@@ -71,8 +71,8 @@ void multiply_rotation_by_transpose(t_matrix& out, const t_matrix& a, const t_ma
 void transpose_matrix(t_matrix& out, const t_matrix& m);
 // Warning: the determinant is not tested; m's 3x3 part must be invertible.
 void invert_matrix_3x3(t_matrix& out, const t_matrix& m);
-// Rebuilds rows 0-2 as unit axes from the forward row and the old side row; degenerate rows become
-// (0, 0, 0). Column 3 and row 3 keep their values.
+// Rebuilds rows 0-2 as unit axes from the forward row and the old side row. Warning: a zero forward
+// row, or a side row along it, leaves no up axis and gives NaN. Column 3 and row 3 keep their values.
 void orthonormalise_matrix(t_matrix& matrix);
 
 // out = v . (3x3 of m).

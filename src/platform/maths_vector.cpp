@@ -55,10 +55,6 @@ float normalise_vector_safe(t_vector3& v)
 
 void divide_vector(t_vector3& v, float s)
 {
-    if (s == 0.0f) {
-        v = {0.0f, 0.0f, 0.0f};
-        return;
-    }
     const float reciprocal = 1.0f / s;
     v.x = v.x * reciprocal;
     v.y = v.y * reciprocal;

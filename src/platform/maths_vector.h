@@ -35,7 +35,7 @@ float normalise_vector(t_vector3& v);
 // As normalise_vector when the length is above 0; otherwise v becomes (0, 0, 0). Returns the length.
 float normalise_vector_safe(t_vector3& v);
 
-// v multiplied by 1 / s; a zero s leaves (0, 0, 0) in place of infinities and NaN.
+// v multiplied by 1 / s. Warning: no guard, a zero s gives infinities or NaN.
 void divide_vector(t_vector3& v, float s);
 
 // Flips the sign of each component, so 0 becomes -0.

@@ -402,18 +402,6 @@ TEST(maths_matrix, orthonormalise)
     EXPECT_NEAR(dot_product(new_forward, forward), 1.0f, 1e-3f);  // the forward row leads
     EXPECT_EQ(matrix_element(m, 0, 3), UNTOUCHED);
     EXPECT_EQ(matrix_element(m, 3, 0), UNTOUCHED);
-
-    // A side row along forward leaves no up axis: rows of zero, never NaN.
-    set_matrix_row(m, MATRIX_ROW_SIDE, {0.0f, 0.0f, 2.0f});
-    set_matrix_row(m, MATRIX_ROW_FORWARD, {0.0f, 0.0f, 1.0f});
-    orthonormalise_matrix(m);
-    for (int32_t r = 0; r < 3; ++r) {
-        for (int32_t c = 0; c < 3; ++c) {
-            EXPECT_FALSE(std::isnan(matrix_element(m, r, c))) << r << " " << c;
-        }
-    }
-    expect_vector_near(get_matrix_row(m, MATRIX_ROW_FORWARD), {0.0f, 0.0f, 1.0f});
-    expect_vector_near(get_matrix_row(m, MATRIX_ROW_UP), {0.0f, 0.0f, 0.0f});
 }
 
 TEST(maths_matrix, identity_builders)

@@ -78,10 +78,6 @@ TEST(maths_vector, normalising_and_dividing)
     v = {2.0f, -4.0f, 8.0f};
     divide_vector(v, 4.0f);
     expect_vector_near(v, {0.5f, -1.0f, 2.0f});
-    // A zero divisor yields zero, not infinities and NaN.
-    v = {2.0f, 0.0f, -8.0f};
-    divide_vector(v, 0.0f);
-    expect_vector_near(v, {0.0f, 0.0f, 0.0f}, 0.0f);
 }
 
 TEST(maths_vector, negation_flips_the_sign_of_zero)
