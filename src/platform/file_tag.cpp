@@ -358,7 +358,7 @@ int32_t file_tag_get_next_string(t_memory_file* file, char* destination, int32_t
     file_tag_skip_white_space(file);
     std::memset(destination, 0, static_cast<std::size_t>(capacity));
     uint8_t* start = nullptr;
-    int32_t character = read_character(file, start);
+    const int32_t character = read_character(file, start);
     if (character == END_OF_FILE) {
         return 0;
     }
@@ -366,14 +366,15 @@ int32_t file_tag_get_next_string(t_memory_file* file, char* destination, int32_t
         read_quoted_text(file, destination, capacity, true);
         return 1;
     }
-    // The rest of the line; what does not fit is dropped with the line end.
-    const int32_t length_limit = capacity - 2;
-    int32_t length = 0;
-    while (character != END_OF_FILE && !is_line_end(character)) {
-        if (length < length_limit) {
-            destination[length++] = static_cast<char>(character);
+    // The rest of the line, at most capacity - 2 characters of it: what does not fit stays in
+    // the file for the next read, and the line end is consumed only when the line fits.
+    file->position = start;
+    read_memory_file_line(destination, capacity - 1, file);
+    for (int32_t i = 0; destination[i] != '\0'; ++i) {
+        if (is_line_end(static_cast<unsigned char>(destination[i]))) {
+            destination[i] = '\0';
+            break;
         }
-        character = read_character(file);
     }
     return 1;
 }

@@ -143,8 +143,9 @@ int32_t file_tag_get_next_int(t_memory_file* file);
 // are neither digits, "-" nor "." are skipped. The end of the file before any digit is fatal.
 float file_tag_get_next_float(t_memory_file* file);
 
-// A quoted string (the closing quote consumed) or else the rest of the line, cut to fit the
-// destination. Returns 1, or 0 when nothing is left in the file.
+// A quoted string (the closing quote consumed, cut to fit the destination) or else the rest of
+// the line, of which at most capacity - 2 characters are read: a longer line leaves its rest
+// for the next read. Returns 1, or 0 when nothing is left in the file.
 int32_t file_tag_get_next_string(t_memory_file* file, char* destination, int32_t capacity);
 
 // A quoted string (the closing quote left for the next tag read) or a word up to the next word

@@ -121,7 +121,8 @@ std::FILE* safe_fopen(const char* name, const char* mode)
     if (is_movie_stream_playing()) {
         fatal_error("FILES: safe_fopen Error (%s) - Movie Streaming Currently In Progress", name);
     }
-    std::FILE* stream = std::fopen(host_resolve_path(name).c_str(), mode);
+    // A folder is no file, though this system lets one open for reading.
+    std::FILE* stream = host_is_folder(name) ? nullptr : std::fopen(host_resolve_path(name).c_str(), mode);
     if (stream == nullptr) {
         switch (mode[0]) {
         case 'r':

@@ -128,7 +128,7 @@ TEST(file_tag, strings_and_words_are_cut_to_their_destination)
 {
     t_text_file text = make_text_file("\"Vantor GT, (red)\" rest of the line\r\n"
                                       "\"a quoted text far too long\" :MASS 1\n"
-                                      "an unquoted line far too long\n:WIDTH \"quoted word\" bare.word\n");
+                                      "an unquoted line\n:WIDTH \"quoted word\" bare.word\n");
     char text_buffer[32];
     EXPECT_EQ(file_tag_get_next_string(&text.file, text_buffer, sizeof text_buffer), 1);
     EXPECT_STREQ(text_buffer, "Vantor GT, (red)");
@@ -141,6 +141,10 @@ TEST(file_tag, strings_and_words_are_cut_to_their_destination)
     EXPECT_EQ(file_tag_get_next_int(&text.file), 1);
     EXPECT_EQ(file_tag_get_next_string(&text.file, small, sizeof small), 1);
     EXPECT_STREQ(small, "an unq");
+    // An unquoted line reads capacity - 2 characters; its rest stays for the next read.
+    EXPECT_EQ(next_tag(text), FILE_TAG_UNKNOWN_ALPHA);
+    EXPECT_EQ(file_tag_get_next_string(&text.file, text_buffer, sizeof text_buffer), 1);
+    EXPECT_STREQ(text_buffer, "uoted line");
     EXPECT_EQ(next_tag(text), TAG_WIDTH);
     EXPECT_EQ(file_tag_get_next_word(&text.file, small, sizeof small), 1);
     EXPECT_STREQ(small, "quoted ");

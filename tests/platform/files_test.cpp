@@ -87,6 +87,7 @@ TEST_F(files, whole_files_and_mappings)
 TEST_F(files_death, failures_name_the_file)
 {
     EXPECT_DEATH(safe_fopen("data\\missing.dat", "rb"), "Error opening file for reading: data.missing.dat");
+    EXPECT_DEATH(safe_fopen("data", "rb"), "Error opening file for reading: data");
     EXPECT_DEATH(safe_fopen("blocker\\new.dat", "wb"), "Error opening file for writing: blocker.new.dat");
     EXPECT_DEATH(safe_fopen("blocker\\new.dat", "a"), "Error opening file blocker.new.dat");
     EXPECT_DEATH(safe_mopen("data\\missing.dat", nullptr), "FILES: Unable to read in file data.missing.dat");
