@@ -7,6 +7,7 @@
 #include "sb_string_ids.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -19,15 +20,20 @@ int main(int argc, char** argv)
         return 0;
 
     const t_sheet_paths paths = paths_beside_program(QCoreApplication::applicationDirPath());
+    // A log of an earlier run of the game's configuration checks is stale once the settings change.
+    QFile::remove(paths.program_folder + QStringLiteral("/config.log"));
     std::string error;
     std::optional<t_hardware> hardware = probe_hardware(error);
     if (!hardware) {
         // Nothing can be chosen without the video system, and nothing is written.
-        std::fprintf(stderr, "Failed to open the video system: %s\n", error.c_str());
+        static constexpr char FAILURE[] = "Failed to create Direct3D object\n";
+        std::fprintf(stderr, "%s%s\n", FAILURE, error.c_str());
         t_string_table strings = load_string_table(
             paths.program_folder, read_language_setting(paths.language_file, LANGUAGE_ENGLISH));
-        QMessageBox::critical(nullptr, lookup_string(strings, STR_ERROR_CAPTION),
-                              lookup_string(strings, STR_VIDEO_FAILED).arg(QString::fromStdString(error)));
+        QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromLatin1(FAILURE).trimmed(),
+                        QMessageBox::Ok);
+        box.setInformativeText(lookup_string(strings, STR_VIDEO_FAILED).arg(QString::fromStdString(error)));
+        box.exec();
         return 1;
     }
     t_config_sheet sheet(*hardware, paths);

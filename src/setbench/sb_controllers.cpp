@@ -12,7 +12,7 @@ t_joystick_session::t_joystick_session()
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     open = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
     if (!open)
-        std::fprintf(stderr, "Failed to open the joystick system: %s\n", SDL_GetError());
+        std::fprintf(stderr, "Failed to create direct input object\n%s\n", SDL_GetError());
 }
 
 t_joystick_session::~t_joystick_session()
@@ -32,10 +32,15 @@ std::string truncate_utf8(std::string text, std::size_t limit)
     return text;
 }
 
-std::vector<t_controller> list_controllers()
+std::optional<std::vector<t_controller>> list_controllers()
 {
+    int attached = SDL_NumJoysticks();
+    if (attached < 0) {
+        std::fprintf(stderr, "Failed to enumerate direct input devices\n%s\n", SDL_GetError());
+        return std::nullopt;
+    }
     std::vector<t_controller> controllers;
-    int count = std::min(SDL_NumJoysticks(), MAX_CONTROLLERS);
+    int count = std::min(attached, MAX_CONTROLLERS);
     for (int index = 0; index < count; ++index) {
         std::array<char, 33> guid_text{};
         SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid_text.data(),

@@ -1,6 +1,7 @@
 // Game controllers as the game will find them: SDL joysticks, known by GUID.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ private:
     bool open = false;
 };
 
-// At most MAX_CONTROLLERS, in SDL's order; later ones are left out.
-std::vector<t_controller> list_controllers();
+// At most MAX_CONTROLLERS, in SDL's order; later ones are left out. Empty when the attached
+// devices cannot be listed.
+std::optional<std::vector<t_controller>> list_controllers();
 
 // Cuts a name to at most limit bytes without splitting a UTF-8 character.
 std::string truncate_utf8(std::string text, std::size_t limit);

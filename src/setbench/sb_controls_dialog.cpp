@@ -35,8 +35,12 @@ t_controls_dialog::t_controls_dialog(const t_string_table& label_strings, const 
     setWindowTitle(lookup_string(strings, STR_CONTROLS_CAPTION));
     if (std::optional<QByteArray> bytes = read_small_file(file))
         map = parse_action_map(*bytes);
-    if (joysticks.is_open())
-        attached = list_controllers();
+    if (joysticks.is_open()) {
+        if (std::optional<std::vector<t_controller>> listed = list_controllers()) {
+            attached = std::move(*listed);
+            controllers_listed = true;
+        }
+    }
 
     tabs = new QTabWidget(this);
     tabs->addTab(make_player_page(0), lookup_string(strings, STR_PLAYER_ONE));
@@ -97,10 +101,11 @@ QWidget* t_controls_dialog::make_player_page(int player)
     const t_player_map& player_map = map[player];
     auto stored = std::ranges::find(attached, player_map.device, &t_controller::guid);
     if (player_map.device.empty()) {
-        // A new player takes the controller of its own number, if there are that many.
-        if (player < static_cast<int>(attached.size())) {
-            widgets.controller->setCurrentIndex(player + 1);
-            choose_controller(player, player + 1);
+        // The first controller is the first player's until the user says otherwise; the second
+        // player gets one only by choice.
+        if (player == 0 && !attached.empty()) {
+            widgets.controller->setCurrentIndex(1);
+            choose_controller(player, 1);
         }
     } else if (stored != attached.end()) {
         widgets.controller->setCurrentIndex(static_cast<int>(stored - attached.begin()) + 1);

@@ -24,6 +24,8 @@ public:
     t_controls_dialog(const t_string_table& strings, const QString& map_file, QWidget* parent = nullptr);
     ~t_controls_dialog() override;
 
+    // False when the controllers cannot be listed at all; the set-up then ends before it is shown.
+    bool is_ready() const { return controllers_listed; }
     const t_action_map& action_map() const { return map; }
     // Saves the map; tells the user and returns false when it cannot be saved.
     bool save();
@@ -58,6 +60,7 @@ private:
     t_action_map map;
     t_joystick_session joysticks;
     std::vector<t_controller> attached;
+    bool controllers_listed = false;
 
     QTabWidget* tabs;
     std::array<t_player_widgets, PLAYER_COUNT> players;

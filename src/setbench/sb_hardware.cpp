@@ -33,11 +33,23 @@ constexpr std::array<t_screen_mode, 12> STANDARD_MODES = {{
     {1600, 1200, 32},
 }};
 
+constexpr int UNKNOWN_FORMAT_DEPTH = 65535;  // bits per pixel of a format of no known size
+
 int depth_of_format(Uint32 format)
 {
-    // 24-bit colour is stored in 32-bit pixels.
-    int bytes = SDL_BYTESPERPIXEL(format);
-    return bytes * 8;
+    // Counted by storage: 24-bit colour in 32-bit pixels is a 32-bit mode.
+    switch (SDL_BYTESPERPIXEL(format)) {
+    case 1:
+        return 8;
+    case 2:
+        return 16;
+    case 3:
+        return 24;
+    case 4:
+        return 32;
+    default:
+        return UNKNOWN_FORMAT_DEPTH;
+    }
 }
 
 t_screen_mode mode_from_sdl(const SDL_DisplayMode& mode)
@@ -66,7 +78,7 @@ void list_displays(t_hardware& hardware)
     if (SDL_GetCurrentDisplayMode(0, &current) == 0)
         hardware.current_mode = mode_from_sdl(current);
     else
-        std::fprintf(stderr, "Failed to get the current display mode: %s\n", SDL_GetError());
+        std::fprintf(stderr, "Failed to GetCurrentDisplayMode\n%s\n", SDL_GetError());
 }
 
 // A device list is a run of texts each ended by a zero, and ended by an empty text.

@@ -239,9 +239,9 @@ t_detail_page::t_detail_page(const t_graphics_caps& caps, const t_loaded_setting
     int flags = loaded.detail_flags.value_or(default_detail_flags(caps));
     items[0]->setCheckState(0, (flags & DETAIL_FLAG_TEXTURES) ? Qt::Checked : Qt::Unchecked);
     items[1]->setCheckState(0, (flags & DETAIL_FLAG_EFFECTS) ? Qt::Checked : Qt::Unchecked);
+    // A stored level is kept even where the device can no longer offer it: the user can still choose
+    // another, and the file is not changed behind the user's back.
     model_level = loaded.model_detail.value_or(default_model_detail(caps));
-    if (model_level == DETAIL_HIGH && !allows_high_model_detail(caps))
-        model_level = DETAIL_MEDIUM;
     visual_level = loaded.visual_range.value_or(DETAIL_HIGH);
     model_buttons[model_level]->setChecked(true);
     visual_buttons[visual_level]->setChecked(true);

@@ -24,6 +24,14 @@ enum t_settings_line : int {
     LINE_VISUAL_RANGE,
 };
 
+bool is_blank(std::string_view line)
+{
+    return std::ranges::all_of(line, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+// The game's reader lets every line end match any run of white space, so it passes over blank lines
+// and the fields below them move up. Read the file the same way, so that the pages show what the game
+// will use.
 std::vector<std::string_view> split_lines(std::string_view text)
 {
     std::vector<std::string_view> lines;
@@ -32,7 +40,8 @@ std::vector<std::string_view> split_lines(std::string_view text)
         std::string_view line = text.substr(0, end);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines.push_back(line);
+        if (!is_blank(line))
+            lines.push_back(line);
         if (end == std::string_view::npos)
             break;
         text.remove_prefix(end + 1);
@@ -167,7 +176,10 @@ t_loaded_settings parse_tool_settings(std::string_view text)
     if (!window_mode.empty())
         loaded.full_screen = window_mode.front() == 'F';
 
-    loaded.sound_device = parse_text(line_at(lines, LINE_SOUND_DEVICE));
+    // The line end before it has already taken the line's leading white space, as in the game.
+    std::string_view sound_device = line_at(lines, LINE_SOUND_DEVICE);
+    sound_device.remove_prefix(std::min(sound_device.find_first_not_of(" \t\v\f"), sound_device.size()));
+    loaded.sound_device = parse_text(sound_device);
     loaded.detail_flags = parse_in_range(line_at(lines, LINE_DETAIL_FLAGS), 0, DETAIL_FLAGS_ALL);
     loaded.model_detail = parse_in_range(line_at(lines, LINE_MODEL_DETAIL), DETAIL_LOW, DETAIL_HIGH);
     loaded.visual_range = parse_in_range(line_at(lines, LINE_VISUAL_RANGE), DETAIL_LOW, DETAIL_HIGH);

@@ -44,8 +44,6 @@ t_config_sheet::t_config_sheet(const t_hardware& hardware, const t_sheet_paths& 
     : QDialog(parent), paths(sheet_paths)
 {
     setWindowIcon(make_program_icon());
-    // A log of an earlier run of the game's configuration checks is stale once the settings change.
-    QFile::remove(paths.program_folder + QStringLiteral("/config.log"));
     loaded = load_tool_settings(settings_file(paths));
 
     page_tabs = new QTabWidget(this);
@@ -135,7 +133,7 @@ bool t_config_sheet::write_setbench_ini()
     QString error;
     const std::string text = format_tool_settings(gather_settings());
     if (!save_file_atomically(file, QByteArray::fromStdString(text), error)) {
-        std::fprintf(stderr, "Error creating %s: %s\n", qPrintable(file), qPrintable(error));
+        std::fprintf(stderr, "Error creating setbench.ini\n%s: %s\n", qPrintable(file), qPrintable(error));
         tell_failure(lookup_string(strings, STR_SAVE_FAILED).arg(QDir::toNativeSeparators(file), error));
         return false;
     }
@@ -163,9 +161,9 @@ void t_config_sheet::start_game()
     write_setbench_ini();
     const QString game_folder = QFileInfo(paths.game_program).absolutePath();
     if (!QProcess::startDetached(paths.game_program, {}, game_folder)) {
-        std::fprintf(stderr, "Error running %s\n", qPrintable(paths.game_program));
-        tell_failure(
-            lookup_string(strings, STR_RUN_FAILED).arg(QDir::toNativeSeparators(paths.game_program)));
+        static constexpr char FAILURE[] = "Error running kvr\n";
+        std::fprintf(stderr, "%s%s\n", FAILURE, qPrintable(paths.game_program));
+        QMessageBox::warning(this, QStringLiteral("Error"), QString::fromLatin1(FAILURE).trimmed());
     }
     QDialog::accept();
 }
@@ -173,7 +171,8 @@ void t_config_sheet::start_game()
 void t_config_sheet::configure_game_controls()
 {
     t_controls_dialog dialog(strings, paths.program_folder + QStringLiteral("/actionmap.ini"), this);
-    dialog.exec();
+    if (dialog.is_ready())
+        dialog.exec();
 }
 
 void t_config_sheet::tell_failure(const QString& text)

@@ -26,7 +26,6 @@ enum t_string_id : int {
     STR_CONTROLLERS_BUTTON = 164,
     STR_LANGUAGE_LABEL = 165,
     STR_SAVE_FAILED = 166,  // %1 the file, %2 the reason
-    STR_RUN_FAILED = 167,   // %1 the game program
     STR_ERROR_CAPTION = 168,
     STR_VIDEO_FAILED = 170,  // %1 the reason
     STR_WINDOW_MODE_LABEL = 171,

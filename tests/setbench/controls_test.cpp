@@ -63,9 +63,12 @@ protected:
 TEST_F(controls_test, captures_a_button_and_an_axis_and_saves_the_map)
 {
     SDL_Joystick* pad = attach_pad("Test Pad");
+    attach_pad("Other Pad");
     t_controls_dialog dialog(strings, map_file());
-    ASSERT_EQ(dialog.controller_box(0)->count(), 2) << "no controller, and the pad";
-    EXPECT_EQ(dialog.controller_box(1)->currentIndex(), 0) << "player 2 has no pad of its own";
+    ASSERT_TRUE(dialog.is_ready());
+    ASSERT_EQ(dialog.controller_box(0)->count(), 3) << "no controller, and the two pads";
+    EXPECT_EQ(dialog.controller_box(0)->currentIndex(), 1) << "player 1 takes the first pad";
+    EXPECT_EQ(dialog.controller_box(1)->currentIndex(), 0) << "player 2 gets a pad only by choice";
 
     // Shift up takes a button.
     dialog.action_table(0)->setCurrentCell(8, 0);
@@ -98,6 +101,7 @@ TEST_F(controls_test, captures_a_button_and_an_axis_and_saves_the_map)
     EXPECT_EQ(saved[0].bindings[8], (t_binding{BINDING_BUTTON, 5}));
     EXPECT_EQ(saved[0].bindings[3], (t_binding{BINDING_AXIS, 2}));
     EXPECT_EQ(saved[0].bindings[0].kind, BINDING_DEFAULT);
+    EXPECT_TRUE(saved[1].device.empty());
 }
 
 TEST_F(controls_test, an_unplugged_controller_keeps_its_map_and_the_other_player_is_untouched)
@@ -120,7 +124,7 @@ TEST_F(controls_test, lists_at_most_sixteen_controllers)
 {
     for (int pad = 0; pad < MAX_CONTROLLERS + 2; ++pad)
         attach_pad("Pad with a long long long long long long long long long long long long name");
-    std::vector<t_controller> controllers = list_controllers();
+    std::vector<t_controller> controllers = list_controllers().value_or(std::vector<t_controller>{});
     ASSERT_EQ(controllers.size(), std::size_t{MAX_CONTROLLERS});
     EXPECT_EQ(controllers[0].name.size(), MAX_CONTROLLER_NAME);
     EXPECT_EQ(controllers[0].axis_count, PAD_AXES);

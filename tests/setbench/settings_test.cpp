@@ -59,6 +59,24 @@ TEST(settings_file, short_garbled_or_out_of_range_values_are_left_to_the_default
     EXPECT_FALSE(parse_tool_settings("").adapter);
 }
 
+TEST(settings_file, blank_lines_are_passed_over_as_the_game_passes_over_them)
+{
+    // The game's line ends match any run of white space: every field below a blank line moves up.
+    t_loaded_settings loaded =
+        parse_tool_settings("Main Screen\n\n  \n1024\n768\n32\nHAL\nW\n\n  Speakers\n1\n0\n2\n");
+    EXPECT_EQ(loaded.mode, (t_screen_mode{1024, 768, 32}));
+    EXPECT_EQ(loaded.full_screen, false);
+    EXPECT_EQ(loaded.sound_device, "Speakers");
+    EXPECT_EQ(loaded.visual_range, 2);
+
+    // An empty sound device line: the game takes the flags for the device, and so on down.
+    t_loaded_settings shifted = parse_tool_settings("A\n640\n480\n16\nHAL\nW\n\n3\n1\n2\n");
+    EXPECT_EQ(shifted.sound_device, "3");
+    EXPECT_EQ(shifted.detail_flags, 1);
+    EXPECT_EQ(shifted.model_detail, 2);
+    EXPECT_FALSE(shifted.visual_range);
+}
+
 TEST(settings_file, only_an_f_means_full_screen)
 {
     const std::pair<const char*, bool> cases[] = {

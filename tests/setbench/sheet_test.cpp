@@ -220,7 +220,7 @@ TEST_F(sheet_test, a_missing_game_is_reported_and_the_dialog_closes_all_the_same
     QString told;
     answer_next_message_box(told);
     sheet.play_button()->click();
-    EXPECT_TRUE(told.contains("kvr")) << told.toStdString();
+    EXPECT_EQ(told, "Error running kvr");
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_TRUE(QFile::exists(settings_path()));
 }
@@ -232,4 +232,14 @@ TEST_F(sheet_test, a_device_without_compressed_textures_cannot_choose_high_model
     EXPECT_FALSE(sheet.detail()->model_button(DETAIL_HIGH)->isEnabled());
     sheet.ok_button()->click();
     EXPECT_EQ(settings_text(), "Main Screen\n640\n480\n16\nHAL\nF\nSpeakers\n2\n1\n2\n");
+
+    // A stored High stays as it was; only choosing it again is barred.
+    QString error;
+    ASSERT_TRUE(save_file_atomically(settings_path(),
+                                     "Main Screen\n640\n480\n16\nHAL\nF\nSpeakers\n2\n2\n2\n", error));
+    t_config_sheet stored(hardware, paths);
+    EXPECT_TRUE(stored.detail()->model_button(DETAIL_HIGH)->isChecked());
+    EXPECT_FALSE(stored.detail()->model_button(DETAIL_HIGH)->isEnabled());
+    stored.ok_button()->click();
+    EXPECT_EQ(settings_text(), "Main Screen\n640\n480\n16\nHAL\nF\nSpeakers\n2\n2\n2\n");
 }
