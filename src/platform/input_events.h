@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 inline constexpr int32_t KEY_SLOT_COUNT = 303;
 inline constexpr int32_t KEY_SLOT_MOUSE_LEFT = 256;
@@ -35,6 +36,17 @@ enum t_modifier : uint8_t {
     MODIFIER_MOUSE_RIGHT_BUTTON,
     NUM_MODIFIER_TYPES
 };
+
+// The names of the key states and the modifiers, indexed by their values (for logs and tools).
+inline constexpr const char* KEY_STATE_NAMES[] = {"STATE_INVALID", "STATE_UP", "STATE_DOWN",
+                                                  "STATE_HELD_DOWN", "STATE_EITHER"};
+inline constexpr const char* MODIFIER_NAMES[] = {
+    "MODIFIER_NONE",      "MODIFIER_LEFT_SHIFT",        "MODIFIER_LEFT_CONTROL",
+    "MODIFIER_LEFT_ALT",  "MODIFIER_RIGHT_SHIFT",       "MODIFIER_RIGHT_CONTROL",
+    "MODIFIER_RIGHT_ALT", "MODIFIER_MOUSE_LEFT_BUTTON", "MODIFIER_MOUSE_RIGHT_BUTTON",
+    "NUM_MODIFIER_TYPES"};
+static_assert(std::size(KEY_STATE_NAMES) == STATE_EITHER + 1);
+static_assert(std::size(MODIFIER_NAMES) == NUM_MODIFIER_TYPES + 1);
 
 enum t_input_source : int32_t {
     INPUT_SOURCE_KEYBOARD = 1,

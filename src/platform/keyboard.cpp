@@ -10,11 +10,22 @@ std::atomic<float> input_idle_time{0.0f};
 
 namespace {
 
+// Key changes kept between two polls; further ones are lost, as from a full device buffer.
+constexpr int32_t KEYBOARD_BUFFER_SIZE = 256;
+
+// A key change as the window thread saw it, waiting for the game thread's poll.
+struct t_key_record {
+    uint8_t key_code;
+    bool down;
+};
+
 struct t_keyboard_state {
-    // Guards the table together with the queuing, so that a key-up on the window thread can
-    // never fall between the poll's look at the table and its STATE_HELD_DOWN event.
+    // Guards the tables and the records between the window thread and the poll.
     std::mutex lock;
-    uint8_t key_down[KEY_CODE_COUNT];  // 1 while down
+    uint8_t key_down[KEY_CODE_COUNT];   // 1 while down, as far as the poll has read the records
+    uint8_t live_down[KEY_CODE_COUNT];  // 1 while down, as the window thread last heard
+    t_key_record records[KEYBOARD_BUFFER_SIZE];
+    int32_t record_count;
     bool started;
 };
 
@@ -182,12 +193,23 @@ bool names_equal(std::string_view a, std::string_view b)
                                               [](char x, char y) { return to_upper(x) == to_upper(y); });
 }
 
-// Under the keyboard lock.
-void set_key_locked(int32_t key_code, bool down)
+// Under the keyboard lock. A change that repeats what the key already did is no change.
+void record_key_locked(int32_t key_code, bool down)
 {
-    keyboard.key_down[key_code] = down ? 1 : 0;
-    queue_key_event(key_code, down ? STATE_DOWN : STATE_UP);
-    input_idle_time = 0.0f;
+    if ((keyboard.live_down[key_code] != 0) == down) {
+        return;
+    }
+    keyboard.live_down[key_code] = down ? 1 : 0;
+    if (keyboard.record_count < KEYBOARD_BUFFER_SIZE) {
+        keyboard.records[keyboard.record_count++] = {static_cast<uint8_t>(key_code), down};
+    }
+}
+
+void clear_keyboard_locked()
+{
+    std::fill(std::begin(keyboard.key_down), std::end(keyboard.key_down), uint8_t{0});
+    std::fill(std::begin(keyboard.live_down), std::end(keyboard.live_down), uint8_t{0});
+    keyboard.record_count = 0;
 }
 
 void move_mouse_to(int32_t x, int32_t y)
@@ -211,7 +233,7 @@ void init_keyboard()
 {
     {
         std::lock_guard guard(keyboard.lock);
-        std::fill(std::begin(keyboard.key_down), std::end(keyboard.key_down), uint8_t{0});
+        clear_keyboard_locked();
         keyboard.started = true;
     }
     for (t_host_message_kind kind : KEY_MESSAGES) {
@@ -224,17 +246,27 @@ void release_keyboard_device()
 {
     std::lock_guard guard(keyboard.lock);
     keyboard.started = false;
-    std::fill(std::begin(keyboard.key_down), std::end(keyboard.key_down), uint8_t{0});
+    clear_keyboard_locked();
 }
 
+// The keys still down since the last poll are held; then the changes since then are read, so
+// a key pressed since the last frame gives its STATE_DOWN this frame and STATE_HELD_DOWN from
+// the next one on.
 void poll_keyboard()
 {
     std::lock_guard guard(keyboard.lock);
     for (int32_t key = 0; key < KEY_CODE_COUNT; ++key) {
-        if (keyboard.key_down[key] != 0) {
+        if (keyboard.key_down[key] != 0 && keyboard.live_down[key] != 0) {
             queue_key_event(key, STATE_HELD_DOWN);
         }
     }
+    for (int32_t i = 0; i < keyboard.record_count; ++i) {
+        const t_key_record& record = keyboard.records[i];
+        queue_key_event(record.key_code, record.down ? STATE_DOWN : STATE_UP);
+        keyboard.key_down[record.key_code] = record.down ? 1 : 0;
+        input_idle_time = 0.0f;
+    }
+    keyboard.record_count = 0;
 }
 
 int32_t is_key_down(int32_t key_code)
@@ -243,7 +275,7 @@ int32_t is_key_down(int32_t key_code)
         return 0;
     }
     std::lock_guard guard(keyboard.lock);
-    return keyboard.key_down[key_code];
+    return keyboard.live_down[key_code];
 }
 
 int32_t handle_key_message(const t_host_message& message)
@@ -256,11 +288,11 @@ int32_t handle_key_message(const t_host_message& message)
     switch (message.kind) {
     case HOST_MESSAGE_KEY_DOWN:
     case HOST_MESSAGE_SYSTEM_KEY_DOWN:
-        set_key_locked(key, true);
+        record_key_locked(key, true);
         break;
     case HOST_MESSAGE_KEY_UP:
     case HOST_MESSAGE_SYSTEM_KEY_UP:
-        set_key_locked(key, false);
+        record_key_locked(key, false);
         break;
     default:
         break;
@@ -275,9 +307,7 @@ void handle_keyboard_activation(int32_t active)
     }
     std::lock_guard guard(keyboard.lock);
     for (int32_t key = 0; key < KEY_CODE_COUNT; ++key) {
-        if (keyboard.key_down[key] != 0) {
-            set_key_locked(key, false);
-        }
+        record_key_locked(key, false);
     }
 }
 

@@ -4,7 +4,9 @@
 // The controllers' start-up picks a mode: 1 reads a keyboard device once a frame, any other
 // value reads window messages. This system has no separate keyboard device: the shell's key
 // messages are the only source in both modes, so the mode changes nothing here. The messages
-// arrive on the window thread and carry the game's key codes, so no translation is made.
+// arrive on the window thread and carry the game's key codes, so no translation is made; they
+// are kept as a buffered device keeps its records and read by the game thread's poll, and the
+// keyboard's own repeats are dropped.
 #pragma once
 
 #include <atomic>
@@ -46,12 +48,14 @@ extern std::atomic<float> input_idle_time;
 void init_keyboard();
 // From then on key messages are ignored and every key counts as up.
 void release_keyboard_device();
-// Once a frame on the game thread: a STATE_HELD_DOWN event for every key that is down.
+// Once a frame on the game thread: a STATE_HELD_DOWN event for every key still down since the
+// last poll, then STATE_DOWN and STATE_UP events for the key changes since then.
 void poll_keyboard();
+// Whether the key is down now, its change read by the poll or not.
 int32_t is_key_down(int32_t key_code);
 
 // The handlers init_keyboard registers; the shell calls them on the window thread. A key-down
-// marks the key and queues STATE_DOWN, a key-up unmarks it and queues STATE_UP; both return 0.
+// or key-up is kept for the next poll; both return 0.
 int32_t handle_key_message(const t_host_message& message);
 // On losing the focus every key still marked down is released: the window hears no key-up
 // for keys let go elsewhere.

@@ -77,8 +77,26 @@ TEST_F(keyboard, a_held_key_is_pressed_once_then_held_each_frame_then_released)
     process_input_events();
     process_input_events();
     EXPECT_EQ(is_key_down(KEY_A), 0);
-    EXPECT_EQ(states, (std::vector<int32_t>{STATE_DOWN, STATE_HELD_DOWN, STATE_HELD_DOWN, STATE_HELD_DOWN,
-                                            STATE_UP}));
+    EXPECT_EQ(states, (std::vector<int32_t>{STATE_DOWN, STATE_HELD_DOWN, STATE_HELD_DOWN, STATE_UP}));
+}
+
+void next_screen()
+{
+    register_key_handler(0, 0, KEY_A, STATE_EITHER, note_state);
+}
+
+// A key held across a change of layer must not press the new layer's binding, which starts
+// out as if the key were up.
+TEST_F(keyboard, the_keyboard_repeat_does_not_press_again_after_a_layer_change)
+{
+    handle_key_message(key_message(HOST_MESSAGE_KEY_DOWN, KEY_A));
+    process_input_events();
+    push_event(next_screen, "next screen");
+    t_host_message repeat = key_message(HOST_MESSAGE_KEY_DOWN, KEY_A);
+    repeat.repeat = 1;
+    handle_key_message(repeat);
+    process_input_events();
+    EXPECT_EQ(states, (std::vector<int32_t>{STATE_DOWN, STATE_HELD_DOWN}));
 }
 
 TEST_F(keyboard, alt_keys_and_right_control_arrive_as_their_own_codes)
@@ -92,6 +110,7 @@ TEST_F(keyboard, alt_keys_and_right_control_arrive_as_their_own_codes)
     // Codes outside the table are ignored.
     handle_key_message(key_message(HOST_MESSAGE_KEY_DOWN, 0));
     handle_key_message(key_message(HOST_MESSAGE_KEY_DOWN, 300));
+    poll_keyboard();
     t_input_event event{};
     EXPECT_EQ(pop_input_event(event), 0);
 }
@@ -100,11 +119,12 @@ TEST_F(keyboard, losing_the_focus_releases_the_keys_still_down)
 {
     handle_key_message(key_message(HOST_MESSAGE_KEY_DOWN, KEY_A));
     process_input_events();
+    process_input_events();
     input_idle_time = 5.0f;
     handle_keyboard_activation(0);
     EXPECT_EQ(is_key_down(KEY_A), 0);
-    EXPECT_EQ(input_idle_time.load(), 0.0f);
     process_input_events();
+    EXPECT_EQ(input_idle_time.load(), 0.0f);
     handle_keyboard_activation(1);
     process_input_events();
     EXPECT_EQ(states, (std::vector<int32_t>{STATE_DOWN, STATE_HELD_DOWN, STATE_UP}));
