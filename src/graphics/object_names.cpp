@@ -77,7 +77,7 @@ void load_3d_object_export_info(t_3d_object_database& database, const t_memory_f
         read_name_section(reader, database.name_lists[list]);
     }
     if (database.name_lists[NAME_LIST_LIGHTS].count == 0) {
-        fatal_error("3DOBJID: Error - there are no light names in the 3d object export");
+        fatal_error("3DOBJID: Error - there are no light names in the 3d object export (%s)", file_name);
     }
 }
 
