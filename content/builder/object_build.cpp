@@ -42,7 +42,8 @@ int build_object_databases(const fs::path& content_folder, const fs::path& game_
         if (!entry.is_regular_file() || entry.path().filename() != OBJECT_SOURCE_NAME) {
             continue;
         }
-        const fs::path output = game_folder / OBJECT_SOURCE_FOLDER / fs::relative(entry.path().parent_path(), sources);
+        const fs::path output =
+            game_folder / OBJECT_SOURCE_FOLDER / fs::relative(entry.path().parent_path(), sources);
         if (!is_stale(output, entry.path(), builder_time)) {
             continue;
         }

@@ -6,5 +6,6 @@
 
 // Rebuilds each database whose files are missing or older than its source or the builder;
 // prints one line per folder made. Returns the number of failures.
-int build_object_databases(const std::filesystem::path& content_folder, const std::filesystem::path& game_folder,
+int build_object_databases(const std::filesystem::path& content_folder,
+                           const std::filesystem::path& game_folder,
                            std::filesystem::file_time_type builder_time);

@@ -132,8 +132,9 @@ t_geometry_bounds measure(const t_source_geometry& geometry)
 
 uint16_t count_batches(const t_source_geometry& geometry, bool translucent)
 {
-    return static_cast<uint16_t>(std::count_if(geometry.batches.begin(), geometry.batches.end(),
-                                               [&](const t_source_batch& b) { return b.translucent == translucent; }));
+    return static_cast<uint16_t>(
+        std::count_if(geometry.batches.begin(), geometry.batches.end(),
+                      [&](const t_source_batch& b) { return b.translucent == translucent; }));
 }
 
 void put_geometry_record(t_writer& writer, const t_source_geometry& geometry)
@@ -502,8 +503,8 @@ std::vector<uint8_t> make_definition_file(const t_object_source& source)
     t_writer writer;
     put_u32(writer, static_cast<uint32_t>(source.objects.size()));
     for (uint32_t sum : {sums.camera_references, sums.links, sums.lights, sums.extra_headers, sums.extras,
-                         sums.point_headers, sums.points, sums.nodes, sums.pairs, sums.level_geometries, sums.words,
-                         sums.distances}) {
+                         sums.point_headers, sums.points, sums.nodes, sums.pairs, sums.level_geometries,
+                         sums.words, sums.distances}) {
         put_u32(writer, sum);
     }
     put_zeros(writer, HEADER_SPARE_BYTES);

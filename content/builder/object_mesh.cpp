@@ -42,7 +42,8 @@ void add_quad(t_source_batch& batch, std::array<t_mesh_vector, 4> ring, const t_
     if (dot(cross(subtract(ring[1], ring[0]), subtract(ring[3], ring[0])), outward) < 0.0f) {
         std::swap(ring[1], ring[3]);
     }
-    constexpr std::array<std::array<float, 2>, 4> ring_uv = {{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}};
+    constexpr std::array<std::array<float, 2>, 4> ring_uv = {
+        {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}};
     std::array<uint16_t, 4> index;
     for (int i = 0; i < 4; ++i) {
         index[i] = add_vertex(batch, ring[i], outward, ring_uv[i], colour);
@@ -110,7 +111,8 @@ void add_mesh_cylinder(t_source_batch& batch, float radius, float length, int si
         const float a1 = radius * std::cos(angle_1), b1 = radius * std::sin(angle_1);
         const float middle = (angle_0 + angle_1) * 0.5f;
         const t_mesh_vector outward =
-            subtract(place_on_axis(0.0f, std::cos(middle), std::sin(middle), axis, at), place_on_axis(0, 0, 0, axis, at));
+            subtract(place_on_axis(0.0f, std::cos(middle), std::sin(middle), axis, at),
+                     place_on_axis(0, 0, 0, axis, at));
         add_quad(batch,
                  {place_on_axis(-half, a0, b0, axis, at), place_on_axis(-half, a1, b1, axis, at),
                   place_on_axis(half, a1, b1, axis, at), place_on_axis(half, a0, b0, axis, at)},

@@ -43,7 +43,9 @@ struct t_parser {
 
 [[noreturn]] void fail(const t_parser& parser, const std::string& text)
 {
-    const int line = parser.next > 0 && parser.next <= parser.line_numbers.size() ? parser.line_numbers[parser.next - 1] : 0;
+    const int line = parser.next > 0 && parser.next <= parser.line_numbers.size()
+                         ? parser.line_numbers[parser.next - 1]
+                         : 0;
     throw t_parse_error{"line " + std::to_string(line) + ": " + text};
 }
 
@@ -76,7 +78,8 @@ const std::string& value_at(const t_parser& parser, const t_words& words, std::s
     return words[at];
 }
 
-template <std::size_t N> std::array<float, N> floats_at(const t_parser& parser, const t_words& words, std::size_t& at)
+template <std::size_t N>
+std::array<float, N> floats_at(const t_parser& parser, const t_words& words, std::size_t& at)
 {
     std::array<float, N> values;
     for (std::size_t i = 0; i < N; ++i) {
@@ -199,7 +202,8 @@ void parse_primitive(t_parser& parser, const t_words& words, t_source_geometry& 
             batch.flags |= BATCH_COLOURED;
         } else if (option == "shade") {
             const auto rgb = floats_at<3>(parser, words, at);
-            shade = {static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[2])};
+            shade = {static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]),
+                     static_cast<uint8_t>(rgb[2])};
         } else if (option == "luminous") {
             batch.flags |= BATCH_LUMINOUS;
         } else if (option == "fade") {
@@ -266,7 +270,8 @@ void parse_geometry(t_parser& parser, const t_words& header)
 
 void partition_named_first(std::vector<t_source_node>& nodes)
 {
-    std::stable_partition(nodes.begin(), nodes.end(), [](const t_source_node& node) { return node.group >= 0; });
+    std::stable_partition(nodes.begin(), nodes.end(),
+                          [](const t_source_node& node) { return node.group >= 0; });
 }
 
 t_source_node parse_node(t_parser& parser, const t_words& header)
@@ -359,8 +364,9 @@ void parse_object_line(t_parser& parser, const t_words& words, t_source_object& 
     std::size_t at = 0;
     if (command == "main" || command == "second" || command == "third") {
         const int32_t geometry = find_geometry(parser, value_at(parser, words, 1));
-        (command == "main" ? object.main_geometry : command == "second" ? object.second_geometry : object.third_geometry) =
-            geometry;
+        (command == "main"     ? object.main_geometry
+         : command == "second" ? object.second_geometry
+                               : object.third_geometry) = geometry;
     } else if (command == "distances") {
         for (std::size_t i = 1; i < words.size(); ++i) {
             object.distances.push_back(to_float(parser, words[i]));
@@ -378,7 +384,8 @@ void parse_object_line(t_parser& parser, const t_words& words, t_source_object& 
     } else if (command == "light") {
         parse_light(parser, words, object);
     } else if (command == "camera") {
-        const int32_t camera = find_name(parser.source->names[SOURCE_CAMERA_NAMES], value_at(parser, words, 1));
+        const int32_t camera =
+            find_name(parser.source->names[SOURCE_CAMERA_NAMES], value_at(parser, words, 1));
         if (camera < 0) {
             fail(parser, "unknown camera " + words[1]);
         }

@@ -127,7 +127,7 @@ enum t_source_name_list : int32_t {
 
 struct t_object_source {
     std::array<std::vector<std::string>, SOURCE_NAME_LIST_COUNT> names;
-    std::vector<std::string> textures;         // the entry order of the folder's textures.dxt
+    std::vector<std::string> textures;          // the entry order of the folder's textures.dxt
     std::vector<t_source_geometry> geometries;  // geometry 0 is the unused one
     std::vector<t_source_object> objects;
     std::vector<t_source_region> regions;

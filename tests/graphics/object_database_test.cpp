@@ -1,6 +1,10 @@
 // The builder's test database (content/3ddata/test/objects.txt) read back through the loader.
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,7 @@
 #include "graphics/object_names.h"
 #include "graphics/object_scene.h"
 #include "graphics/sub_objects.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -37,16 +42,11 @@ TEST_F(object_database, names_are_found_without_regard_to_case_and_absent_ones_g
         int32_t index;
     };
     const t_case cases[] = {
-        {find_3d_object_by_name, "racer", 0},
-        {find_3d_object_by_name, "Scene", 2},
-        {find_3d_object_by_name, "RACER2", -1},
-        {find_3d_light_by_name, "sunlight", 0},
-        {find_3d_light_by_name, "COCKPIT", 1},
-        {find_3d_light_by_name, "", -1},
-        {find_3d_camera_by_name, "grandstand", 2},
-        {find_3d_sub_object_by_name, "steering_wheel", 2},
-        {find_3d_sub_object_by_name, "HELMET", -1},
-        {find_3d_texture_set_by_name, "b2", 2},
+        {find_3d_object_by_name, "racer", 0},        {find_3d_object_by_name, "Scene", 2},
+        {find_3d_object_by_name, "RACER2", -1},      {find_3d_light_by_name, "sunlight", 0},
+        {find_3d_light_by_name, "COCKPIT", 1},       {find_3d_light_by_name, "", -1},
+        {find_3d_camera_by_name, "grandstand", 2},   {find_3d_sub_object_by_name, "steering_wheel", 2},
+        {find_3d_sub_object_by_name, "HELMET", -1},  {find_3d_texture_set_by_name, "b2", 2},
         {find_3d_group_by_name, "marker_boards", 1},
     };
     for (const t_case& c : cases) {
@@ -347,8 +347,10 @@ TEST_F(object_database, ids_name_the_slot_and_refuse_minus_one)
     const t_3d_scene_camera* found[4];
     EXPECT_DEATH(construct_3d_object(NO_3D_OBJECT, nullptr, size),
                  "3DOBJDB: Invalid object id passed to construct_3d_object");
-    EXPECT_DEATH(get_3d_scene_light(scene, NO_3D_OBJECT, 0), "3DOBJDB: Invalid light id passed to get_3d_scene_light");
-    EXPECT_DEATH(get_3d_scene_light(NO_3D_OBJECT, sunlight, 0), "3DOBJDB: Invalid scene id passed to get_3d_scene_light");
+    EXPECT_DEATH(get_3d_scene_light(scene, NO_3D_OBJECT, 0),
+                 "3DOBJDB: Invalid light id passed to get_3d_scene_light");
+    EXPECT_DEATH(get_3d_scene_light(NO_3D_OBJECT, sunlight, 0),
+                 "3DOBJDB: Invalid scene id passed to get_3d_scene_light");
     EXPECT_DEATH(get_3d_scene_camera(scene, NO_3D_OBJECT, 0),
                  "3DOBJDB: Invalid camera id passed to get_number_of_3d_scene_cameras");
     EXPECT_DEATH(get_3d_scene_camera(NO_3D_OBJECT, tv1, 0),
@@ -366,9 +368,85 @@ TEST_F(object_database, ids_name_the_slot_and_refuse_minus_one)
     EXPECT_DEATH(initialise_scene_quick_sub_object_search(NO_3D_OBJECT, nullptr),
                  "3DSUBOBJ: Invalid scene id passed to initialise_scene_quick_sub_object_search");
     // Ids outside the loaded databases and their tables are refused, never read.
-    EXPECT_DEATH(get_3d_object_record(NO_3D_OBJECT), "3DOBJID: Id ffffffff names no loaded 3d object database");
+    EXPECT_DEATH(get_3d_object_record(NO_3D_OBJECT),
+                 "3DOBJID: Id ffffffff names no loaded 3d object database");
     EXPECT_DEATH(get_3d_object_record(2 << 16), "3DOBJID: Id 00020000 names no loaded 3d object database");
     EXPECT_DEATH(get_3d_object_record(make_3d_id(database_id, 4)), "3DOBJID: Object 00000004 is not in ");
     EXPECT_DEATH(get_3d_geometry_record(make_3d_id(database_id, 6)), "3DOBJID: Geometry 00000006 is not in ");
     EXPECT_DEATH(find_3d_object_by_name(NO_3D_OBJECT, "RACER"), "3DOBJID: Id ffffffff");
+}
+
+namespace {
+
+using t_bytes = std::vector<uint8_t>;
+
+t_bytes read_database_file(const char* name)
+{
+    std::ifstream file(TEST_DATABASE + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void put_word(t_bytes& bytes, std::size_t at, uint32_t value)
+{
+    std::memcpy(&bytes[at], &value, sizeof value);
+}
+
+uint32_t get_word(const t_bytes& bytes, std::size_t at)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, &bytes[at], sizeof value);
+    return value;
+}
+
+// The offset of the light names' count: after five sections of a count and their offsets.
+std::size_t light_section_offset(const t_bytes& names)
+{
+    std::size_t at = 0;
+    for (int section = 0; section < 5; ++section) {
+        at += 4 + 4 * get_word(names, at);
+    }
+    return at;
+}
+
+}  // namespace
+
+TEST(object_database_files, each_damage_is_a_fatal_error_naming_the_file)
+{
+    struct t_case {
+        const char* file;
+        void (*damage)(t_bytes&);
+        const char* message;
+    };
+    constexpr std::size_t FIRST_MARKER = 60;
+    constexpr std::size_t SUMMED_NODES = 32;
+    const t_case cases[] = {
+        {"3dobjdb.bin", [](t_bytes& b) { b[FIRST_MARKER + 3] = 0x7F; },
+         "3DOBJDB: 3d objects scene definitions file is corrupted \\(.*3dobjdb.bin\\)"},
+        {"3dobjdb.bin", [](t_bytes& b) { put_word(b, 0, 0xFFFFFFFF); }, "3dobjdb.bin \\(object count\\)"},
+        {"3dobjdb.bin", [](t_bytes& b) { put_word(b, SUMMED_NODES, get_word(b, SUMMED_NODES) + 1); },
+         "3dobjdb.bin \\(summed nodes\\)"},
+        {"3dobjdb.bin", [](t_bytes& b) { b.resize(b.size() - 1); }, "3dobjdb.bin \\(truncated\\)"},
+        {"bininfo.bin", [](t_bytes& b) { put_word(b, light_section_offset(b), 0); },
+         "3DOBJID: Error - there are no light names in the 3d object export \\(.*bininfo.bin\\)"},
+        {"bininfo.bin", [](t_bytes& b) { put_word(b, 4, 100000); },
+         "3DOBJID: .*bininfo.bin \\(name offset\\)"},
+        {"3dobjs.xbx", [](t_bytes& b) { b[b.size() - 1] = 0xFF; }, "3dobjs.xbx \\(vertex index\\)"},
+        {"3dobjs.xbx", [](t_bytes& b) { b.resize(b.size() - 1); }, "3dobjs.xbx \\(truncated\\)"},
+        {"3dobjs.xbx", [](t_bytes& b) { b.push_back(0); }, "3dobjs.xbx \\(bytes after the last batch\\)"},
+        {"3dobjsp.xbx", [](t_bytes& b) { b.resize(b.size() - 4); }, "3dobjsp.xbx \\(truncated\\)"},
+    };
+    t_test_folder folder = make_test_folder("object_damage");
+    for (const t_case& c : cases) {
+        for (const char* name : {"bininfo.bin", "3dobjs.xbx", "3dobjsp.xbx", "3dobjdb.bin"}) {
+            t_bytes bytes = read_database_file(name);
+            if (std::string(name) == c.file) {
+                c.damage(bytes);
+            }
+            std::ofstream(folder.path + "/" + name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+        }
+        EXPECT_DEATH(load_3d_object_database(folder.path.c_str()), c.message) << c.file << ": " << c.message;
+    }
+    remove_test_folder(folder);
 }

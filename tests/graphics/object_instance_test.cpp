@@ -17,7 +17,7 @@ const std::string TEST_DATABASE = std::string(KVR_DIST_DIR) + "/3ddata/test";
 
 // The test source's textures, in entry order, and one more entry named like the first.
 constexpr int32_t TEXTURE_COUNT = 7;
-constexpr std::array<const char*, TEXTURE_COUNT> TEXTURE_NAMES = {"BODY", "TYRE", "GLASS", "SIGN",
+constexpr std::array<const char*, TEXTURE_COUNT> TEXTURE_NAMES = {"BODY",    "TYRE",    "GLASS", "SIGN",
                                                                   "SIGN_A1", "SIGN_B2", "BODY"};
 enum : int32_t { BODY, TYRE, GLASS, SIGN, SIGN_A1, SIGN_B2, BODY_AGAIN };
 constexpr int32_t SET_STANDARD = 0, SET_A1 = 1, SET_B2 = 2;
@@ -58,7 +58,13 @@ protected:
         f.entries[SIGN_A1].flags = variant_flags(0, SET_A1);
         f.entries[SIGN_B2].flags = variant_flags(0, SET_B2);
         t_3d_texture_table& table = get_3d_object_database(database_id)->textures;
-        table = {0, nullptr, TEXTURE_COUNT, f.handles.data(), f.entries.data(), f.names.data(), f.buckets.data(),
+        table = {0,
+                 nullptr,
+                 TEXTURE_COUNT,
+                 f.handles.data(),
+                 f.entries.data(),
+                 f.names.data(),
+                 f.buckets.data(),
                  f.nodes.data()};
         for (int32_t i = 0; i < TEXTURE_COUNT; ++i) {
             link_3d_texture_name(table, i);
@@ -173,8 +179,8 @@ TEST_F(object_instance, sub_objects_are_found_by_group_and_occurrence)
     EXPECT_EQ(find_3d_sub_object(helmet), SUB_OBJECT_NOT_FOUND);
 
     // A pose written through a found state is the instance's own.
-    t_3d_sub_object_query steering{racer, nullptr, 0, find_3d_sub_object_by_name(database_id, "STEERING_WHEEL"),
-                                   nullptr, {}};
+    t_3d_sub_object_query steering{
+        racer, nullptr, 0, find_3d_sub_object_by_name(database_id, "STEERING_WHEEL"), nullptr, {}};
     ASSERT_EQ(find_3d_sub_object(steering), SUB_OBJECT_FOUND);
     EXPECT_FLOAT_EQ(steering.angles.y, 0.3f);
     steering.state->movable->angles.z = 1.5f;
@@ -188,7 +194,8 @@ TEST_F(object_instance, sub_objects_are_found_by_group_and_occurrence)
     child.occurrence = 1;
     EXPECT_EQ(find_3d_child_sub_object(steering, child), SUB_OBJECT_NOT_FOUND);
     // Below the named level lie its three.
-    t_3d_sub_object_query level{racer, nullptr, 0, find_3d_sub_object_by_name(database_id, "BODY_HIGH"), nullptr, {}};
+    t_3d_sub_object_query level{racer,   nullptr, 0, find_3d_sub_object_by_name(database_id, "BODY_HIGH"),
+                                nullptr, {}};
     ASSERT_EQ(find_3d_sub_object(level), SUB_OBJECT_FOUND);
     EXPECT_EQ(level.state, &racer->node_states[0]);
     child.occurrence = 2;
