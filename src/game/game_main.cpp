@@ -126,6 +126,7 @@ int32_t read_setbench_ini(t_startup_settings& settings)
 void game_startup(int32_t argument_count, char** arguments)
 {
     init_debug_log(1);
+    register_shutdown_function(shutdown_game);
     startup_settings = {};
     startup_settings.colour_depth = DEFAULT_COLOUR_DEPTH;
     if (read_setbench_ini(startup_settings) == 0) {
@@ -143,7 +144,6 @@ void game_startup(int32_t argument_count, char** arguments)
     }
     reset_memory_block_count();
     init_timers();
-    register_shutdown_function(shutdown_game);
     debug_log_printf("GAME: Started %dx%d %s", startup_settings.width, startup_settings.height,
                      startup_settings.full_screen != 0 ? "full screen" : "window");
     run_frame_loop();
