@@ -53,6 +53,10 @@ struct t_entity_attribute {
 
 using t_entity_attributes = std::span<const t_entity_attribute>;
 
+constexpr t_entity_attribute entity_attr_end()
+{
+    return {ENTITY_ATTR_END, 0, 0, {}, nullptr, nullptr, nullptr};
+}
 constexpr t_entity_attribute entity_attr_attitude_angles(double heading, double pitch, double roll)
 {
     return {ENTITY_ATTR_ATTITUDE_ANGLES, 0, 0, {heading, pitch, roll, 0.0}, nullptr, nullptr, nullptr};
