@@ -94,7 +94,7 @@ TEST_F(entity_attributes_test, a_class_accessor_reached_with_an_id_it_does_not_h
         "file = .*tests/entity/en_attrib_test\\.cpp, line = [0-9]+\\)");
 
     struct t_case {
-        void (*fail)(const t_entity*, int32_t, std::source_location);
+        void (*fail)(const t_entity*, int32_t, const char*, int32_t);
         int32_t id;
         const char* text;
     };
@@ -113,7 +113,7 @@ TEST_F(entity_attributes_test, a_class_accessor_reached_with_an_id_it_does_not_h
          "VECTOR_TYPE_TV_FOCUS, "},
     };
     for (const t_case& c : cases) {
-        EXPECT_DEATH(c.fail(car, c.id, std::source_location::current()), c.text);
+        EXPECT_DEATH(c.fail(car, c.id, __FILE__, __LINE__), c.text);
     }
     destroy_entity(entity_pool.used_head);
     destroy_entity(entity_pool.used_head);

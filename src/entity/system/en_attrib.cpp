@@ -95,12 +95,11 @@ T& slot_to_install(t_accessor_table<T, id_count>& table, t_entity_type type, int
 }
 
 [[noreturn]] void invalid_type(const char* kind_name, const t_entity* entity, const char* id_name,
-                               const std::source_location& where)
+                               const char* file, int32_t line)
 {
     fatal_error("Invalid %s type (entity type = %s, index = %d, %s type = %s, file = %s, line = %d)",
                 kind_name, get_entity_type_name(entity != nullptr ? entity->type : ENTITY_TYPE_UNKNOWN),
-                get_entity_index(entity), kind_name, id_name, get_source_path(where),
-                static_cast<int32_t>(where.line()));
+                get_entity_index(entity), kind_name, id_name, get_source_path(file), line);
 }
 
 }  // namespace
@@ -239,27 +238,27 @@ t_vector4* get_entity_vector_pointer(t_entity* entity, t_vector_type id)
     return find_accessors(attribute_tables.vectors, entity, id, "vector").get_pointer(entity, id);
 }
 
-void invalid_float_type(const t_entity* entity, int32_t id, std::source_location where)
+void invalid_float_type(const t_entity* entity, int32_t id, const char* file, int32_t line)
 {
-    invalid_type("float", entity, get_float_type_name(id), where);
+    invalid_type("float", entity, get_float_type_name(id), file, line);
 }
 
-void invalid_int_type(const t_entity* entity, int32_t id, std::source_location where)
+void invalid_int_type(const t_entity* entity, int32_t id, const char* file, int32_t line)
 {
-    invalid_type("int", entity, get_int_type_name(id), where);
+    invalid_type("int", entity, get_int_type_name(id), file, line);
 }
 
-void invalid_ptr_type(const t_entity* entity, int32_t id, std::source_location where)
+void invalid_ptr_type(const t_entity* entity, int32_t id, const char* file, int32_t line)
 {
-    invalid_type("ptr", entity, get_ptr_type_name(id), where);
+    invalid_type("ptr", entity, get_ptr_type_name(id), file, line);
 }
 
-void invalid_string_type(const t_entity* entity, int32_t id, std::source_location where)
+void invalid_string_type(const t_entity* entity, int32_t id, const char* file, int32_t line)
 {
-    invalid_type("string", entity, get_string_type_name(id), where);
+    invalid_type("string", entity, get_string_type_name(id), file, line);
 }
 
-void invalid_vector_type(const t_entity* entity, int32_t id, std::source_location where)
+void invalid_vector_type(const t_entity* entity, int32_t id, const char* file, int32_t line)
 {
-    invalid_type("vector", entity, get_vector_type_name(id), where);
+    invalid_type("vector", entity, get_vector_type_name(id), file, line);
 }

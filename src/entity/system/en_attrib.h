@@ -4,8 +4,6 @@
 // the default vector). Game thread only.
 #pragma once
 
-#include <source_location>
-
 #include "entity/system/en_types.h"
 #include "platform/maths_vector.h"
 
@@ -81,13 +79,13 @@ void create_set_entity_vector(t_entity* entity, t_vector_type id, const t_vector
 
 // A class's accessor reached with an id that it does not handle calls the failure of its kind,
 // which names the class, the index, the id and the accessor's place in the source.
-[[noreturn]] void invalid_float_type(const t_entity* entity, int32_t id,
-                                     std::source_location where = std::source_location::current());
-[[noreturn]] void invalid_int_type(const t_entity* entity, int32_t id,
-                                   std::source_location where = std::source_location::current());
-[[noreturn]] void invalid_ptr_type(const t_entity* entity, int32_t id,
-                                   std::source_location where = std::source_location::current());
-[[noreturn]] void invalid_string_type(const t_entity* entity, int32_t id,
-                                      std::source_location where = std::source_location::current());
-[[noreturn]] void invalid_vector_type(const t_entity* entity, int32_t id,
-                                      std::source_location where = std::source_location::current());
+[[noreturn]] void invalid_float_type(const t_entity* entity, int32_t id, const char* file = __builtin_FILE(),
+                                     int32_t line = __builtin_LINE());
+[[noreturn]] void invalid_int_type(const t_entity* entity, int32_t id, const char* file = __builtin_FILE(),
+                                   int32_t line = __builtin_LINE());
+[[noreturn]] void invalid_ptr_type(const t_entity* entity, int32_t id, const char* file = __builtin_FILE(),
+                                   int32_t line = __builtin_LINE());
+[[noreturn]] void invalid_string_type(const t_entity* entity, int32_t id, const char* file = __builtin_FILE(),
+                                      int32_t line = __builtin_LINE());
+[[noreturn]] void invalid_vector_type(const t_entity* entity, int32_t id, const char* file = __builtin_FILE(),
+                                      int32_t line = __builtin_LINE());

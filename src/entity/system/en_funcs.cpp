@@ -473,22 +473,20 @@ t_matrix* get_entity_attitude_pointer(t_entity* entity)
     return get_entity_ops(entity).get_attitude_pointer(entity);
 }
 
-void check_entity(const t_entity* entity, std::source_location where)
+void check_entity(const t_entity* entity)
 {
     if (entity == nullptr) {
         fatal_error("Overloaded entity function invoked with NULL entity pointer");
     }
     if (entity->type < 0 || entity->type >= NUM_ENTITY_TYPES) {
-        fatal_error("EN_FUNCS: entity type %d is no class (index = %d, file = %s, line = %d)", entity->type,
-                    get_entity_index(entity), get_source_path(where), static_cast<int32_t>(where.line()));
+        fatal_error("EN_FUNCS: entity type %d is no class (index = %d)", entity->type,
+                    get_entity_index(entity));
     }
 }
 
-const char* get_source_path(const std::source_location& where)
+const char* get_source_path(const char* file)
 {
     constexpr std::string_view source_folder = "src/";
-    std::string_view path = where.file_name();
-    std::size_t layer = path.rfind(source_folder);
-    return layer == std::string_view::npos ? where.file_name()
-                                           : where.file_name() + layer + source_folder.size();
+    std::size_t layer = std::string_view(file).rfind(source_folder);
+    return layer == std::string_view::npos ? file : file + layer + source_folder.size();
 }

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <source_location>
 #include <span>
 
 #include "entity/system/en_types.h"
@@ -205,6 +204,6 @@ t_matrix* get_entity_attitude_pointer(t_entity* entity);
 const t_entity_class_registration* get_entity_class_registration(t_entity_type type);
 
 // Fatal for a null handle or one whose type is no class number.
-void check_entity(const t_entity* entity, std::source_location where = std::source_location::current());
+void check_entity(const t_entity* entity);
 // The source path from the layer folder on, as failure texts print it.
-const char* get_source_path(const std::source_location& where);
+const char* get_source_path(const char* file);

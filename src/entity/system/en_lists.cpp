@@ -207,10 +207,9 @@ t_entity* get_last_in_entity_list(t_entity* entity, t_list_type list_type)
     return last;
 }
 
-void invalid_list_type(const t_entity* entity, int32_t list_type, std::source_location where)
+void invalid_list_type(const t_entity* entity, int32_t list_type, const char* file, int32_t line)
 {
     fatal_error("Invalid list type (entity type = %s, index = %d, list type = %s, file = %s, line = %d)",
                 get_entity_type_name(entity != nullptr ? entity->type : ENTITY_TYPE_UNKNOWN),
-                get_entity_index(entity), get_list_type_name(list_type), get_source_path(where),
-                static_cast<int32_t>(where.line()));
+                get_entity_index(entity), get_list_type_name(list_type), get_source_path(file), line);
 }

@@ -4,8 +4,6 @@
 // An accessor reached with a list type that the class does not support is always fatal.
 #pragma once
 
-#include <source_location>
-
 #include "entity/system/en_types.h"
 
 using t_list_getter = t_entity* (*)(t_entity* entity, t_list_type list_type);
@@ -49,4 +47,4 @@ t_entity* get_last_in_entity_list(t_entity* entity, t_list_type list_type);
 
 // A class's accessor reached with a list type that it does not handle.
 [[noreturn]] void invalid_list_type(const t_entity* entity, int32_t list_type,
-                                    std::source_location where = std::source_location::current());
+                                    const char* file = __builtin_FILE(), int32_t line = __builtin_LINE());
