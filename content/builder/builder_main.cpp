@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data_files.h"
 #include "picture_build.h"
 #include "sound_synth.h"
 #include "wav_writer.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     const fs::file_time_type builder_time =
         fs::last_write_time(fs::read_symlink("/proc/self/exe", error), error);
     int failures = build_sounds(content, game, error ? fs::file_time_type::max() : builder_time);
+    failures += build_data_files(content, game, error ? fs::file_time_type::max() : builder_time);
     if (!build_pictures(argv[1], argv[2])) {
         ++failures;
     }

@@ -49,7 +49,7 @@ struct t_mass_point {
     t_mass_point* next;
 };
 
-// Corners 1 and 2 are the trailing edge, 4 and 3 the leading edge behind them; the stored copies
+// Corners 1 and 2 are the leading edge, 4 and 3 the trailing edge behind them; the stored copies
 // keep corners 1 and 2 as read, for the set-up angle to be applied to.
 struct t_aerofoil {
     int32_t kind;  // t_aerofoil_kind

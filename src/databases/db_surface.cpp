@@ -54,6 +54,17 @@ void read_surface(t_memory_file* file, t_surface_data& surface)
         static_cast<double>(surface.sink_factor), static_cast<double>(surface.cooling_factor));
 }
 
+// Any other tag is skipped; a number or a word that the tag read left in place goes with it.
+void skip_unread_word(t_memory_file* file, int32_t tag)
+{
+    if (tag == FILE_TAG_UNKNOWN_NUMBER) {
+        file_tag_get_next_float(file);
+    } else if (tag == FILE_TAG_UNKNOWN_ALPHA) {
+        char word[FILE_TAG_VALUE_LENGTH + 1];
+        file_tag_get_next_word(file, word, static_cast<int32_t>(sizeof(word)));
+    }
+}
+
 int32_t surface_of_texture(const char* name)
 {
     for (int32_t type = 0; type < SURFACE_TYPE_COUNT; ++type) {
@@ -86,6 +97,8 @@ int32_t load_surface_database()
             t_surface_data& surface = state.surfaces[static_cast<std::size_t>(type)];
             surface.type = static_cast<uint8_t>(type);
             read_surface(file, surface);
+        } else {
+            skip_unread_word(file, tag);
         }
     }
     close_memory_file(file);

@@ -6,7 +6,7 @@
 
 namespace {
 
-// Corner 1 turns about corner 4, corner 2 about corner 3.
+// The leading edge (corners 1 and 2) turns about the trailing edge behind it (corners 4 and 3).
 constexpr int32_t TRAILING_CORNER[2] = {0, 1};
 constexpr int32_t PIVOT_CORNER[2] = {3, 2};
 constexpr int32_t Y = 1;
@@ -26,12 +26,13 @@ void update_car_setup_derived_values(int32_t car_type, int32_t aerofoil_kind, fl
         const float* stored = aerofoil->stored_corner[edge];
         const float* pivot = aerofoil->corner[PIVOT_CORNER[edge]];
         float* corner = aerofoil->corner[TRAILING_CORNER[edge]];
-        // A positive angle lifts the trailing edge, which lies behind the pivot (lower z).
+        // The leading edge lies ahead of the pivot (greater z); a negative angle lowers it, which
+        // steepens the wing.
         const float dy = stored[Y] - pivot[Y];
         const float dz = stored[Z] - pivot[Z];
         corner[0] = stored[0];
-        corner[Y] = pivot[Y] + dy * c - dz * s;
-        corner[Z] = pivot[Z] + dy * s + dz * c;
+        corner[Y] = pivot[Y] + dy * c + dz * s;
+        corner[Z] = pivot[Z] - dy * s + dz * c;
     }
     compute_aerofoil_normal(*aerofoil);
 }

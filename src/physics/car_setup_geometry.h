@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// Turns the trailing edge of the car type's aerofoil of that kind (AEROFOIL_FRONT_SPOILER or
-// AEROFOIL_REAR_SPOILER) about its leading edge to the angle (radians, from the aerofoil as
-// read) and renews its normal. A car without such an aerofoil is left alone.
+// Turns the leading edge of the car type's aerofoil of that kind (AEROFOIL_FRONT_SPOILER or
+// AEROFOIL_REAR_SPOILER) about its trailing edge to the angle (radians, from the aerofoil as read;
+// negative lowers the leading edge) and renews its normal. A car without such an aerofoil is left
+// alone.
 void update_car_setup_derived_values(int32_t car_type, int32_t aerofoil_kind, float angle);
