@@ -10,11 +10,15 @@ namespace {
 constexpr double TWO_PI = 6.283185307179586;
 constexpr double A4_FREQUENCY = 440.0;  // Hz
 constexpr int32_t A4_MIDI = 69;
-constexpr double PEAK_LEVEL = 0.89;    // -1 dB: room below full scale
-constexpr double NOTE_ATTACK = 0.006;  // seconds
-constexpr double NOTE_RELEASE = 0.06;  // seconds
-constexpr double TAIL_SECONDS = 1.0;   // echoes and releases ring on after the last bar
-constexpr double SMOOTHING = 0.35;     // one-pole low-pass on the bright waves, per sample
+constexpr double PEAK_LEVEL = 0.89;     // -1 dB: room below full scale
+constexpr double NOTE_ATTACK = 0.006;   // seconds
+constexpr double NOTE_RELEASE = 0.06;   // seconds
+constexpr double TAIL_SECONDS = 1.0;    // echoes and releases ring on after the last bar
+constexpr double DRUM_ATTACK = 0.002;   // seconds: a hit rises from silence instead of stepping
+constexpr double DRUM_RELEASE = 0.015;  // seconds: and falls back to it before it is cut
+constexpr double FADE_IN = 0.005;       // seconds at the start of every sound
+constexpr double FADE_OUT = 0.005;      // seconds at the end of a sound of single notes
+constexpr double SMOOTHING = 0.35;      // one-pole low-pass on the bright waves, per sample
 constexpr int32_t PAD_OCTAVE = 4;
 constexpr int32_t BASS_OCTAVE = 2;
 constexpr int32_t ARP_OCTAVE = 5;
@@ -238,7 +242,10 @@ double oscillator(t_wave wave, double phase)  // phase in cycles
     case WAVE_SAW:
         return 2.0 * p - 1.0;
     case WAVE_BELL:
-        return std::sin(TWO_PI * p) + 0.3 * std::sin(TWO_PI * 2.76 * p) + 0.15 * std::sin(TWO_PI * 5.4 * p);
+        // Its upper partials are not whole multiples: they take the unwrapped phase, or every
+        // cycle would end in a step.
+        return std::sin(TWO_PI * p) + 0.3 * std::sin(TWO_PI * 2.76 * phase) +
+               0.15 * std::sin(TWO_PI * 5.4 * phase);
     }
     return 0.0;
 }
@@ -319,8 +326,16 @@ void render_drum(t_mix& mix, const std::string& kind, double level, double start
             value = (white - previous_noise) * 0.5 * std::exp(-t * 70.0);  // high-passed noise
             previous_noise = white;
         }
-        mix.add(first + i, value * level, kind == "hat" ? 0.25 : 0.0);
+        const double remaining = duration - t;
+        const double envelope = std::min({1.0, t / DRUM_ATTACK, remaining / DRUM_RELEASE});
+        mix.add(first + i, value * envelope * level, kind == "hat" ? 0.25 : 0.0);
     }
+}
+
+// 0 at x = 0, rising smoothly to 1 at x = 1.
+double raised_cosine(double x)
+{
+    return 0.5 - 0.5 * std::cos(0.5 * TWO_PI * std::clamp(x, 0.0, 1.0));
 }
 
 void add_arrangement(const t_score& score, std::vector<t_note>& notes)
@@ -416,6 +431,22 @@ bool render_sound_score(const std::string& text, t_rendered_sound& sound, std::s
             mix.left[i] += from_right * score.echo_feedback;
             mix.right[i] += from_left * score.echo_feedback;
         }
+    }
+    // A sound starts and ends at silence, whatever rings at its edges.
+    const std::size_t fade_in = std::min(frames, static_cast<std::size_t>(FADE_IN * score.sample_rate));
+    const double fade_out_seconds = score.bars > 0 ? TAIL_SECONDS : FADE_OUT;
+    const std::size_t fade_out =
+        std::min(frames, static_cast<std::size_t>(fade_out_seconds * score.sample_rate));
+    for (std::size_t i = 0; i < frames; ++i) {
+        double gain = 1.0;
+        if (i < fade_in) {
+            gain *= raised_cosine(static_cast<double>(i) / static_cast<double>(fade_in));
+        }
+        if (frames - i <= fade_out) {
+            gain *= raised_cosine(static_cast<double>(frames - 1 - i) / static_cast<double>(fade_out));
+        }
+        mix.left[i] *= gain;
+        mix.right[i] *= gain;
     }
     sound.channels = score.channels;
     sound.sample_rate = score.sample_rate;

@@ -650,10 +650,10 @@ void host_set_doppler_factor(float doppler_factor)
     }
 }
 
-bool host_commit_3d_settings()
+int32_t host_commit_3d_settings()
 {
     if (audio.context == nullptr) {
-        return false;
+        return AL_INVALID_OPERATION;
     }
     const t_listener_frame frame = listener_frame();
     // Held back, so that the mixer takes every change of this commit in the same pass.
@@ -664,7 +664,7 @@ bool host_commit_3d_settings()
             apply_placement(sound, frame);
         }
     }
-    const bool applied = alGetError() == AL_NO_ERROR;
+    const ALenum error = alGetError();
     alcProcessContext(audio.context);
-    return applied;
+    return error == AL_NO_ERROR ? 0 : static_cast<int32_t>(error);
 }

@@ -88,4 +88,5 @@ void host_set_listener_orientation(float forward_x, float forward_y, float forwa
 void host_set_listener_rolloff(float rolloff_factor);
 void host_set_doppler_factor(float doppler_factor);
 // Applies the 3D settings made since the last commit to every positional sound at once.
-bool host_commit_3d_settings();
+// Returns 0, or the mixer's error code when it refused a setting.
+int32_t host_commit_3d_settings();

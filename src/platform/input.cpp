@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -317,6 +318,8 @@ void forget_controller_readings(t_controller& controller)
 {
     std::fill(std::begin(controller.previous_axes), std::end(controller.previous_axes), AXIS_UNKNOWN);
     std::fill(std::begin(controller.previous_buttons), std::end(controller.previous_buttons), 0);
+    controller.steering_valid = false;  // the stored steering value reads as centred
+    controller.pedal_valid = false;
 }
 
 bool reattach_controllers()
@@ -455,8 +458,6 @@ void apply_player_action_map(int32_t player)
             entry.release_pending = entry.down;
         }
         controller->bindings = bindings;
-        controller->steering_valid = false;
-        controller->pedal_valid = false;
         forget_controller_readings(*controller);
     }
     controller->raw_mode = false;
@@ -504,6 +505,9 @@ int32_t force_feedback_magnitude(float force, float scale)
 {
     const float magnitude = force * scale * static_cast<float>(HOST_FORCE_FULL);
     const float full = static_cast<float>(HOST_FORCE_FULL);
+    if (std::isnan(magnitude)) {
+        return 0;
+    }
     return static_cast<int32_t>(std::clamp(magnitude, -full, full));
 }
 

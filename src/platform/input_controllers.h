@@ -61,8 +61,8 @@ struct t_input_state {
 
 extern t_input_state input_state;
 
-// Puts a controller's previous readings back to "unknown", so that the next poll reports every
-// bound axis and every held button afresh.
+// Puts a controller's previous readings back to "unknown" and its stored steering to the centre,
+// so that the next poll reports every bound axis and every held button afresh.
 void forget_controller_readings(t_controller& controller);
 // Reopens unplugged controllers whose product is attached again; true when none is missing.
 bool reattach_controllers();

@@ -70,6 +70,17 @@ void release_stale_buttons(t_controller& controller, int32_t index)
     }
 }
 
+// A controller that can no longer be read lets go of its held buttons and waits for its return.
+void lose_controller(t_controller& controller, int32_t index)
+{
+    debug_log_printf("input: controller %d (%s) was unplugged", index, controller.info.name);
+    controller.attached = false;
+    for (t_button_entry& entry : controller.buttons) {
+        entry.release_pending = entry.down;
+    }
+    release_stale_buttons(controller, index);
+}
+
 // Turns the controls that changed since the last frame into events, in the order of the actions.
 void report_changes(t_controller& controller, int32_t index, const t_host_joystick_state& state)
 {
@@ -82,10 +93,13 @@ void report_changes(t_controller& controller, int32_t index, const t_host_joysti
         }
         const int32_t control = binding.control;
         const int32_t action_number = get_action_number(action);
+        bool fresh = false;
         if (binding.kind == CONTROL_AXIS) {
             if (control >= state.axis_count || controller.previous_axes[control] == state.axes[control]) {
                 continue;
             }
+            // An axis reported afresh after a map change or a resynchronisation is not input.
+            fresh = controller.previous_axes[control] == AXIS_UNKNOWN;
             if (action == ACTION_STEER_AXIS) {
                 report_steering(controller, index, state.axes[control]);
                 steering_reported = true;
@@ -100,7 +114,9 @@ void report_changes(t_controller& controller, int32_t index, const t_host_joysti
             }
             report_button(controller, index, action_number, control, state.buttons[control] != 0);
         }
-        input_idle_time = 0.0f;
+        if (!fresh) {
+            input_idle_time = 0.0f;
+        }
     }
     std::copy_n(state.axes, state.axis_count, controller.previous_axes);
     std::copy_n(state.buttons, state.button_count, controller.previous_buttons);
@@ -140,7 +156,7 @@ bool resynchronise_controller(t_controller& controller, int32_t index)
 {
     t_host_joystick_state state{};
     if (!host_read_joystick(*controller.device, state)) {
-        controller.attached = false;
+        lose_controller(controller, index);
         return false;
     }
     release_stale_buttons(controller, index);
@@ -149,15 +165,18 @@ bool resynchronise_controller(t_controller& controller, int32_t index)
         t_button_entry& entry = controller.buttons[button];
         if (entry.down != down) {
             int32_t action_number = entry.action_number;
+            // A button no action uses stays up, so that it is never reported as held.
             if (entry.down || bound_button_action(controller, button, action_number)) {
                 queue_action_event(index, action_number, down ? STATE_DOWN : STATE_UP);
+                entry = {down, false, action_number, down ? BUTTON_DOWN : 0};
             }
-            entry = {down, false, action_number, down ? BUTTON_DOWN : 0};
         }
         controller.previous_buttons[button] = state.buttons[button];
     }
-    // The axes are reported afresh by the next poll.
+    // The stored axis values go back to the centre; the next poll reports the axes afresh.
     std::fill(std::begin(controller.previous_axes), std::end(controller.previous_axes), AXIS_UNKNOWN);
+    controller.steering_valid = false;
+    controller.pedal_valid = false;
     return true;
 }
 
@@ -206,12 +225,7 @@ void poll_controllers()
         }
         t_host_joystick_state state{};
         if (!host_read_joystick(*controller.device, state)) {
-            debug_log_printf("input: controller %d (%s) was unplugged", index, controller.info.name);
-            controller.attached = false;
-            for (t_button_entry& entry : controller.buttons) {
-                entry.release_pending = entry.down;
-            }
-            release_stale_buttons(controller, index);
+            lose_controller(controller, index);
             input_state.ready = false;
             return;
         }

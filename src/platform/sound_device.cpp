@@ -279,7 +279,11 @@ void set_sound_listener_orientation(float forward_x, float forward_y, float forw
 
 void commit_deferred_sound_settings()
 {
-    if (sound_device.started != 0 && sound_device.three_d != 0 && !host_commit_3d_settings()) {
-        fatal_error("dirsound: Failed to CommitDeferredSettings");
+    if (sound_device.started == 0 || sound_device.three_d == 0) {
+        return;
+    }
+    const int32_t result = host_commit_3d_settings();
+    if (result != 0) {
+        fatal_error("dirsound: Failed to CommitDeferredSettings (0x%lx)", static_cast<unsigned long>(result));
     }
 }

@@ -288,8 +288,12 @@ void service_streamed_wavs()
 {
     // The completions of finished reads run here, on the game thread.
     host_run_read_completions();
-    service_reading();
-    service_playing(sounds_paused() != 0);
+    const bool paused = sounds_paused() != 0;
+    // A read that finishes while everything is paused starts once the pause is over.
+    if (!paused) {
+        service_reading();
+    }
+    service_playing(paused);
 }
 
 void stop_all_streamed_wavs()

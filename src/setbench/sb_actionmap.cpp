@@ -6,6 +6,17 @@
 
 namespace {
 
+// The blanks the game passes over around a line, a key and a value.
+constexpr std::string_view BLANKS = " \t\r";
+
+std::string trim(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(BLANKS);
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(BLANKS) - first + 1));
+}
+
 bool is_guid(std::string_view text)
 {
     if (text.size() != 32)
@@ -72,7 +83,7 @@ t_action_map parse_action_map(const QByteArray& bytes)
     t_action_map map;
     int player = -1;
     for (const QByteArray& raw_line : bytes.split('\n')) {
-        const std::string line = raw_line.trimmed().toStdString();
+        const std::string line = trim(std::string_view(raw_line.constData(), raw_line.size()));
         if (line.empty() || line.front() == '#')
             continue;
         if (line.front() == '[') {
@@ -82,8 +93,8 @@ t_action_map parse_action_map(const QByteArray& bytes)
         std::size_t equals = line.find('=');
         if (player < 0 || equals == std::string::npos)
             continue;
-        const std::string key = line.substr(0, equals);
-        const std::string value = line.substr(equals + 1);
+        const std::string key = trim(std::string_view(line).substr(0, equals));
+        const std::string value = trim(std::string_view(line).substr(equals + 1));
         t_player_map& player_map = map[player];
         if (key == "device") {
             if (is_guid(value))

@@ -100,6 +100,12 @@ QWidget* t_controls_dialog::make_player_page(int player)
         widgets.controller->addItem(QString::fromStdString(controller.name), controller.device_index);
     const t_player_map& player_map = map[player];
     auto stored = std::ranges::find(attached, player_map.device, &t_controller::guid);
+    if (player == 1 && stored != attached.end() && map[0].device == player_map.device) {
+        // Both players name one product: the game gives the second player the next such device.
+        stored = std::find_if(std::next(stored), attached.end(), [&](const t_controller& controller) {
+            return controller.guid == player_map.device;
+        });
+    }
     if (player_map.device.empty()) {
         // The first controller is the first player's until the user says otherwise; the second
         // player gets one only by choice.

@@ -87,6 +87,18 @@ TEST_F(poll, steering_and_separate_pedals_reach_their_handlers_every_frame)
     EXPECT_EQ(frame().front(), (t_heard{0, ACTION_NUMBER_STEERING, STATE_HELD_DOWN, 128}));
     EXPECT_EQ(frame().front(), (t_heard{0, ACTION_NUMBER_STEERING, STATE_DOWN, 128}));  // centred
     EXPECT_FLOAT_EQ(get_input_idle_time(), frame_timer.frame_time);
+
+    // A resynchronisation puts the stored steering back to the centre; the fresh report of the
+    // axes that follows is not input.
+    SDL_JoystickSetVirtualAxis(pad, PAD_STEERING_AXIS, 32767);
+    frame();
+    resynchronise_controllers();
+    const float idle = get_input_idle_time();
+    expected = {{0, ACTION_NUMBER_ACCELERATE_PEDAL, STATE_HELD_DOWN, 0},
+                {0, ACTION_NUMBER_BRAKE_PEDAL, STATE_HELD_DOWN, 255},
+                {0, ACTION_NUMBER_STEERING, STATE_DOWN, 255}};
+    EXPECT_EQ(frame(), expected);
+    EXPECT_FLOAT_EQ(get_input_idle_time(), idle + frame_timer.frame_time);
 }
 
 TEST_F(poll, a_combined_pedal_axis_passes_unchanged)
@@ -161,6 +173,7 @@ TEST_F(poll, resynchronisation_reports_buttons_changed_meanwhile_once)
     SDL_Joystick* pad = plug(VIRTUAL_PAD);
     init_controllers(1);
     listen(0, slot_of(ACTION_NUMBER_VIEW), {STATE_EITHER});
+    listen(0, slot_of(ACTION_NUMBER_SHIFT_UP), {STATE_EITHER});
     frame();
     SDL_JoystickSetVirtualButton(pad, PAD_NORTH, 1);
     SDL_JoystickSetVirtualButton(pad, 8, 1);  // a button no action uses
@@ -171,6 +184,28 @@ TEST_F(poll, resynchronisation_reports_buttons_changed_meanwhile_once)
                                            {0, slot_of(ACTION_NUMBER_VIEW), STATE_HELD_DOWN, 255}}));
     EXPECT_TRUE(controllers_ready());
     EXPECT_EQ(frame(), (std::vector<t_heard>{{0, slot_of(ACTION_NUMBER_VIEW), STATE_HELD_DOWN, 255}}));
+}
+
+TEST_F(poll, a_controller_lost_during_resynchronisation_lets_go_of_its_buttons)
+{
+    plug(VIRTUAL_PAD);
+    init_controllers(1);
+    listen(0, slot_of(ACTION_NUMBER_SHIFT_UP), {STATE_EITHER});
+    frame();
+    SDL_JoystickSetVirtualButton(devices[0], PAD_SOUTH, 1);
+    frame();
+
+    unplug(0);
+    heard.clear();
+    resynchronise_controllers();
+    process_input_events();
+    EXPECT_EQ(heard, (std::vector<t_heard>{{0, slot_of(ACTION_NUMBER_SHIFT_UP), STATE_UP, 0}}));
+
+    // Back with the button up: it is not reported as held.
+    plug(VIRTUAL_PAD);
+    frame();
+    EXPECT_TRUE(frame().empty());
+    EXPECT_EQ(is_button_down(0, PAD_SOUTH), 0);
 }
 
 TEST_F(poll, the_controls_screens_switch_a_controller_off_until_its_map_is_applied)

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -391,6 +392,7 @@ TEST(force_feedback, forces_are_summed_and_sent_at_most_once_an_interval)
     EXPECT_EQ(force_feedback_magnitude(0.5f, 0.5f), 2500);
     EXPECT_EQ(force_feedback_magnitude(3.0f, 1.0f), HOST_FORCE_FULL);
     EXPECT_EQ(force_feedback_magnitude(-1.0e30f, 1.0f), -HOST_FORCE_FULL);
+    EXPECT_EQ(force_feedback_magnitude(std::nanf(""), 1.0f), 0);
 }
 
 TEST_F(controllers, forces_for_any_slot_are_taken_without_harm)

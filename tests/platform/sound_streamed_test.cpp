@@ -116,6 +116,28 @@ TEST_F(sound_fixture, a_failed_read_releases_its_channel)
     EXPECT_EQ(again->in_use, 0);
 }
 
+TEST_F(sound_fixture, a_read_finishing_while_everything_is_paused_waits_for_the_resume)
+{
+    write_test_file("sounds/late.wav",
+                    make_wav_bytes(make_tone(0.2f, 882.0f, 0.5f, TEST_SAMPLE_RATE), 1, TEST_SAMPLE_RATE));
+    t_sound_sample* sample = get_sound_sample(8);
+    register_streamed_sample(sample, TEST_SAMPLE_RATE, "sounds\\late.wav");
+    t_sound_channel* channel = play_sound_sample(sample, 0.0f, 0, 1.0f, 0, 0, nullptr, 0);
+    ASSERT_EQ(start_sound_channel(channel, 0), 1);
+    pause_all_sounds();
+    for (int32_t wait = 0; wait < MAX_FRAMES && host_reads_pending() > 0; ++wait) {
+        sleep_for_reads();
+    }
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        update_sound_manager();
+    }
+    EXPECT_EQ(channel->started, 0);
+    EXPECT_LT(rms(render_seconds(0.05f).left), 0.001);
+    resume_paused_sounds();
+    ASSERT_TRUE(wait_until_started(channel));
+    EXPECT_GT(rms(render_seconds(0.05f).left), 0.05);
+}
+
 TEST_F(sound_fixture, releasing_a_channel_while_it_reads_is_safe)
 {
     write_test_file("sounds/long.wav",

@@ -20,6 +20,17 @@ TEST(action_map_file, reads_the_documented_example)
     EXPECT_EQ(map[1], t_player_map{});
 }
 
+TEST(action_map_file, passes_over_blanks_around_keys_and_values_as_the_game_does)
+{
+    t_action_map map = parse_action_map(" [player2] \r\n"
+                                        "device = 030000005e0400008e02000014010000\r\n"
+                                        "name\t= Example Pad \r\n"
+                                        "3 = axis:2\r\n");
+    EXPECT_EQ(map[1].device, "030000005e0400008e02000014010000");
+    EXPECT_EQ(map[1].name, "Example Pad");
+    EXPECT_EQ(map[1].bindings[3], (t_binding{BINDING_AXIS, 2}));
+}
+
 TEST(action_map_file, malformed_values_and_unknown_keys_count_as_no_line)
 {
     t_action_map map =

@@ -120,6 +120,19 @@ TEST_F(controls_test, an_unplugged_controller_keeps_its_map_and_the_other_player
     EXPECT_EQ(saved, parse_action_map(stored));
 }
 
+TEST_F(controls_test, two_players_naming_one_product_are_shown_on_one_device_each)
+{
+    attach_pad("Twin Pad");
+    attach_pad("Twin Pad");
+    const std::string guid = list_controllers().value().at(0).guid;
+    QString error;
+    const std::string stored = "[player1]\ndevice=" + guid + "\n[player2]\ndevice=" + guid + "\n";
+    ASSERT_TRUE(save_file_atomically(map_file(), QByteArray::fromStdString(stored), error));
+    t_controls_dialog dialog(strings, map_file());
+    EXPECT_EQ(dialog.controller_box(0)->currentIndex(), 1);
+    EXPECT_EQ(dialog.controller_box(1)->currentIndex(), 2);
+}
+
 TEST_F(controls_test, lists_at_most_sixteen_controllers)
 {
     for (int pad = 0; pad < MAX_CONTROLLERS + 2; ++pad)

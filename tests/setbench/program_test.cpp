@@ -73,6 +73,19 @@ protected:
         xdotool({"key", "--window", window, key});
     }
 
+    // A key that arrives before the dialog takes input is lost, so it is sent again until the
+    // program has ended (each of the keys used here ends it).
+    static bool press_until_finished(QProcess& program, const QString& window, const QString& key)
+    {
+        constexpr int RETRY_INTERVAL = 500;  // milliseconds
+        for (int waited = 0; waited < EXIT_TIMEOUT; waited += RETRY_INTERVAL) {
+            press(window, key);
+            if (program.waitForFinished(RETRY_INTERVAL))
+                return true;
+        }
+        return false;
+    }
+
     t_display_lock display;
     QTemporaryDir game;
 };
@@ -84,8 +97,7 @@ TEST_F(program_test, ok_writes_the_settings_file)
     QProcess program;
     QString window = start(program);
     ASSERT_FALSE(window.isEmpty());
-    press(window, "Return");
-    ASSERT_TRUE(program.waitForFinished(EXIT_TIMEOUT));
+    ASSERT_TRUE(press_until_finished(program, window, "Return"));
     EXPECT_EQ(program.exitCode(), 0);
     QFile file(settings());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -101,8 +113,7 @@ TEST_F(program_test, cancel_writes_nothing)
     QProcess program;
     QString window = start(program);
     ASSERT_FALSE(window.isEmpty());
-    press(window, "Escape");
-    ASSERT_TRUE(program.waitForFinished(EXIT_TIMEOUT));
+    ASSERT_TRUE(press_until_finished(program, window, "Escape"));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(settings()));
     EXPECT_EQ(QDir(config()).entryList({"setbench.ini*"}), QStringList{});
@@ -113,8 +124,7 @@ TEST_F(program_test, the_play_button_starts_the_game_from_its_folder)
     QProcess program;
     QString window = start(program);
     ASSERT_FALSE(window.isEmpty());
-    press(window, "alt+p");
-    ASSERT_TRUE(program.waitForFinished(EXIT_TIMEOUT));
+    ASSERT_TRUE(press_until_finished(program, window, "alt+p"));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(settings()));
@@ -135,6 +145,5 @@ TEST_F(program_test, a_second_start_ends_at_once_and_leaves_the_first_running)
     ASSERT_TRUE(second.waitForFinished(START_TIMEOUT));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
-    press(window, "Escape");
-    ASSERT_TRUE(first.waitForFinished(EXIT_TIMEOUT));
+    ASSERT_TRUE(press_until_finished(first, window, "Escape"));
 }
