@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "movie_build.h"
 #include "object_build.h"
 #include "picture_build.h"
 #include "sound_synth.h"
@@ -91,6 +92,9 @@ int main(int argc, char** argv)
     int failures = build_sounds(content, game, newest_builder);
     failures += build_object_databases(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
+        ++failures;
+    }
+    if (!build_movies(game)) {
         ++failures;
     }
     return failures == 0 ? 0 : 1;
