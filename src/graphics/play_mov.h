@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+#include "host/host_keys.h"
+
 inline constexpr int32_t MOVIE_TEXTURE_SIDE_MIN = 32;    // pixels
 inline constexpr int32_t MOVIE_TEXTURE_SIDE_MAX = 2048;  // pixels: larger movies are refused
 
@@ -74,7 +76,7 @@ int32_t movie_stream_paused();
 
 // Plays the movie once, full screen, on its own input layer; Return stops it.
 void play_intro_movie(const char* file_name);
-inline constexpr int32_t INTRO_STOP_KEY = 28;  // Return
+inline constexpr int32_t INTRO_STOP_KEY = KEY_RETURN;
 
 // Entries of the front end's frame-sequence movies, which play nothing.
 int32_t stream_movie_is_open();
