@@ -265,7 +265,9 @@ void bind_intro_keys()
     register_key_handler(0, 0, INTRO_STOP_KEY, STATE_DOWN, stop_intro_key);
 }
 
-// One frame of the intro: the movie over the whole display.
+// One frame of the intro: the movie over the whole display. Warning: the device's scene, display
+// size and present are not in this layer yet, so the movie's own size stands in and nothing
+// reaches the screen.
 void draw_intro_frame()
 {
     draw_movie(0.0f, 0.0f, static_cast<float>(player.info.width), static_cast<float>(player.info.height),
