@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data_files.h"
+#include "movie_build.h"
 #include "object_build.h"
 #include "picture_build.h"
 #include "sound_synth.h"
@@ -93,6 +94,9 @@ int main(int argc, char** argv)
     failures += build_object_databases(content, game, newest_builder);
     failures += build_data_files(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
+        ++failures;
+    }
+    if (!build_movies(game)) {
         ++failures;
     }
     return failures == 0 ? 0 : 1;
