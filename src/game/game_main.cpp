@@ -1,0 +1,151 @@
+#include "game/game_main.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "game/run_flags.h"
+#include "host/host_files.h"
+#include "host/host_window.h"
+#include "platform/log.h"
+#include "platform/memory.h"
+#include "platform/shell.h"
+#include "platform/timers.h"
+
+t_startup_settings startup_settings;
+
+namespace {
+
+constexpr const char* SETTINGS_FILE = "config\\setbench.ini";
+constexpr const char* SETTINGS_PROGRAM = "config/setbench";
+constexpr const char* SETTINGS_PROGRAM_FOLDER = "config";
+constexpr const char* SETTINGS_MISSING = "KVR's Configuration program must be run before running the game.";
+constexpr const char* RUN_SETTINGS_PROGRAM = "Would you like to run the configuration program now?";
+constexpr uint32_t FRAME_SLEEP = 10;  // milliseconds
+
+enum t_settings_line : int32_t {
+    SETTINGS_LINE_ADAPTER = 0,
+    SETTINGS_LINE_WIDTH,
+    SETTINGS_LINE_HEIGHT,
+    SETTINGS_LINE_COLOUR_DEPTH,
+    SETTINGS_LINE_DEVICE_KIND,  // "HAL"
+    SETTINGS_LINE_SCREEN_MODE,  // "F" full screen or "W" window
+    SETTINGS_LINE_SOUND_DEVICE,
+    SETTINGS_LINE_DETAIL_FLAGS,
+    SETTINGS_LINE_MODEL_DETAIL,
+    SETTINGS_LINE_VISUAL_RANGE,
+    SETTINGS_LINE_COUNT
+};
+
+void strip_line_end(char* line)
+{
+    line[std::strcspn(line, "\r\n")] = '\0';
+}
+
+int32_t read_number(const char* line)
+{
+    return static_cast<int32_t>(std::strtol(line, nullptr, 10));
+}
+
+void store_settings_line(t_startup_settings& settings, int32_t index, const char* line)
+{
+    switch (index) {
+    case SETTINGS_LINE_ADAPTER:
+        std::snprintf(settings.adapter, sizeof settings.adapter, "%s", line);
+        break;
+    case SETTINGS_LINE_WIDTH:
+        settings.width = read_number(line);
+        break;
+    case SETTINGS_LINE_HEIGHT:
+        settings.height = read_number(line);
+        break;
+    case SETTINGS_LINE_COLOUR_DEPTH:
+        settings.colour_depth = read_number(line);
+        break;
+    case SETTINGS_LINE_SCREEN_MODE:
+        settings.full_screen = line[0] == 'F' ? 1 : 0;
+        break;
+    case SETTINGS_LINE_SOUND_DEVICE:
+        std::snprintf(settings.sound_device, sizeof settings.sound_device, "%s", line);
+        break;
+    case SETTINGS_LINE_DETAIL_FLAGS:
+        settings.detail_flags = read_number(line);
+        break;
+    case SETTINGS_LINE_MODEL_DETAIL:
+        settings.model_detail = read_number(line);
+        break;
+    case SETTINGS_LINE_VISUAL_RANGE:
+        settings.visual_range = read_number(line);
+        break;
+    default:
+        break;
+    }
+}
+
+void start_settings_program()
+{
+    const std::string program = host_resolve_path(SETTINGS_PROGRAM);
+    if (!host_start_detached_program(program, host_resolve_path(SETTINGS_PROGRAM_FOLDER))) {
+        debug_log_printf("GAME: Unable to start %s", program.c_str());
+    }
+}
+
+// Released last of all, since everything the game starts is registered after it.
+void shutdown_game()
+{
+    debug_log_printf("GAME: Shut down");
+}
+
+void run_frame_loop()
+{
+    while (close_requested == 0) {
+        update_frame_timer();
+        sleep_milliseconds(FRAME_SLEEP);
+    }
+}
+
+}  // namespace
+
+int32_t read_setbench_ini(t_startup_settings& settings)
+{
+    t_memory_file* file = open_memory_file(SETTINGS_FILE);
+    if (file == nullptr) {
+        return 0;
+    }
+    char line[SETTINGS_TEXT_SIZE];
+    for (int32_t index = 0; index < SETTINGS_LINE_COUNT; ++index) {
+        if (read_memory_file_line(line, sizeof line, file) == 0) {
+            break;
+        }
+        strip_line_end(line);
+        store_settings_line(settings, index, line);
+    }
+    close_memory_file(file);
+    return 1;
+}
+
+void game_startup(int32_t argument_count, char** arguments)
+{
+    init_debug_log(1);
+    register_shutdown_function(shutdown_game);
+    startup_settings = {};
+    startup_settings.colour_depth = DEFAULT_COLOUR_DEPTH;
+    if (read_setbench_ini(startup_settings) == 0) {
+        const int32_t answer = show_system_message(SETTINGS_MISSING, RUN_SETTINGS_PROGRAM,
+                                                   MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION, 1);
+        if (answer == MESSAGE_BOX_ANSWER_YES) {
+            start_settings_program();
+        }
+        exit_game_thread();
+    }
+    run_flags = DEFAULT_RUN_FLAGS;
+    read_run_switches(argument_count, arguments, run_flags);
+    if (startup_settings.full_screen == 0) {
+        set_debug_log_time_suppressed(0);
+    }
+    reset_memory_block_count();
+    init_timers();
+    debug_log_printf("GAME: Started %dx%d %s", startup_settings.width, startup_settings.height,
+                     startup_settings.full_screen != 0 ? "full screen" : "window");
+    run_frame_loop();
+    exit_game_thread();
+}

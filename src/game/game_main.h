@@ -1,0 +1,30 @@
+// The game main: start-up on the game thread, the frame loop and the end of the game.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::size_t SETTINGS_TEXT_SIZE = 256;  // bytes, with the terminating zero
+
+// The settings file written by the configuration program.
+struct t_startup_settings {
+    char adapter[SETTINGS_TEXT_SIZE];
+    int32_t width;         // pixels
+    int32_t height;        // pixels
+    int32_t colour_depth;  // bits per pixel
+    int32_t full_screen;   // 1 full screen, 0 a window
+    char sound_device[SETTINGS_TEXT_SIZE];
+    int32_t detail_flags;  // bits 0 and 1
+    int32_t model_detail;
+    int32_t visual_range;
+};
+
+inline constexpr int32_t DEFAULT_COLOUR_DEPTH = 32;
+
+extern t_startup_settings startup_settings;
+
+// Reads config/setbench.ini; 0 when it does not exist. Lines the file lacks keep their defaults.
+int32_t read_setbench_ini(t_startup_settings& settings);
+
+// Runs the game on the game thread; ends the program through exit_game_thread.
+[[noreturn]] void game_startup(int32_t argument_count, char** arguments);

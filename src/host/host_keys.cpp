@@ -1,0 +1,157 @@
+#include "host/host_keys.h"
+
+#include <SDL.h>
+
+#include <array>
+
+namespace {
+
+struct t_key_mapping {
+    SDL_Scancode scancode;
+    t_key_code key_code;
+};
+
+constexpr t_key_mapping key_mappings[] = {
+    {SDL_SCANCODE_ESCAPE, KEY_ESCAPE},
+    {SDL_SCANCODE_1, KEY_1},
+    {SDL_SCANCODE_2, KEY_2},
+    {SDL_SCANCODE_3, KEY_3},
+    {SDL_SCANCODE_4, KEY_4},
+    {SDL_SCANCODE_5, KEY_5},
+    {SDL_SCANCODE_6, KEY_6},
+    {SDL_SCANCODE_7, KEY_7},
+    {SDL_SCANCODE_8, KEY_8},
+    {SDL_SCANCODE_9, KEY_9},
+    {SDL_SCANCODE_0, KEY_0},
+    {SDL_SCANCODE_MINUS, KEY_MINUS},
+    {SDL_SCANCODE_EQUALS, KEY_EQUALS},
+    {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE},
+    {SDL_SCANCODE_TAB, KEY_TAB},
+    {SDL_SCANCODE_Q, KEY_Q},
+    {SDL_SCANCODE_W, KEY_W},
+    {SDL_SCANCODE_E, KEY_E},
+    {SDL_SCANCODE_R, KEY_R},
+    {SDL_SCANCODE_T, KEY_T},
+    {SDL_SCANCODE_Y, KEY_Y},
+    {SDL_SCANCODE_U, KEY_U},
+    {SDL_SCANCODE_I, KEY_I},
+    {SDL_SCANCODE_O, KEY_O},
+    {SDL_SCANCODE_P, KEY_P},
+    {SDL_SCANCODE_LEFTBRACKET, KEY_LEFT_BRACKET},
+    {SDL_SCANCODE_RIGHTBRACKET, KEY_RIGHT_BRACKET},
+    {SDL_SCANCODE_RETURN, KEY_RETURN},
+    {SDL_SCANCODE_LCTRL, KEY_LEFT_CONTROL},
+    {SDL_SCANCODE_A, KEY_A},
+    {SDL_SCANCODE_S, KEY_S},
+    {SDL_SCANCODE_D, KEY_D},
+    {SDL_SCANCODE_F, KEY_F},
+    {SDL_SCANCODE_G, KEY_G},
+    {SDL_SCANCODE_H, KEY_H},
+    {SDL_SCANCODE_J, KEY_J},
+    {SDL_SCANCODE_K, KEY_K},
+    {SDL_SCANCODE_L, KEY_L},
+    {SDL_SCANCODE_SEMICOLON, KEY_SEMICOLON},
+    {SDL_SCANCODE_APOSTROPHE, KEY_APOSTROPHE},
+    {SDL_SCANCODE_GRAVE, KEY_GRAVE},
+    {SDL_SCANCODE_LSHIFT, KEY_LEFT_SHIFT},
+    {SDL_SCANCODE_BACKSLASH, KEY_BACKSLASH},
+    {SDL_SCANCODE_NONUSHASH, KEY_BACKSLASH},  // the same physical key, as some keyboards report it
+    {SDL_SCANCODE_Z, KEY_Z},
+    {SDL_SCANCODE_X, KEY_X},
+    {SDL_SCANCODE_C, KEY_C},
+    {SDL_SCANCODE_V, KEY_V},
+    {SDL_SCANCODE_B, KEY_B},
+    {SDL_SCANCODE_N, KEY_N},
+    {SDL_SCANCODE_M, KEY_M},
+    {SDL_SCANCODE_COMMA, KEY_COMMA},
+    {SDL_SCANCODE_PERIOD, KEY_PERIOD},
+    {SDL_SCANCODE_SLASH, KEY_SLASH},
+    {SDL_SCANCODE_RSHIFT, KEY_RIGHT_SHIFT},
+    {SDL_SCANCODE_KP_MULTIPLY, KEY_NUMPAD_MULTIPLY},
+    {SDL_SCANCODE_LALT, KEY_LEFT_ALT},
+    {SDL_SCANCODE_SPACE, KEY_SPACE},
+    {SDL_SCANCODE_CAPSLOCK, KEY_CAPS_LOCK},
+    {SDL_SCANCODE_F1, KEY_F1},
+    {SDL_SCANCODE_F2, KEY_F2},
+    {SDL_SCANCODE_F3, KEY_F3},
+    {SDL_SCANCODE_F4, KEY_F4},
+    {SDL_SCANCODE_F5, KEY_F5},
+    {SDL_SCANCODE_F6, KEY_F6},
+    {SDL_SCANCODE_F7, KEY_F7},
+    {SDL_SCANCODE_F8, KEY_F8},
+    {SDL_SCANCODE_F9, KEY_F9},
+    {SDL_SCANCODE_F10, KEY_F10},
+    {SDL_SCANCODE_NUMLOCKCLEAR, KEY_NUM_LOCK},
+    {SDL_SCANCODE_SCROLLLOCK, KEY_SCROLL_LOCK},
+    {SDL_SCANCODE_KP_7, KEY_NUMPAD_7},
+    {SDL_SCANCODE_KP_8, KEY_NUMPAD_8},
+    {SDL_SCANCODE_KP_9, KEY_NUMPAD_9},
+    {SDL_SCANCODE_KP_MINUS, KEY_NUMPAD_SUBTRACT},
+    {SDL_SCANCODE_KP_4, KEY_NUMPAD_4},
+    {SDL_SCANCODE_KP_5, KEY_NUMPAD_5},
+    {SDL_SCANCODE_KP_6, KEY_NUMPAD_6},
+    {SDL_SCANCODE_KP_PLUS, KEY_NUMPAD_ADD},
+    {SDL_SCANCODE_KP_1, KEY_NUMPAD_1},
+    {SDL_SCANCODE_KP_2, KEY_NUMPAD_2},
+    {SDL_SCANCODE_KP_3, KEY_NUMPAD_3},
+    {SDL_SCANCODE_KP_0, KEY_NUMPAD_0},
+    {SDL_SCANCODE_KP_PERIOD, KEY_NUMPAD_DECIMAL},
+    {SDL_SCANCODE_NONUSBACKSLASH, KEY_NON_US_BACKSLASH},
+    {SDL_SCANCODE_F11, KEY_F11},
+    {SDL_SCANCODE_F12, KEY_F12},
+    {SDL_SCANCODE_F13, KEY_F13},
+    {SDL_SCANCODE_F14, KEY_F14},
+    {SDL_SCANCODE_F15, KEY_F15},
+    {SDL_SCANCODE_KP_EQUALS, KEY_NUMPAD_EQUALS},
+    {SDL_SCANCODE_KP_ENTER, KEY_NUMPAD_ENTER},
+    {SDL_SCANCODE_RCTRL, KEY_RIGHT_CONTROL},
+    {SDL_SCANCODE_KP_DIVIDE, KEY_NUMPAD_DIVIDE},
+    {SDL_SCANCODE_PRINTSCREEN, KEY_PRINT_SCREEN},
+    {SDL_SCANCODE_RALT, KEY_RIGHT_ALT},
+    {SDL_SCANCODE_PAUSE, KEY_PAUSE},
+    {SDL_SCANCODE_HOME, KEY_HOME},
+    {SDL_SCANCODE_UP, KEY_UP},
+    {SDL_SCANCODE_PAGEUP, KEY_PAGE_UP},
+    {SDL_SCANCODE_LEFT, KEY_LEFT},
+    {SDL_SCANCODE_RIGHT, KEY_RIGHT},
+    {SDL_SCANCODE_END, KEY_END},
+    {SDL_SCANCODE_DOWN, KEY_DOWN},
+    {SDL_SCANCODE_PAGEDOWN, KEY_PAGE_DOWN},
+    {SDL_SCANCODE_INSERT, KEY_INSERT},
+    {SDL_SCANCODE_DELETE, KEY_DELETE},
+    {SDL_SCANCODE_LGUI, KEY_LEFT_SYSTEM},
+    {SDL_SCANCODE_RGUI, KEY_RIGHT_SYSTEM},
+    {SDL_SCANCODE_APPLICATION, KEY_MENU},
+};
+
+// Scancode -> key code, built once from the table above.
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> build_key_codes()
+{
+    std::array<uint8_t, SDL_NUM_SCANCODES> codes{};
+    for (const t_key_mapping& mapping : key_mappings) {
+        codes[mapping.scancode] = static_cast<uint8_t>(mapping.key_code);
+    }
+    return codes;
+}
+
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> key_codes = build_key_codes();
+
+}  // namespace
+
+int32_t host_key_code_from_scancode(int32_t scancode)
+{
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) {
+        return KEY_NONE;
+    }
+    return key_codes[static_cast<std::size_t>(scancode)];
+}
+
+int32_t host_scancode_from_key_code(int32_t key_code)
+{
+    for (const t_key_mapping& mapping : key_mappings) {
+        if (mapping.key_code == key_code) {
+            return mapping.scancode;
+        }
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}

@@ -1,0 +1,133 @@
+// The real program's start, quit, refusal of a second instance, fatal errors and crash report.
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "scenario/program_run.h"
+
+namespace {
+
+constexpr int START_TIMEOUT = 15000;  // milliseconds; the sanitizers make start-up slow
+constexpr int QUIT_TIMEOUT = 15000;
+const std::string game_program = KVR_DIST_DIR "/kvr";
+const std::string probe_program = KVR_SHELL_PROBE;
+const char* const FATAL_BANNER = "************************************ FATAL";
+
+bool exited_with(int status, int code)
+{
+    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+// The ERROR box shows only once the shutdown list has run; closing it ends the program with 1.
+void expect_error_box_after_shutdown(t_program_run& run, const char* shutdown_line, const char* message)
+{
+    const unsigned long box = find_window("ERROR", START_TIMEOUT);
+    ASSERT_NE(box, 0u) << read_text_file(run.stderr_path);
+    const std::string log = read_text_file(run.folder + "/debug.log");
+    EXPECT_NE(log.find(FATAL_BANNER), std::string::npos) << log;
+    if (message != nullptr) {
+        EXPECT_NE(log.find(message), std::string::npos) << log;
+    }
+    EXPECT_NE(log.find(shutdown_line), std::string::npos) << log;
+    press_key(box, "Return");
+    EXPECT_TRUE(exited_with(wait_for_program(run, QUIT_TIMEOUT), 1));
+}
+
+}  // namespace
+
+TEST(shell_scenario, the_window_opens_and_closing_it_quits_in_order)
+{
+    const std::string folder = make_game_folder("shell-close", game_program);
+    t_program_run run = start_program(folder, "kvr", {}, true);
+    t_program_guard run_guard{run};
+    const unsigned long window = find_window("KVR", START_TIMEOUT);
+    ASSERT_NE(window, 0u) << read_text_file(run.stderr_path);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(window_size(window, width, height));
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 20);
+    ASSERT_TRUE(wait_for_text(folder + "/debug.log", "GAME: Started", START_TIMEOUT));
+
+    request_window_close(window);
+    EXPECT_TRUE(exited_with(wait_for_program(run, QUIT_TIMEOUT), 0)) << read_text_file(run.stderr_path);
+    EXPECT_NE(read_text_file(folder + "/debug.log").find("GAME: Shut down"), std::string::npos);
+}
+
+TEST(shell_scenario, a_second_instance_is_refused_with_its_message)
+{
+    const std::string folder = make_game_folder("shell-second", game_program);
+    t_program_run first = start_program(folder, "kvr", {}, true);
+    t_program_guard first_guard{first};
+    ASSERT_NE(find_window("KVR", START_TIMEOUT), 0u);
+
+    // Without a display its message goes to standard error.
+    t_program_run second = start_program(folder, "kvr", {}, false, "second.txt");
+    t_program_guard second_guard{second};
+    EXPECT_TRUE(exited_with(wait_for_program(second, QUIT_TIMEOUT), 0));
+    const std::string message = read_text_file(second.stderr_path);
+    EXPECT_NE(message.find("KVR is already running."), std::string::npos) << message;
+
+    ::kill(first.pid, SIGTERM);  // a polite request: the program quits in order
+    EXPECT_TRUE(exited_with(wait_for_program(first, QUIT_TIMEOUT), 0));
+}
+
+TEST(shell_scenario, an_unreadable_settings_file_is_fatal_on_the_game_thread)
+{
+    const std::string folder = make_game_folder("shell-game-fatal", game_program);
+    std::remove((folder + "/config/setbench.ini").c_str());
+    ::mkdir((folder + "/config/setbench.ini").c_str(), 0755);
+    t_program_run run = start_program(folder, "kvr", {}, true);
+    t_program_guard run_guard{run};
+    expect_error_box_after_shutdown(run, "GAME: Shut down", nullptr);
+}
+
+TEST(shell_scenario, fatal_errors_on_either_thread_run_the_shutdown_list_then_show_their_text)
+{
+    const struct {
+        const char* place;
+        const char* message;
+        bool closed_by_user;  // the failure comes with the quit
+    } cases[] = {
+        {"game", "PROBE: Failed on the game thread", false},
+        {"window", "PROBE: Failed on the window thread", false},
+        {"shutdown", "PROBE: Failed while shutting down", true},
+    };
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.place);
+        const std::string folder = make_game_folder("shell-probe", probe_program);
+        t_program_run run = start_program(folder, "kvr_shell_probe", {test_case.place}, true);
+        t_program_guard run_guard{run};
+        if (test_case.closed_by_user) {
+            const unsigned long window = find_window("KVR", START_TIMEOUT);
+            ASSERT_NE(window, 0u);
+            request_window_close(window);
+        }
+        expect_error_box_after_shutdown(run, "PROBE: Shut down", test_case.message);
+        // The failing shutdown function is not run a second time.
+        const std::string log = read_text_file(folder + "/debug.log");
+        EXPECT_EQ(log.find("PROBE: Shut down"), log.rfind("PROBE: Shut down")) << log;
+    }
+}
+
+TEST(shell_scenario, a_crash_writes_crash_log)
+{
+    const std::string folder = make_game_folder("shell-crash", game_program);
+    t_program_run run = start_program(folder, "kvr", {}, true);
+    t_program_guard run_guard{run};
+    ASSERT_TRUE(wait_for_text(folder + "/debug.log", "GAME: Started", START_TIMEOUT));
+    ::kill(run.pid, SIGSEGV);
+    const int status = wait_for_program(run, QUIT_TIMEOUT);
+    EXPECT_TRUE(status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV);
+    const std::string report = read_text_file(folder + "/crash.log");
+    for (const char* section :
+         {"Executable build date: ", "Crash details:", "Location: ", "Reason: Access violation",
+          "Register dump:", "RIP: 0x", "RSP: 0x", "Floating point details:", "Control word: 0x", "MXCSR: 0x",
+          "ST(7): ", "Stack dump:"}) {
+        EXPECT_NE(report.find(section), std::string::npos) << section << "\n" << report;
+    }
+    // A sent signal has no faulting address.
+    EXPECT_EQ(report.find("memory location"), std::string::npos);
+}
