@@ -28,8 +28,8 @@ struct t_image_surface {
 
 namespace {
 
-constexpr uint32_t LOST_DEVICE_POLL = 250;      // milliseconds
-constexpr float CLIP_EDGE_INSET = 0.001f;       // pixels kept off the right and bottom edges
+constexpr uint32_t LOST_DEVICE_POLL = 250;  // milliseconds
+constexpr float CLIP_EDGE_INSET = 0.001f;   // pixels kept off the right and bottom edges
 constexpr int32_t BITS_PER_BYTE = 8;
 
 struct t_focus_change_pair {
@@ -234,7 +234,8 @@ t_display_mode_choice choose_display_mode(std::span<const t_host_display_mode> m
             continue;
         }
         if (mode.width == width && mode.height == height && bits == depth) {
-            const int32_t best = choice.found != 0 ? std::max(choice.refresh_rate, mode.refresh_rate) : mode.refresh_rate;
+            const int32_t best =
+                choice.found != 0 ? std::max(choice.refresh_rate, mode.refresh_rate) : mode.refresh_rate;
             choice = {1, static_cast<int32_t>(i), depth, best};
         }
     }
@@ -269,7 +270,8 @@ int32_t set_display_resolution(int32_t width, int32_t height, int32_t depth, int
     graphics_state.back_buffer_format = graphics_state.display_format;
     graphics_state.alpha_back_buffer = 0;
     const t_device_capabilities& caps = graphics_state.caps;
-    const int32_t alpha_check = windowed ? caps.windowed_alpha_back_buffer : caps.full_screen_alpha_back_buffer;
+    const int32_t alpha_check =
+        windowed ? caps.windowed_alpha_back_buffer : caps.full_screen_alpha_back_buffer;
     if (caps.colour_write_mask != 0 && alpha_check != 0 && display_depth > 16) {
         graphics_state.back_buffer_format = FORMAT_A8R8G8B8;
         graphics_state.alpha_back_buffer = 1;
@@ -360,7 +362,8 @@ void recover_lost_device()
     run_focus_change_functions(0);
 }
 
-void register_focus_change_function(t_focus_change_function lost_function, t_focus_change_function restored_function)
+void register_focus_change_function(t_focus_change_function lost_function,
+                                    t_focus_change_function restored_function)
 {
     for (int32_t i = 0; i < device_module.focus_change_count; ++i) {
         const t_focus_change_pair& pair = device_module.focus_changes[i];
@@ -384,6 +387,11 @@ void run_focus_change_functions(int32_t lost)
             function();
         }
     }
+}
+
+int32_t get_focus_change_count()
+{
+    return device_module.focus_change_count;
 }
 
 void set_device_lost_callback(t_focus_change_function function)

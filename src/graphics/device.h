@@ -118,6 +118,7 @@ using t_focus_change_function = void (*)();
 void register_focus_change_function(t_focus_change_function lost_function,
                                     t_focus_change_function restored_function);
 void run_focus_change_functions(int32_t lost);
+int32_t get_focus_change_count();
 void set_device_lost_callback(t_focus_change_function function);
 
 int32_t shutdown_direct3d();

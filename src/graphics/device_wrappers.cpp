@@ -52,7 +52,8 @@ t_host_colour colour_of(const t_vector3& v)
     return {v.x, v.y, v.z, 0.0f};
 }
 
-t_host_buffer* create_buffer(t_host_buffer_kind kind, int32_t length, t_buffer_usage usage, const char* message)
+t_host_buffer* create_buffer(t_host_buffer_kind kind, int32_t length, t_buffer_usage usage,
+                             const char* message)
 {
     if (device_usable == 0) {
         recover_lost_device();
@@ -64,7 +65,8 @@ t_host_buffer* create_buffer(t_host_buffer_kind kind, int32_t length, t_buffer_u
     return buffer;
 }
 
-uint8_t* lock_buffer(t_host_buffer* buffer, int32_t offset, int32_t size, int32_t discard, const char* message)
+uint8_t* lock_buffer(t_host_buffer* buffer, int32_t offset, int32_t size, int32_t discard,
+                     const char* message)
 {
     uint8_t* bits = host_gpu_lock_buffer(buffer, offset, size, discard != 0);
     if (bits == nullptr) {
@@ -151,7 +153,8 @@ void set_directional_light(const t_vector3& ambient, const t_vector3& diffuse, c
 void set_vertex_shader_constants(int32_t start, int32_t count)
 {
     if (start < 0 || count <= 0 || start + count > VERTEX_SHADER_CONSTANT_COUNT) {
-        fatal_error("D3DWRAP: Unable to SetVertexShaderConstant: %s", d3d_error_name(DEVICE_ERROR_INVALID_CALL));
+        fatal_error("D3DWRAP: Unable to SetVertexShaderConstant: %s",
+                    d3d_error_name(DEVICE_ERROR_INVALID_CALL));
     }
     const std::size_t bytes = sizeof(vertex_shader_constants[0]) * static_cast<std::size_t>(count);
     if (std::memcmp(wrappers.uploaded_constants[start], vertex_shader_constants[start], bytes) == 0) {
@@ -177,10 +180,11 @@ void set_software_vertex_processing(int32_t on)
     }
 }
 
-void draw_indexed_triangle_list(int32_t min_index, int32_t vertex_count, int32_t start_index, int32_t index_count)
+void draw_indexed_triangle_list(int32_t min_index, int32_t vertex_count, int32_t start_index,
+                                int32_t index_count)
 {
-    host_gpu_draw_indexed(HOST_PRIMITIVE_TRIANGLES, get_cached_base_vertex(), min_index, vertex_count, start_index,
-                          index_count / INDICES_PER_TRIANGLE);
+    host_gpu_draw_indexed(HOST_PRIMITIVE_TRIANGLES, get_cached_base_vertex(), min_index, vertex_count,
+                          start_index, index_count / INDICES_PER_TRIANGLE);
 }
 
 void draw_primitive(t_host_primitive type, int32_t start_vertex, int32_t primitive_count)
@@ -188,10 +192,11 @@ void draw_primitive(t_host_primitive type, int32_t start_vertex, int32_t primiti
     host_gpu_draw(type, start_vertex, primitive_count);
 }
 
-void draw_indexed_primitive(t_host_primitive type, int32_t min_index, int32_t vertex_count, int32_t start_index,
-                            int32_t primitive_count)
+void draw_indexed_primitive(t_host_primitive type, int32_t min_index, int32_t vertex_count,
+                            int32_t start_index, int32_t primitive_count)
 {
-    host_gpu_draw_indexed(type, get_cached_base_vertex(), min_index, vertex_count, start_index, primitive_count);
+    host_gpu_draw_indexed(type, get_cached_base_vertex(), min_index, vertex_count, start_index,
+                          primitive_count);
 }
 
 t_host_buffer* create_vertex_buffer(int32_t length, t_buffer_usage usage)
@@ -232,7 +237,8 @@ void unlock_index_buffer(t_host_buffer* buffer)
 void release_vertex_buffer(t_host_buffer* buffer)
 {
     if (buffer == nullptr) {
-        fatal_error("D3DWRAP: Unable to release vertex buffer: %s", d3d_error_name(DEVICE_ERROR_INVALID_CALL));
+        fatal_error("D3DWRAP: Unable to release vertex buffer: %s",
+                    d3d_error_name(DEVICE_ERROR_INVALID_CALL));
     }
     host_gpu_release_buffer(buffer);
 }

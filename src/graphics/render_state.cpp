@@ -90,7 +90,8 @@ void flush_pending_batches()
 t_host_colour colour_of(uint32_t argb)
 {
     return {static_cast<float>((argb >> 16) & 0xFFU) * CHANNEL_SCALE,
-            static_cast<float>((argb >> 8) & 0xFFU) * CHANNEL_SCALE, static_cast<float>(argb & 0xFFU) * CHANNEL_SCALE,
+            static_cast<float>((argb >> 8) & 0xFFU) * CHANNEL_SCALE,
+            static_cast<float>(argb & 0xFFU) * CHANNEL_SCALE,
             static_cast<float>((argb >> 24) & 0xFFU) * CHANNEL_SCALE};
 }
 
@@ -238,7 +239,8 @@ int32_t init_device_state()
 int32_t read_render_caps_and_viewport()
 {
     if (graphics_state.device == 0) {
-        fatal_error("D3D: Error getting d3d device capabilities: %s", d3d_error_name(DEVICE_ERROR_INVALID_DEVICE));
+        fatal_error("D3D: Error getting d3d device capabilities: %s",
+                    d3d_error_name(DEVICE_ERROR_INVALID_DEVICE));
     }
     const t_host_gpu_capabilities host = host_gpu_capabilities();
     texture_limits = {host.max_texture_width, host.max_texture_height, MIN_TEXTURE_SIDE, MIN_TEXTURE_SIDE, 0};
@@ -343,7 +345,8 @@ void set_raw_texture_flushing(int32_t stage, t_host_texture* texture)
 
 void set_texture(int32_t stage, const t_screen* screen)
 {
-    if (stage < 0 || stage >= TEXTURE_STAGE_CAPACITY || screen == nullptr || cache.textures[stage] == screen->texture) {
+    if (stage < 0 || stage >= TEXTURE_STAGE_CAPACITY || screen == nullptr ||
+        cache.textures[stage] == screen->texture) {
         return;
     }
     cache.textures[stage] = screen->texture;
@@ -517,7 +520,8 @@ void set_blend_mode(int32_t alpha, int32_t fog, int32_t depth, int32_t depth_wri
 
 void set_depth_test(int32_t on)
 {
-    set_render_state_flushing(HOST_GPU_DEPTH_FUNCTION, on != 0 ? DEFAULT_DEPTH_FUNCTION : HOST_COMPARE_ALWAYS);
+    set_render_state_flushing(HOST_GPU_DEPTH_FUNCTION,
+                              on != 0 ? DEFAULT_DEPTH_FUNCTION : HOST_COMPARE_ALWAYS);
 }
 
 void set_culling(int32_t on)
@@ -534,24 +538,30 @@ void set_texture_wrap(int32_t stage, int32_t wrap)
 
 void set_bilinear_filtering(int32_t on)
 {
-    set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER, on != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT);
-    set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER, on != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT);
-    set_texture_stage_state_flushing(0, HOST_STAGE_MIP_FILTER, on != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_NONE);
+    set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER,
+                                     on != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT);
+    set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER,
+                                     on != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT);
+    set_texture_stage_state_flushing(0, HOST_STAGE_MIP_FILTER,
+                                     on != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_NONE);
 }
 
 void set_mag_filter_linear(int32_t on)
 {
-    set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER, on != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT);
+    set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER,
+                                     on != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT);
 }
 
 void set_min_filter_linear(int32_t on)
 {
-    set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER, on != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT);
+    set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER,
+                                     on != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT);
 }
 
 void set_mip_filter(int32_t on)
 {
-    set_texture_stage_state_flushing(0, HOST_STAGE_MIP_FILTER, on != 0 ? HOST_FILTER_POINT : HOST_FILTER_NONE);
+    set_texture_stage_state_flushing(0, HOST_STAGE_MIP_FILTER,
+                                     on != 0 ? HOST_FILTER_POINT : HOST_FILTER_NONE);
 }
 
 void set_flat_untextured_mode()

@@ -107,7 +107,8 @@ void draw_line_batch(t_batch& batch)
     batch.indices = nullptr;
     // Lines draw with clipping on too, as bind_batch leaves it; the cache agrees with the device.
     bind_batch(batch);
-    draw_indexed_primitive(HOST_PRIMITIVE_LINES, 0, batch.vertex_count, 0, batch.index_count / INDICES_PER_LINE);
+    draw_indexed_primitive(HOST_PRIMITIVE_LINES, 0, batch.vertex_count, 0,
+                           batch.index_count / INDICES_PER_LINE);
     close_batch(batch);
 }
 
@@ -122,7 +123,8 @@ void open_batch(t_batch& batch, const t_batch_key& key, const char* vertex_messa
     }
     uint8_t* indices = host_gpu_lock_buffer(batch.index_buffer, 0, INDEX_BUFFER_BYTES, true);
     if (indices == nullptr) {
-        fatal_error("D3DVERT: Unable to lock triangle index buffer: %s", d3d_error_name(DEVICE_ERROR_INVALID_CALL));
+        fatal_error("D3DVERT: Unable to lock triangle index buffer: %s",
+                    d3d_error_name(DEVICE_ERROR_INVALID_CALL));
     }
     batch.vertices = reinterpret_cast<t_screen_vertex*>(vertices);
     batch.indices = reinterpret_cast<uint16_t*>(indices);
@@ -266,7 +268,8 @@ void release_batch_buffers()
 t_screen_vertex* get_triangle_vertices(const t_polygon_node* polygon, int32_t& count)
 {
     count = 0;
-    for (const t_polygon_node* node = polygon; node != nullptr && count < BATCH_VERTEX_CAPACITY; node = node->next) {
+    for (const t_polygon_node* node = polygon; node != nullptr && count < BATCH_VERTEX_CAPACITY;
+         node = node->next) {
         ++count;
     }
     // A polygon that no batch can hold is dropped rather than written past the buffer.
@@ -292,7 +295,8 @@ t_screen_vertex* get_triangle_vertices(const t_polygon_node* polygon, int32_t& c
 void commit_triangle_fan(int32_t count)
 {
     t_batch* batch = batches.current_triangles;
-    if (batch == nullptr || !is_open(*batch) || count < 3 || batch->vertex_count + count >= BATCH_VERTEX_CAPACITY ||
+    if (batch == nullptr || !is_open(*batch) || count < 3 ||
+        batch->vertex_count + count >= BATCH_VERTEX_CAPACITY ||
         batch->index_count + (count - 2) * 3 > BATCH_INDEX_CAPACITY) {
         return;
     }

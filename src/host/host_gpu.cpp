@@ -1,6 +1,8 @@
 #include "host/host_gpu.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +23,8 @@ struct t_standard_mode {
     int32_t height;
 };
 constexpr t_standard_mode STANDARD_MODES[] = {
-    {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 720}, {1280, 960}, {1280, 1024}, {1600, 1200}, {1920, 1080},
+    {640, 480},  {800, 600},   {1024, 768},  {1152, 864},  {1280, 720},
+    {1280, 960}, {1280, 1024}, {1600, 1200}, {1920, 1080},
 };
 constexpr t_host_pixel_format MODE_FORMATS[] = {HOST_PIXEL_R5G6B5, HOST_PIXEL_X8R8G8B8};
 
@@ -183,8 +186,8 @@ bool build_frame_picture(std::string& reason)
     glGenFramebuffers(1, &gpu.frame_framebuffer);
     glGenRenderbuffers(1, &gpu.frame_colour);
     glBindRenderbuffer(GL_RENDERBUFFER, gpu.frame_colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, s.frame_format == HOST_PIXEL_A8R8G8B8 ? GL_RGBA8 : GL_RGB8, s.width,
-                          s.height);
+    glRenderbufferStorage(GL_RENDERBUFFER, s.frame_format == HOST_PIXEL_A8R8G8B8 ? GL_RGBA8 : GL_RGB8,
+                          s.width, s.height);
     glBindFramebuffer(GL_FRAMEBUFFER, gpu.frame_framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gpu.frame_colour);
     if (s.depth_format != HOST_DEPTH_NONE) {
@@ -219,7 +222,8 @@ void release_frame_picture()
 // Binds the current target again after the frame picture was read or shown.
 void rebind_target()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, gpu.target_colour != nullptr ? gpu.target_framebuffer : gpu.frame_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER,
+                      gpu.target_colour != nullptr ? gpu.target_framebuffer : gpu.frame_framebuffer);
 }
 
 void target_size(int32_t& width, int32_t& height)
@@ -321,7 +325,8 @@ void apply_fixed_state()
     glDepthMask(v[HOST_GPU_DEPTH_WRITE] != 0 ? GL_TRUE : GL_FALSE);
     if (v[HOST_GPU_DEPTH_BIAS] != 0) {
         glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(0.0f, -static_cast<float>(std::min<uint32_t>(v[HOST_GPU_DEPTH_BIAS], DEPTH_BIAS_STEPS)));
+        glPolygonOffset(0.0f,
+                        -static_cast<float>(std::min<uint32_t>(v[HOST_GPU_DEPTH_BIAS], DEPTH_BIAS_STEPS)));
     } else {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -346,8 +351,8 @@ void apply_fixed_state()
         break;
     }
     const uint32_t write = v[HOST_GPU_COLOUR_WRITE];
-    glColorMask((write & HOST_WRITE_RED) != 0, (write & HOST_WRITE_GREEN) != 0, (write & HOST_WRITE_BLUE) != 0,
-                (write & HOST_WRITE_ALPHA) != 0);
+    glColorMask((write & HOST_WRITE_RED) != 0, (write & HOST_WRITE_GREEN) != 0,
+                (write & HOST_WRITE_BLUE) != 0, (write & HOST_WRITE_ALPHA) != 0);
 }
 
 GLint wrap_of(uint32_t mode)
@@ -385,6 +390,26 @@ void apply_sampling(int32_t stage)
     gpu.sampling_dirty[stage] = false;
 }
 
+// The driver's libraries stay loaded to the end of the process, so that the leak checker of the
+// checked build can still name them (and pass over their caches) after the video system quits.
+int pin_library(struct dl_phdr_info* info, std::size_t, void*)
+{
+    const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+    constexpr std::string_view DRIVER_PARTS[] = {"GL", "gallium", "dri", "LLVM", "glapi"};
+    for (std::string_view part : DRIVER_PARTS) {
+        if (!name.empty() && name.find(part) != std::string_view::npos) {
+            dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+        }
+    }
+    return 0;
+}
+
+void pin_driver_libraries()
+{
+    dl_iterate_phdr(pin_library, nullptr);
+}
+
 // ---- Pipeline programs
 
 t_pipeline_key make_pipeline_key()
@@ -401,15 +426,17 @@ t_pipeline_key make_pipeline_key()
         key.light_enabled = gpu.light.enabled ? 1 : 0;
         key.normalise = v[HOST_GPU_NORMALISE_NORMALS] != 0 ? 1 : 0;
         const bool vertex_colour = v[HOST_GPU_VERTEX_COLOUR] != 0;
-        const t_host_gpu_value sources[4] = {HOST_GPU_DIFFUSE_SOURCE, HOST_GPU_AMBIENT_SOURCE, HOST_GPU_SPECULAR_SOURCE,
-                                             HOST_GPU_EMISSIVE_SOURCE};
+        const t_host_gpu_value sources[4] = {HOST_GPU_DIFFUSE_SOURCE, HOST_GPU_AMBIENT_SOURCE,
+                                             HOST_GPU_SPECULAR_SOURCE, HOST_GPU_EMISSIVE_SOURCE};
         for (int32_t i = 0; i < 4; ++i) {
-            key.colour_sources[i] = static_cast<uint8_t>(vertex_colour ? v[sources[i]] : HOST_COLOUR_SOURCE_MATERIAL);
+            key.colour_sources[i] =
+                static_cast<uint8_t>(vertex_colour ? v[sources[i]] : HOST_COLOUR_SOURCE_MATERIAL);
         }
     }
     key.specular = v[HOST_GPU_SPECULAR] != 0 ? 1 : 0;
     key.fog = v[HOST_GPU_FOG] != 0 ? 1 : 0;
-    key.fog_mode = key.fog != 0 && !screen && key.program_id == 0 ? static_cast<uint8_t>(v[HOST_GPU_FOG_MODE]) : 0;
+    key.fog_mode =
+        key.fog != 0 && !screen && key.program_id == 0 ? static_cast<uint8_t>(v[HOST_GPU_FOG_MODE]) : 0;
     key.alpha_test = v[HOST_GPU_ALPHA_TEST] != 0 ? 1 : 0;
     key.alpha_function = key.alpha_test != 0 ? static_cast<uint8_t>(v[HOST_GPU_ALPHA_FUNCTION]) : 0;
     key.flat = v[HOST_GPU_SHADE_MODE] == HOST_SHADE_FLAT ? 1 : 0;
@@ -427,7 +454,8 @@ t_pipeline_key make_pipeline_key()
             k.alpha_arguments[i] = static_cast<uint8_t>(s[HOST_STAGE_ALPHA_ARGUMENT_0 + i]);
         }
         k.coordinate_source = static_cast<uint8_t>(s[HOST_STAGE_COORDINATE_SOURCE]);
-        k.transform_count = static_cast<uint8_t>(s[HOST_STAGE_COORDINATE_TRANSFORM] & HOST_TRANSFORM_COUNT_MASK);
+        k.transform_count =
+            static_cast<uint8_t>(s[HOST_STAGE_COORDINATE_TRANSFORM] & HOST_TRANSFORM_COUNT_MASK);
         k.projected = (s[HOST_STAGE_COORDINATE_TRANSFORM] & HOST_TRANSFORM_PROJECTED) != 0 ? 1 : 0;
         ++key.stage_count;
     }
@@ -443,7 +471,8 @@ void upload_uniforms(t_linked_program& p)
     glUniformMatrix4fv(p.world, 1, GL_FALSE, gpu.matrices[HOST_MATRIX_WORLD]);
     glUniformMatrix4fv(p.view, 1, GL_FALSE, gpu.matrices[HOST_MATRIX_VIEW]);
     glUniformMatrix4fv(p.projection, 1, GL_FALSE, gpu.matrices[HOST_MATRIX_PROJECTION]);
-    glUniformMatrix4fv(p.texture_matrices, HOST_GPU_STAGE_COUNT, GL_FALSE, gpu.matrices[HOST_MATRIX_TEXTURE_0]);
+    glUniformMatrix4fv(p.texture_matrices, HOST_GPU_STAGE_COUNT, GL_FALSE,
+                       gpu.matrices[HOST_MATRIX_TEXTURE_0]);
     glUniform4f(p.viewport, static_cast<float>(gpu.viewport[0]), static_cast<float>(gpu.viewport[1]),
                 static_cast<float>(gpu.viewport[2]), static_cast<float>(gpu.viewport[3]));
     glUniform2f(p.depth_range, gpu.depth_range[0], gpu.depth_range[1]);
@@ -802,6 +831,7 @@ bool host_gpu_attach_device(std::string& reason)
         return false;
     }
     SDL_GL_SetSwapInterval(gpu.settings.wait_for_vertical_blank ? 1 : 0);
+    pin_driver_libraries();
     gpu.s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     if (!build_frame_picture(reason)) {
         return false;
@@ -909,8 +939,8 @@ t_host_present_result host_gpu_present()
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.frame_framebuffer);
     // The picture's row 0 is its top; the window's is its bottom.
     const bool same_size = shown_width == w && shown_height == h;
-    glBlitFramebuffer(0, 0, w, h, left, bottom + shown_height, left + shown_width, bottom, GL_COLOR_BUFFER_BIT,
-                      same_size ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, w, h, left, bottom + shown_height, left + shown_width, bottom,
+                      GL_COLOR_BUFFER_BIT, same_size ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window);
     rebind_target();
     ++gpu.statistics.presents;
@@ -1109,7 +1139,8 @@ bool host_gpu_set_render_target(t_host_texture* colour, t_host_depth_buffer* dep
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     if (depth != nullptr) {
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, depth_attachment(depth->format), GL_RENDERBUFFER, depth->name);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, depth_attachment(depth->format), GL_RENDERBUFFER,
+                                  depth->name);
     }
     gpu.target_colour = colour;
     gpu.target_depth = depth;
@@ -1153,7 +1184,8 @@ void host_gpu_release_depth_buffer(t_host_depth_buffer* depth)
 
 // ---- Viewport, clear, draws
 
-void host_gpu_set_viewport(int32_t x, int32_t y, int32_t width, int32_t height, float min_depth, float max_depth)
+void host_gpu_set_viewport(int32_t x, int32_t y, int32_t width, int32_t height, float min_depth,
+                           float max_depth)
 {
     gpu.viewport[0] = x;
     gpu.viewport[1] = y;
@@ -1243,15 +1275,16 @@ void host_gpu_draw_indexed(t_host_primitive primitive, int32_t base_vertex, int3
     const bool wide = gpu.index_buffer->kind == HOST_BUFFER_INDICES_32;
     const int32_t index_bytes = wide ? 4 : 2;
     const int32_t count = vertices_of(primitive, primitive_count);
-    if (start_index < 0 || (static_cast<int64_t>(start_index) + count) * index_bytes > gpu.index_buffer->size) {
+    if (start_index < 0 ||
+        (static_cast<int64_t>(start_index) + count) * index_bytes > gpu.index_buffer->size) {
         return;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.index_buffer->name);
     const auto* offset = reinterpret_cast<const void*>(static_cast<intptr_t>(start_index) * index_bytes);
     const GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     glDrawRangeElementsBaseVertex(primitive_of(primitive), static_cast<GLuint>(std::max(first_vertex, 0)),
-                                  static_cast<GLuint>(std::max(first_vertex + vertex_count - 1, 0)), count, type,
-                                  offset, base_vertex);
+                                  static_cast<GLuint>(std::max(first_vertex + vertex_count - 1, 0)), count,
+                                  type, offset, base_vertex);
 }
 
 // ---- Texture storage
@@ -1330,14 +1363,15 @@ void upload_level(t_host_texture& texture, int32_t level, const uint8_t* data)
         if (data != nullptr) {
             decode_dxt_level(texture.format, data, width, height, pixels.data());
         }
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     pixels.data());
     }
 }
 
 }  // namespace
 
-t_host_texture* host_gpu_create_texture(int32_t width, int32_t height, int32_t levels, t_host_pixel_format format,
-                                        bool render_target)
+t_host_texture* host_gpu_create_texture(int32_t width, int32_t height, int32_t levels,
+                                        t_host_pixel_format format, bool render_target)
 {
     const t_texture_layout layout = texture_layout(format);
     if (!gpu.exists || layout.internal_format == 0 || width <= 0 || height <= 0 || width > MAX_TEXTURE_SIDE ||
@@ -1421,8 +1455,8 @@ bool host_gpu_lock_texture_level(t_host_texture* texture, int32_t level, t_host_
         return false;
     }
     std::vector<uint8_t>& copy = texture->level_copies[static_cast<std::size_t>(level)];
-    const std::size_t bytes =
-        static_cast<std::size_t>(level_pitch(*texture, level)) * static_cast<std::size_t>(level_rows(*texture, level));
+    const std::size_t bytes = static_cast<std::size_t>(level_pitch(*texture, level)) *
+                              static_cast<std::size_t>(level_rows(*texture, level));
     if (copy.size() != bytes) {
         copy.assign(bytes, 0);
     }
@@ -1458,7 +1492,8 @@ t_host_buffer* host_gpu_create_buffer(t_host_buffer_kind kind, int32_t bytes, t_
     buffer->copy.assign(static_cast<std::size_t>(bytes), 0);
     glGenBuffers(1, &buffer->name);
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-    glBufferData(GL_ARRAY_BUFFER, bytes, buffer->copy.data(), use == HOST_BUFFER_DYNAMIC ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, bytes, buffer->copy.data(),
+                 use == HOST_BUFFER_DYNAMIC ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     return buffer;
 }
 

@@ -19,7 +19,7 @@ struct t_host_texture {
     int32_t levels;
     t_host_pixel_format format;
     bool render_target;
-    bool stored_compressed;  // false: DXT levels are decoded on unlock
+    bool stored_compressed;                          // false: DXT levels are decoded on unlock
     std::vector<std::vector<uint8_t>> level_copies;  // CPU copies, made at the first lock
     int32_t locked_level;                            // -1 when none
 };

@@ -130,8 +130,8 @@ void append_inputs(std::string& s, const t_pipeline_key& key)
     s += "layout(location = 2) in vec4 a_diffuse;\n";
     s += "layout(location = 3) in vec4 a_specular;\n";
     for (int32_t set = 0; set < HOST_VERTEX_UV_SETS; ++set) {
-        s += "layout(location = " + std::to_string(ATTRIBUTE_UV_0 + static_cast<GLuint>(set)) + ") in vec2 a_uv" +
-             std::to_string(set) + ";\n";
+        s += "layout(location = " + std::to_string(ATTRIBUTE_UV_0 + static_cast<GLuint>(set)) +
+             ") in vec2 a_uv" + std::to_string(set) + ";\n";
     }
     (void)key;
 }
@@ -189,7 +189,8 @@ std::string fixed_vertex_shader(const t_pipeline_key& key)
     s += "    vec4 diffuse_in = ";
     s += (key.layout_parts & HOST_VERTEX_DIFFUSE) != 0 ? "a_diffuse.bgra;\n" : "vec4(1.0);\n";
     s += "    vec4 specular_in = ";
-    s += (key.layout_parts & HOST_VERTEX_SPECULAR) != 0 ? "a_specular.bgra;\n" : "vec4(0.0, 0.0, 0.0, 1.0);\n";
+    s +=
+        (key.layout_parts & HOST_VERTEX_SPECULAR) != 0 ? "a_specular.bgra;\n" : "vec4(0.0, 0.0, 0.0, 1.0);\n";
     s += "    vec3 camera_position = vec3(0.0);\n    vec3 camera_normal = vec3(0.0, 0.0, -1.0);\n";
     if (screen_layout(key)) {
         s += R"(    float w = a_position.w > 0.0 ? 1.0 / a_position.w : 1.0;
@@ -214,10 +215,14 @@ std::string fixed_vertex_shader(const t_pipeline_key& key)
             }
         }
         if (key.lighting != 0) {
-            s += "    vec4 m_diffuse = " + colour_source(key.colour_sources[0], key, "u_material_diffuse") + ";\n";
-            s += "    vec4 m_ambient = " + colour_source(key.colour_sources[1], key, "u_material_ambient") + ";\n";
-            s += "    vec4 m_specular = " + colour_source(key.colour_sources[2], key, "u_material_specular") + ";\n";
-            s += "    vec4 m_emissive = " + colour_source(key.colour_sources[3], key, "u_material_emissive") + ";\n";
+            s += "    vec4 m_diffuse = " + colour_source(key.colour_sources[0], key, "u_material_diffuse") +
+                 ";\n";
+            s += "    vec4 m_ambient = " + colour_source(key.colour_sources[1], key, "u_material_ambient") +
+                 ";\n";
+            s += "    vec4 m_specular = " + colour_source(key.colour_sources[2], key, "u_material_specular") +
+                 ";\n";
+            s += "    vec4 m_emissive = " + colour_source(key.colour_sources[3], key, "u_material_emissive") +
+                 ";\n";
             s += "    vec3 lit = m_emissive.rgb + m_ambient.rgb * u_scene_ambient.rgb;\n";
             s += "    vec3 shine = vec3(0.0);\n";
             if (key.light_enabled != 0 && (key.layout_parts & HOST_VERTEX_NORMAL) != 0) {
@@ -237,7 +242,8 @@ std::string fixed_vertex_shader(const t_pipeline_key& key)
             s += "    v_diffuse = diffuse_in;\n    v_specular = specular_in;\n";
         }
         if (key.fog_mode == HOST_FOG_LINEAR) {
-            s += "    v_fog = clamp((u_fog_range.y - view_position.z) / max(u_fog_range.y - u_fog_range.x, 1e-6), "
+            s += "    v_fog = clamp((u_fog_range.y - view_position.z) / max(u_fog_range.y - u_fog_range.x, "
+                 "1e-6), "
                  "0.0, 1.0);\n";
         } else {
             s += "    v_fog = 1.0;\n";
@@ -500,7 +506,8 @@ void decode_dxt_level(t_host_pixel_format format, const uint8_t* blocks, int32_t
                 alphas[0] = a0;
                 alphas[1] = a1;
                 for (uint32_t k = 1; k < 7; ++k) {
-                    alphas[k + 1] = a0 > a1 ? ((7 - k) * a0 + k * a1) / 7 : (k < 5 ? ((5 - k) * a0 + k * a1) / 5 : 0);
+                    alphas[k + 1] =
+                        a0 > a1 ? ((7 - k) * a0 + k * a1) / 7 : (k < 5 ? ((5 - k) * a0 + k * a1) / 5 : 0);
                 }
                 if (a0 <= a1) {
                     alphas[6] = 0;
