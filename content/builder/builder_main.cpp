@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "object_build.h"
 #include "picture_build.h"
 #include "sound_synth.h"
 #include "wav_writer.h"
@@ -86,7 +87,9 @@ int main(int argc, char** argv)
     std::error_code error;
     const fs::file_time_type builder_time =
         fs::last_write_time(fs::read_symlink("/proc/self/exe", error), error);
-    int failures = build_sounds(content, game, error ? fs::file_time_type::max() : builder_time);
+    const fs::file_time_type newest_builder = error ? fs::file_time_type::max() : builder_time;
+    int failures = build_sounds(content, game, newest_builder);
+    failures += build_object_databases(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
         ++failures;
     }

@@ -179,6 +179,8 @@ int32_t default_window_procedure(const t_host_message&)
     return 0;
 }
 
+}  // namespace
+
 int32_t main_window_proc(const t_host_message& message)
 {
     if (application_closing != 0) {
@@ -191,6 +193,8 @@ int32_t main_window_proc(const t_host_message& message)
     }
     return default_window_procedure(message);
 }
+
+namespace {
 
 int32_t dispatch_user_message(const t_host_message& message)
 {

@@ -62,6 +62,10 @@ struct t_game_arguments {
 };
 void build_game_arguments(const char* command_line, t_game_arguments& arguments);
 
+// The window procedure: hands a message to its registered handler (first match), or to the
+// default handling once the shutdown list runs or when no handler has it.
+int32_t main_window_proc(const t_host_message& message);
+
 int32_t register_window_message_handler(int32_t message_id, t_window_message_function handler);
 int32_t register_user_message_handler(int32_t user_message_id, t_user_message_function handler);
 int32_t allocate_user_message_id();

@@ -30,6 +30,7 @@ void probe_main(int32_t argument_count, char** arguments)
     set_debug_log_time_suppressed(1);
     register_shutdown_function(release_probe);
     failure_place = argument_count > 1 ? arguments[1] : "";
+    debug_log_printf("PROBE: Started");
     if (std::strcmp(failure_place, "window") == 0) {
         run_on_main_thread(fail_on_window_thread, 0);
     } else if (std::strcmp(failure_place, "game") == 0) {

@@ -101,6 +101,8 @@ TEST(shell_scenario, fatal_errors_on_either_thread_run_the_shutdown_list_then_sh
         t_program_run run = start_program(folder, "kvr_shell_probe", {test_case.place}, true);
         t_program_guard run_guard{run};
         if (test_case.closed_by_user) {
+            // Once the game main runs, the window is whole and hears the close.
+            ASSERT_TRUE(wait_for_text(folder + "/debug.log", "PROBE: Started", START_TIMEOUT));
             const unsigned long window = find_window("KVR", START_TIMEOUT);
             ASSERT_NE(window, 0u);
             request_window_close(window);

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "game/game_main.h"
+#include "game/run_flags.h"
+#include "support/test_folder.h"
+
+TEST(run_flags, switches_match_the_start_of_a_word_ignoring_case)
+{
+    const char* arguments[] = {"APPLICATION", "NoStreamPlease", "ff_scale", "0.5", "nostrea", "0.25"};
+    t_run_flags flags = DEFAULT_RUN_FLAGS;
+    read_run_switches(6, arguments, flags);
+    EXPECT_EQ(flags.no_streaming, 1);
+    EXPECT_FLOAT_EQ(flags.force_feedback_scale, 0.5f);
+
+    const char* last[] = {"APPLICATION", "ff_scale"};  // no value follows: the scale stays
+    flags = DEFAULT_RUN_FLAGS;
+    read_run_switches(2, last, flags);
+    EXPECT_EQ(flags.no_streaming, 0);
+    EXPECT_FLOAT_EQ(flags.force_feedback_scale, 1.0f);
+}
+
+TEST(settings, the_ten_lines_are_read_and_missing_ones_keep_their_defaults)
+{
+    t_test_folder folder = make_test_folder("settings");
+    t_startup_settings settings{};
+    EXPECT_EQ(read_setbench_ini(settings), 0);
+
+    write_test_file("config/setbench.ini",
+                    "Example Adapter\r\n1024\r\n768\r\n32\r\nHAL\r\nF\r\nLoopback\r\n3\r\n1\r\n2\r\n");
+    ASSERT_EQ(read_setbench_ini(settings), 1);
+    EXPECT_STREQ(settings.adapter, "Example Adapter");
+    EXPECT_EQ(settings.width, 1024);
+    EXPECT_EQ(settings.height, 768);
+    EXPECT_EQ(settings.colour_depth, 32);
+    EXPECT_EQ(settings.full_screen, 1);
+    EXPECT_STREQ(settings.sound_device, "Loopback");
+    EXPECT_EQ(settings.detail_flags, 3);
+    EXPECT_EQ(settings.model_detail, 1);
+    EXPECT_EQ(settings.visual_range, 2);
+
+    write_test_file("config/setbench.ini", "Short\n640\n");
+    settings = {};
+    settings.colour_depth = DEFAULT_COLOUR_DEPTH;
+    ASSERT_EQ(read_setbench_ini(settings), 1);
+    EXPECT_EQ(settings.width, 640);
+    EXPECT_EQ(settings.height, 0);
+    EXPECT_EQ(settings.colour_depth, DEFAULT_COLOUR_DEPTH);
+    EXPECT_EQ(settings.full_screen, 0);
+    remove_test_folder(folder);
+}
