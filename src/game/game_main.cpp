@@ -4,10 +4,15 @@
 #include <cstring>
 
 #include "game/run_flags.h"
+#include "graphics/device.h"
+#include "graphics/render_state.h"
+#include "graphics/vertex_batches.h"
 #include "host/host_files.h"
 #include "host/host_window.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/memory.h"
+#include "platform/music.h"
 #include "platform/shell.h"
 #include "platform/timers.h"
 
@@ -20,7 +25,8 @@ constexpr const char* SETTINGS_PROGRAM = "config/setbench";
 constexpr const char* SETTINGS_PROGRAM_FOLDER = "config";
 constexpr const char* SETTINGS_MISSING = "KVR's Configuration program must be run before running the game.";
 constexpr const char* RUN_SETTINGS_PROGRAM = "Would you like to run the configuration program now?";
-constexpr uint32_t FRAME_SLEEP = 10;  // milliseconds
+constexpr uint32_t FRAME_SLEEP = 10;            // milliseconds
+constexpr uint32_t CLEAR_COLOUR = 0xFF102040U;  // ARGB: a dark blue, told apart from an unpainted window
 
 enum t_settings_line : int32_t {
     SETTINGS_LINE_ADAPTER = 0,
@@ -95,10 +101,30 @@ void shutdown_game()
     debug_log_printf("GAME: Shut down");
 }
 
+// The device and the renderer in the mode of the settings; the subsystems that hold device
+// state follow a lost device through the focus-change functions.
+void start_graphics(const t_startup_settings& settings)
+{
+    set_adapter_description(settings.adapter);
+    if (init_graphics() == 0) {
+        fatal_error("GAME: Unable to start the graphics device");
+    }
+    set_display_resolution(settings.width, settings.height, settings.colour_depth,
+                           settings.full_screen != 0 ? WINDOW_STATUS_FULL_SCREEN : WINDOW_STATUS_WINDOW);
+    init_render_system();
+    register_focus_change_function(pause_music, resume_music);
+    register_focus_change_function(nullptr, resynchronise_controllers);
+}
+
 void run_frame_loop()
 {
     while (close_requested == 0) {
         update_frame_timer();
+        if (begin_device_scene() != 0) {
+            host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, CLEAR_COLOUR, 1.0f);
+            end_device_scene();
+        }
+        present_frame();
         sleep_milliseconds(FRAME_SLEEP);
     }
 }
@@ -146,6 +172,7 @@ void game_startup(int32_t argument_count, char** arguments)
     init_timers();
     debug_log_printf("GAME: Started %dx%d %s", startup_settings.width, startup_settings.height,
                      startup_settings.full_screen != 0 ? "full screen" : "window");
+    start_graphics(startup_settings);
     run_frame_loop();
     exit_game_thread();
 }

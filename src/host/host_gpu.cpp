@@ -78,6 +78,13 @@ struct t_gpu {
 
 t_gpu gpu;
 
+// The device's objects can be touched only on the thread the context is current on; the
+// shutdown list may run elsewhere, where the context's own end frees them.
+bool gl_usable()
+{
+    return gpu.exists && gpu.context != nullptr && SDL_GL_GetCurrentContext() == gpu.context;
+}
+
 void count_state_change()
 {
     ++gpu.statistics.state_changes;
@@ -866,19 +873,20 @@ void host_gpu_close_device()
         return;
     }
     SDL_Window* window = host_main_sdl_window();
-    if (gpu.exists) {
+    const bool current_here = gl_usable();
+    host_gpu_release_texture(gpu.white);
+    gpu.white = nullptr;
+    if (current_here) {
         for (auto& entry : gpu.programs) {
             glDeleteProgram(entry.second.name);
         }
         gpu.programs.clear();
-        host_gpu_release_texture(gpu.white);
-        gpu.white = nullptr;
         glDeleteSamplers(HOST_GPU_STAGE_COUNT, gpu.samplers);
         glDeleteVertexArrays(1, &gpu.vertex_array);
         glDeleteFramebuffers(1, &gpu.target_framebuffer);
         release_frame_picture();
     }
-    if (window != nullptr) {
+    if (window != nullptr && current_here) {
         SDL_GL_MakeCurrent(window, nullptr);
     }
     SDL_GL_DeleteContext(gpu.context);
@@ -1088,7 +1096,9 @@ void host_gpu_release_program(t_host_program* program)
         t_pipeline_key key;
         std::memcpy(&key, entry->first.data(), sizeof key);
         if (key.program_id == program->id) {
-            glDeleteProgram(entry->second.name);
+            if (gl_usable()) {
+                glDeleteProgram(entry->second.name);
+            }
             entry = gpu.programs.erase(entry);
         } else {
             ++entry;
@@ -1120,7 +1130,7 @@ void host_gpu_set_constants(int32_t start, int32_t count, const float* values)
 
 bool host_gpu_set_render_target(t_host_texture* colour, t_host_depth_buffer* depth)
 {
-    if (!gpu.exists) {
+    if (!gl_usable()) {
         return false;
     }
     if (colour == nullptr) {
@@ -1178,7 +1188,9 @@ void host_gpu_release_depth_buffer(t_host_depth_buffer* depth)
     if (gpu.target_depth == depth) {
         host_gpu_set_render_target(nullptr, nullptr);
     }
-    glDeleteRenderbuffers(1, &depth->name);
+    if (gl_usable()) {
+        glDeleteRenderbuffers(1, &depth->name);
+    }
     delete depth;
 }
 
@@ -1422,7 +1434,7 @@ void host_gpu_release_texture(t_host_texture* texture)
             bound = nullptr;
         }
     }
-    if (gpu.exists) {
+    if (gl_usable()) {
         glDeleteTextures(1, &texture->name);
     }
     delete texture;
@@ -1472,7 +1484,7 @@ bool host_gpu_unlock_texture_level(t_host_texture* texture, int32_t level)
         return false;
     }
     texture->locked_level = -1;
-    if (gpu.exists) {
+    if (gl_usable()) {
         upload_level(*texture, level, texture->level_copies[static_cast<std::size_t>(level)].data());
     }
     return true;
@@ -1508,7 +1520,7 @@ void host_gpu_release_buffer(t_host_buffer* buffer)
     if (gpu.index_buffer == buffer) {
         gpu.index_buffer = nullptr;
     }
-    if (gpu.exists) {
+    if (gl_usable()) {
         glDeleteBuffers(1, &buffer->name);
     }
     delete buffer;
@@ -1542,7 +1554,7 @@ bool host_gpu_unlock_buffer(t_host_buffer* buffer)
         return false;
     }
     buffer->locked = false;
-    if (!gpu.exists) {
+    if (!gl_usable()) {
         return true;
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
