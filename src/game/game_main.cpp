@@ -103,8 +103,13 @@ void shutdown_game()
 
 // The device and the renderer in the mode of the settings; the subsystems that hold device
 // state follow a lost device through the focus-change functions.
-void start_graphics(const t_startup_settings& settings)
+void start_graphics(t_startup_settings& settings)
 {
+    // A size the settings garbled takes the default, as a missing one does.
+    if (settings.width <= 0 || settings.height <= 0) {
+        settings.width = DEFAULT_WIDTH;
+        settings.height = DEFAULT_HEIGHT;
+    }
     set_adapter_description(settings.adapter);
     if (init_graphics() == 0) {
         fatal_error("GAME: Unable to start the graphics device");
@@ -155,6 +160,8 @@ void game_startup(int32_t argument_count, char** arguments)
     register_shutdown_function(shutdown_game);
     startup_settings = {};
     startup_settings.colour_depth = DEFAULT_COLOUR_DEPTH;
+    startup_settings.width = DEFAULT_WIDTH;
+    startup_settings.height = DEFAULT_HEIGHT;
     if (read_setbench_ini(startup_settings) == 0) {
         const int32_t answer = show_system_message(SETTINGS_MISSING, RUN_SETTINGS_PROGRAM,
                                                    MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION, 1);

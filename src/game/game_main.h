@@ -20,6 +20,8 @@ struct t_startup_settings {
 };
 
 inline constexpr int32_t DEFAULT_COLOUR_DEPTH = 32;
+inline constexpr int32_t DEFAULT_WIDTH = 640;  // pixels
+inline constexpr int32_t DEFAULT_HEIGHT = 480;
 
 extern t_startup_settings startup_settings;
 
