@@ -7,6 +7,9 @@
 #include <iterator>
 
 #include "game/run_flags.h"
+#include "graphics/device.h"
+#include "graphics/render_state.h"
+#include "graphics/vertex_batches.h"
 #include "host/host_files.h"
 #include "host/host_window.h"
 #include "platform/console.h"
@@ -32,7 +35,8 @@ constexpr const char* SETTINGS_PROGRAM = "config/setbench";
 constexpr const char* SETTINGS_PROGRAM_FOLDER = "config";
 constexpr const char* SETTINGS_MISSING = "KVR's Configuration program must be run before running the game.";
 constexpr const char* RUN_SETTINGS_PROGRAM = "Would you like to run the configuration program now?";
-constexpr uint32_t FRAME_SLEEP = 10;  // milliseconds
+constexpr uint32_t FRAME_SLEEP = 10;            // milliseconds
+constexpr uint32_t CLEAR_COLOUR = 0xFF102040U;  // ARGB: a dark blue, told apart from an unpainted window
 
 enum t_settings_line : int32_t {
     SETTINGS_LINE_ADAPTER = 0,
@@ -143,6 +147,21 @@ void shutdown_game()
     debug_log_printf("GAME: Shut down");
 }
 
+// The device and the renderer in the mode of the settings; the subsystems that hold device
+// state follow a lost device through the focus-change functions.
+void start_graphics(const t_startup_settings& settings)
+{
+    set_adapter_description(settings.adapter);
+    if (init_graphics() == 0) {
+        fatal_error("GAME: Unable to start the graphics device");
+    }
+    set_display_resolution(settings.width, settings.height, settings.colour_depth,
+                           settings.full_screen != 0 ? WINDOW_STATUS_FULL_SCREEN : WINDOW_STATUS_WINDOW);
+    init_render_system();
+    register_focus_change_function(pause_music, resume_music);
+    register_focus_change_function(nullptr, resynchronise_controllers);
+}
+
 // The platform services the game stands on, in the order they build on each other.
 void start_platform_services()
 {
@@ -150,6 +169,7 @@ void start_platform_services()
     init_controllers(1);
     set_force_feedback_scale(run_flags.force_feedback_scale);
     init_console();
+    start_graphics(startup_settings);
     set_sound_device_name(startup_settings.sound_device);
     set_sound_streaming_disabled(run_flags.no_streaming);
     init_sound_manager();
@@ -165,6 +185,11 @@ void start_platform_services()
     for (;;) {
         process_input_events();
         update_frame_timer();
+        if (begin_device_scene() != 0) {
+            host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, CLEAR_COLOUR, 1.0f);
+            end_device_scene();
+        }
+        present_frame();
         service_streamed_wavs();
         update_sound_manager();
         update_music();

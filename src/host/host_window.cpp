@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "host/host_keys.h"
+#include "host/host_window_internal.h"
 
 namespace {
 
@@ -334,6 +335,11 @@ bool host_create_main_window(const char* title, int32_t width, int32_t height)
     set_window_icon(host_window.window);
     SDL_RaiseWindow(host_window.window);
     return true;
+}
+
+SDL_Window* host_main_sdl_window()
+{
+    return host_window.window;
 }
 
 void host_destroy_main_window()

@@ -71,12 +71,14 @@ TEST(shell_scenario, the_window_opens_and_closing_it_quits_in_order)
     t_program_guard run_guard{run};
     const unsigned long window = find_window("KVR", START_TIMEOUT);
     ASSERT_NE(window, 0u) << read_text_file(run.stderr_path);
+    ASSERT_TRUE(wait_for_text(folder + "/debug.log", "GAME: Started", START_TIMEOUT));
+    // The device gives the window the settings' size (the default, with no size in the file).
+    ASSERT_TRUE(wait_for_text(folder + "/debug.log", "D3D: 640x480", START_TIMEOUT));
     int width = 0;
     int height = 0;
     ASSERT_TRUE(window_size(window, width, height));
-    EXPECT_EQ(width, 200);
-    EXPECT_EQ(height, 20);
-    ASSERT_TRUE(wait_for_text(folder + "/debug.log", "GAME: Started", START_TIMEOUT));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
 
     request_window_close(window);
     EXPECT_TRUE(exited_with(wait_for_program(run, QUIT_TIMEOUT), 0)) << read_text_file(run.stderr_path);
