@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data_files.h"
+#include "movie_build.h"
 #include "object_build.h"
 #include "picture_build.h"
 #include "sound_synth.h"
@@ -90,7 +92,11 @@ int main(int argc, char** argv)
     const fs::file_time_type newest_builder = error ? fs::file_time_type::max() : builder_time;
     int failures = build_sounds(content, game, newest_builder);
     failures += build_object_databases(content, game, newest_builder);
+    failures += build_data_files(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
+        ++failures;
+    }
+    if (!build_movies(game)) {
         ++failures;
     }
     return failures == 0 ? 0 : 1;
