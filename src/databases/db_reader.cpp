@@ -34,6 +34,12 @@ void read_data_wide_string(t_memory_file* file, char16_t* destination, int32_t c
     widen_text(destination, text, capacity);
 }
 
+void skip_data_name(t_memory_file* file)
+{
+    char name[DATA_NAME_LENGTH + 1];
+    read_data_string(file, name, static_cast<int32_t>(sizeof(name)));
+}
+
 char* copy_to_new_string(const char* text)
 {
     const std::size_t length = std::strlen(text);
