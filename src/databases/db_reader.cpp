@@ -67,6 +67,22 @@ char16_t* copy_wide_to_new_string(const char16_t* text)
     return copy;
 }
 
+void read_owned_wide(t_memory_file* file, char16_t*& field)
+{
+    char text[DATA_NAME_LENGTH + 1];
+    read_data_string(file, text, static_cast<int32_t>(sizeof(text)));
+    free_owned_wide_string(field);
+    field = copy_to_new_wide_string(text);
+}
+
+void read_owned_text(t_memory_file* file, char*& field)
+{
+    char text[DATA_NAME_LENGTH + 1];
+    read_data_string(file, text, static_cast<int32_t>(sizeof(text)));
+    free_owned_string(field);
+    field = copy_to_new_string(text);
+}
+
 void free_owned_string(char*& text)
 {
     if (text != nullptr) {

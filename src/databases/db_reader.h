@@ -42,6 +42,9 @@ char16_t* copy_to_new_wide_string(const char* text);
 char16_t* copy_wide_to_new_string(const char16_t* text);
 void free_owned_string(char*& text);
 void free_owned_wide_string(char16_t*& text);
+// Reads a quoted string into a new copy, freeing the one the field held; the 16-bit form widens.
+void read_owned_text(t_memory_file* file, char*& field);
+void read_owned_wide(t_memory_file* file, char16_t*& field);
 
 // Copies at most capacity - 1 units and terminates.
 void copy_wide_text(char16_t* destination, const char16_t* source, int32_t capacity);
