@@ -9,11 +9,17 @@
 #include "graphics/vertex_batches.h"
 #include "host/host_files.h"
 #include "host/host_window.h"
+#include "platform/console.h"
 #include "platform/input.h"
+#include "platform/input_events.h"
+#include "platform/language.h"
 #include "platform/log.h"
 #include "platform/memory.h"
 #include "platform/music.h"
 #include "platform/shell.h"
+#include "platform/sound_device.h"
+#include "platform/sound_manager.h"
+#include "platform/streamed.h"
 #include "platform/timers.h"
 
 t_startup_settings startup_settings;
@@ -116,10 +122,31 @@ void start_graphics(const t_startup_settings& settings)
     register_focus_change_function(nullptr, resynchronise_controllers);
 }
 
-void run_frame_loop()
+// The platform services the game stands on, in the order they build on each other.
+void start_platform_services()
 {
-    while (close_requested == 0) {
+    read_game_language();
+    init_controllers(1);
+    set_force_feedback_scale(run_flags.force_feedback_scale);
+    init_console();
+    set_sound_device_name(startup_settings.sound_device);
+    set_sound_streaming_disabled(run_flags.no_streaming);
+    init_sound_manager();
+    init_music();
+    init_direct_music();
+    run_config_file();
+}
+
+// Until the front end and the races exist, a frame pumps input and sound; the input pump ends the
+// game once the window has asked to close.
+[[noreturn]] void run_frame_loop()
+{
+    for (;;) {
+        process_input_events();
         update_frame_timer();
+        service_streamed_wavs();
+        update_sound_manager();
+        update_music();
         if (begin_device_scene() != 0) {
             host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, CLEAR_COLOUR, 1.0f);
             end_device_scene();
@@ -170,9 +197,9 @@ void game_startup(int32_t argument_count, char** arguments)
     }
     reset_memory_block_count();
     init_timers();
+    start_platform_services();
     debug_log_printf("GAME: Started %dx%d %s", startup_settings.width, startup_settings.height,
                      startup_settings.full_screen != 0 ? "full screen" : "window");
     start_graphics(startup_settings);
     run_frame_loop();
-    exit_game_thread();
 }

@@ -86,6 +86,13 @@ std::string make_game_folder(const char* purpose, const std::string& program)
     fs::create_directories(folder / "runtime");
     fs::copy_file(program, folder / fs::path(program).filename());
     std::ofstream(folder / "config" / "setbench.ini");
+    const fs::path built = KVR_DIST_DIR;
+    for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory() && name != "config" && name != "savedata" && name != "logfile") {
+            fs::create_directory_symlink(entry.path(), folder / name);
+        }
+    }
     return folder.string();
 }
 

@@ -74,14 +74,13 @@ TEST(shell_scenario, a_second_instance_is_refused_with_its_message)
     EXPECT_TRUE(exited_with(wait_for_program(first, QUIT_TIMEOUT), 0));
 }
 
-TEST(shell_scenario, an_unreadable_settings_file_is_fatal_on_the_game_thread)
+TEST(shell_scenario, a_missing_start_up_sound_is_fatal_on_the_game_thread)
 {
     const std::string folder = make_game_folder("shell-game-fatal", game_program);
-    std::remove((folder + "/config/setbench.ini").c_str());
-    ::mkdir((folder + "/config/setbench.ini").c_str(), 0755);
+    std::remove((folder + "/sounds").c_str());
     t_program_run run = start_program(folder, "kvr", {}, true);
     t_program_guard run_guard{run};
-    expect_error_box_after_shutdown(run, "GAME: Shut down", nullptr);
+    expect_error_box_after_shutdown(run, "GAME: Shut down", "SOUNDMAN: uiaccept.wav not found");
 }
 
 TEST(shell_scenario, fatal_errors_on_either_thread_run_the_shutdown_list_then_show_their_text)
