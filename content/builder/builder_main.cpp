@@ -8,6 +8,7 @@
 
 #include "object_build.h"
 #include "picture_build.h"
+#include "shader_build.h"
 #include "sound_synth.h"
 #include "wav_writer.h"
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
     const fs::file_time_type newest_builder = error ? fs::file_time_type::max() : builder_time;
     int failures = build_sounds(content, game, newest_builder);
     failures += build_object_databases(content, game, newest_builder);
+    failures += build_shaders(content, game);
     if (!build_pictures(argv[1], argv[2])) {
         ++failures;
     }
