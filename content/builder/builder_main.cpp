@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data_files.h"
+#include "movie_build.h"
 #include "object_build.h"
 #include "picture_build.h"
 #include "shader_build.h"
@@ -92,7 +94,11 @@ int main(int argc, char** argv)
     int failures = build_sounds(content, game, newest_builder);
     failures += build_object_databases(content, game, newest_builder);
     failures += build_shaders(content, game);
+    failures += build_data_files(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
+        ++failures;
+    }
+    if (!build_movies(game)) {
         ++failures;
     }
     return failures == 0 ? 0 : 1;

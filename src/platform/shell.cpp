@@ -153,7 +153,6 @@ constexpr const char* WINDOW_TITLE = "KVR";
 constexpr int32_t FIRST_WINDOW_WIDTH = 200;  // pixels; the graphics device sets the real size
 constexpr int32_t FIRST_WINDOW_HEIGHT = 20;
 constexpr const char* INSTANCE_LOCK_NAME = "kvr";
-constexpr const char* CRASH_LOG_NAME = "crash.log";
 constexpr const char* DEBUG_LOG_NAME = "debug.log";
 constexpr uint32_t GAME_THREAD_SLEEP = 1000;  // milliseconds between wake-ups of the ended game thread
 
@@ -321,7 +320,7 @@ int win_main(const char* command_line, t_game_main_function game_main)
         show_system_message("KVR", " is already running.", MESSAGE_BOX_ICON_EXCLAMATION, 0);
         return EXIT_CODE_QUIT;
     }
-    host_install_crash_handler((host_program_folder() + CRASH_LOG_NAME).c_str());
+    install_crash_handler();
     set_directory_to_program_folder();
     host_delete_file(DEBUG_LOG_NAME);
 
