@@ -11,6 +11,7 @@
 #include "object_build.h"
 #include "output_staleness.h"
 #include "picture_build.h"
+#include "shader_build.h"
 #include "sound_synth.h"
 #include "wav_writer.h"
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
     const fs::file_time_type newest_builder = error ? fs::file_time_type::max() : builder_time;
     int failures = build_sounds(content, game, newest_builder);
     failures += build_object_databases(content, game, newest_builder);
+    failures += build_shaders(content, game);
     failures += build_data_files(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
         ++failures;

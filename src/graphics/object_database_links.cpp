@@ -1,39 +1,41 @@
-// Until their owners join them, these calls find nothing to do: no texture database reads
-// textures.dxt (every texture handle stays null and the texture table empty), no device buffers
-// are made, there is no device to lose and no 3D view is ever current.
+// The object databases joined to the texture database, the database buffers and the device.
+// No 3D view is current until the views join theirs.
 #include "graphics/object_database_links.h"
+
+#include "graphics/database_buffers.h"
+#include "graphics/device.h"
+#include "graphics/texture_database.h"
+#include "graphics/vertex_shaders.h"
 
 void load_database_textures(t_3d_object_database& database, const char* folder)
 {
-    (void)database;
-    (void)folder;
+    load_texture_database(database, folder);
 }
 
 void release_database_textures(t_3d_object_database& database)
 {
-    database.textures = {};
+    free_texture_database(database);
 }
 
 void create_database_device_buffers(t_3d_object_database& database)
 {
-    (void)database;
+    create_3d_object_device_buffers(database);
 }
 
 void release_database_device_buffers(t_3d_object_database& database)
 {
-    (void)database;
+    release_3d_object_device_buffers(database);
 }
 
 void recreate_database_effect_buffers(t_3d_object_database& database)
 {
-    (void)database;
+    rebake_3d_objects(database);
 }
 
 void register_database_focus_change_functions(t_database_focus_function lost,
                                               t_database_focus_function restored)
 {
-    (void)lost;
-    (void)restored;
+    register_focus_change_function(lost, restored);
 }
 
 bool get_current_view_detail_factor(float& factor)

@@ -20,7 +20,8 @@
 namespace {
 
 const std::string TEST_DATABASE = std::string(KVR_DIST_DIR) + "/3ddata/test";
-constexpr const char* DATABASE_FILES[] = {"bininfo.bin", "3dobjs.xbx", "3dobjsp.xbx", "3dobjdb.bin"};
+constexpr const char* DATABASE_FILES[] = {"bininfo.bin", "3dobjs.xbx", "3dobjsp.xbx", "3dobjdb.bin",
+                                          "textures.dxt"};
 constexpr unsigned CHILD_SECONDS = 10;
 constexpr int32_t FLIPS_PER_FILE = 250;
 constexpr int32_t EVERY_LENGTH_UP_TO = 96;
@@ -70,9 +71,9 @@ std::string load_in_child(const std::string& folder)
     return run_case_in_child(
         CHILD_SECONDS, [&folder] { use_database(folder.c_str()); },
         [&folder](int code, const std::string& output) {
-            const bool tagged = output.rfind("ERROR: 3DOBJDB: ", 0) == 0 ||
-                                output.rfind("ERROR: 3DOBJID: ", 0) == 0 ||
-                                output.rfind("ERROR: 3DSUBOBJ: ", 0) == 0;
+            const bool tagged =
+                output.rfind("ERROR: 3DOBJDB: ", 0) == 0 || output.rfind("ERROR: 3DOBJID: ", 0) == 0 ||
+                output.rfind("ERROR: 3DSUBOBJ: ", 0) == 0 || output.rfind("ERROR: 3DTEXDB: ", 0) == 0;
             return code == 1 && tagged && output.find(folder) != std::string::npos &&
                    output.find('\n') == output.size() - 1;
         });

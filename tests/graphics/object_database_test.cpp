@@ -437,7 +437,7 @@ TEST(object_database_files, each_damage_is_a_fatal_error_naming_the_file)
     };
     t_test_folder folder = make_test_folder("object_damage");
     for (const t_case& c : cases) {
-        for (const char* name : {"bininfo.bin", "3dobjs.xbx", "3dobjsp.xbx", "3dobjdb.bin"}) {
+        for (const char* name : {"bininfo.bin", "3dobjs.xbx", "3dobjsp.xbx", "3dobjdb.bin", "textures.dxt"}) {
             t_bytes bytes = read_database_file(name);
             if (std::string(name) == c.file) {
                 c.damage(bytes);

@@ -58,6 +58,7 @@ protected:
         f.entries[SIGN_A1].flags = variant_flags(0, SET_A1);
         f.entries[SIGN_B2].flags = variant_flags(0, SET_B2);
         t_3d_texture_table& table = get_3d_object_database(database_id)->textures;
+        loaded_textures = table;
         table = {0,
                  nullptr,
                  TEXTURE_COUNT,
@@ -70,7 +71,12 @@ protected:
             link_3d_texture_name(table, i);
         }
     }
-    void TearDown() override { free_3d_object_database(database_id); }
+    void TearDown() override
+    {
+        get_3d_object_database(database_id)->textures = loaded_textures;
+        free_3d_object_database(database_id);
+    }
+    t_3d_texture_table loaded_textures{};
 
     t_screen* texture(int32_t i) { return reinterpret_cast<t_screen*>(&textures.markers[i]); }
     t_3d_object_id find_object(const char* name) const { return find_3d_object_by_name(database_id, name); }

@@ -1,0 +1,35 @@
+// The texture source of a 3D object database folder (textures.txt) and the writer of its
+// textures.dxt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct t_source_texture {
+    std::string name;
+    int32_t code = 2;  // 1 or 5 opaque, 2 one-bit alpha, 3 alpha
+    int32_t width = 16;
+    int32_t height = 16;
+    uint32_t flags = 0;  // entry flags; the variant count and set id are put in by the writer
+    int32_t variants = 0;
+    int32_t set_id = 0;
+    int32_t kept_value = 0;
+    int32_t cell = 0;                            // pixels of a checker square; 0 for one colour
+    uint8_t colour_a[4] = {255, 255, 255, 255};  // r, g, b, alpha
+    uint8_t colour_b[4] = {0, 0, 0, 255};
+};
+
+inline constexpr uint32_t SOURCE_TEXTURE_NO_IMAGE = 0x001;
+inline constexpr uint32_t SOURCE_TEXTURE_UNCOMPRESSED = 0x010;
+inline constexpr uint32_t SOURCE_TEXTURE_BILINEAR = 0x080;
+inline constexpr uint32_t SOURCE_TEXTURE_REDUCIBLE = 0x100;
+inline constexpr uint32_t SOURCE_TEXTURE_VARIANTS = 0x1000;
+inline constexpr int32_t SOURCE_TEXTURE_MAXIMUM_SIDE = 512;
+inline constexpr int32_t SOURCE_TEXTURE_MINIMUM_LEVEL_SIDE = 4;
+
+// False with a reason, naming the line, on a fault.
+bool parse_texture_source(const std::string& text, std::vector<t_source_texture>& textures,
+                          std::string& error);
+
+std::vector<uint8_t> make_texture_file(const std::vector<t_source_texture>& textures);
