@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "font_build.h"
 #include "object_build.h"
 #include "picture_build.h"
+#include "picture_dxg.h"
 #include "sound_synth.h"
 #include "wav_writer.h"
 
@@ -91,6 +93,12 @@ int main(int argc, char** argv)
     int failures = build_sounds(content, game, newest_builder);
     failures += build_object_databases(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
+        ++failures;
+    }
+    if (!build_tile_pictures(game)) {
+        ++failures;
+    }
+    if (!build_fonts(game)) {
         ++failures;
     }
     return failures == 0 ? 0 : 1;

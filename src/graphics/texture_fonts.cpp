@@ -258,6 +258,28 @@ void read_kerning_pairs(t_font& font, const t_font_file& data, uint32_t offset)
     }
 }
 
+// The whole glyph table is checked before any texture is made.
+void check_glyphs(const t_font& font, const t_font_file& data, uint32_t offset)
+{
+    size_t at = offset;
+    for (int32_t i = 0; i < font.glyph_count; ++i) {
+        require_bytes(data, at, FONT_GLYPH_HEADER_BYTES, "glyph outside the file");
+        const int32_t code = read_value<int32_t>(data.data, at);
+        const int32_t width = read_value<int32_t>(data.data, at + 4);
+        const int32_t height = read_value<int32_t>(data.data, at + 8);
+        at += FONT_GLYPH_HEADER_BYTES;
+        if (code < 0 || code > UINT16_MAX || width < 0 || height < 0 || width >= font.cell_width ||
+            height >= font.cell_height) {
+            damaged_font_file(data, "glyph size or code");
+        }
+        if (code != SPACE_CODE) {
+            const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+            require_bytes(data, at, bytes, "glyph bitmap outside the file");
+            at += bytes;
+        }
+    }
+}
+
 void read_glyphs(t_font& font, const t_font_file& data, uint32_t offset, int32_t page_width, int32_t page_height)
 {
     font.glyphs = static_cast<t_glyph*>(allocate_memory(sizeof(t_glyph) * static_cast<size_t>(font.glyph_count)));
@@ -490,6 +512,7 @@ void load_font(int32_t slot, const char* face_name, int32_t width, int32_t heigh
         fatal_error("TEXFONT: Damaged font file %s (missing)", FONT_DATA_FILE);
     }
     read_kerning_pairs(font, data, kerning_offset);
+    check_glyphs(font, data, glyph_offset);
     int32_t page_width = 0;
     int32_t page_height = 0;
     choose_pages(font, page_width, page_height);
