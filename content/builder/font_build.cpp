@@ -106,7 +106,8 @@ void write_kerning(FT_Face face, const std::vector<char16_t>& characters, std::v
         for (char16_t second : characters) {
             const FT_UInt right = FT_Get_Char_Index(face, second);
             FT_Vector kerning{};
-            if (left == 0 || right == 0 || FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &kerning) != 0) {
+            if (left == 0 || right == 0 ||
+                FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &kerning) != 0) {
                 continue;
             }
             const int32_t amount = pixels_of(kerning.x);
@@ -201,7 +202,8 @@ bool build_font(FT_Library library, const t_font_entry& entry, const std::vector
     FT_Done_Face(face);
 
     std::array<uint8_t, FACE_NAME_BYTES> name{};
-    std::memcpy(name.data(), entry.face_name, std::min<size_t>(std::strlen(entry.face_name), FACE_NAME_BYTES - 1));
+    std::memcpy(name.data(), entry.face_name,
+                std::min<size_t>(std::strlen(entry.face_name), FACE_NAME_BYTES - 1));
     index.insert(index.end(), name.begin(), name.end());
     put_int(index, glyph_count);
     put_int(index, extent.widest + 1);

@@ -111,11 +111,11 @@ std::vector<uint8_t> make_dxg_file(std::span<const uint8_t> rgba, int32_t width,
     const int32_t tile_height = tile_side_for(height, max_tile_side);
     const int32_t columns = (width + tile_width - 1) / tile_width;
     const int32_t rows = (height + tile_height - 1) / tile_height;
-    const int32_t tile_bytes =
-        (tile_width / DXT_BLOCK_SIDE) * (tile_height / DXT_BLOCK_SIDE) * (alpha ? DXT3_BLOCK_BYTES : DXT1_BLOCK_BYTES);
+    const int32_t tile_bytes = (tile_width / DXT_BLOCK_SIDE) * (tile_height / DXT_BLOCK_SIDE) *
+                               (alpha ? DXT3_BLOCK_BYTES : DXT1_BLOCK_BYTES);
     std::vector<uint8_t> file;
-    for (int32_t value : {tile_width, tile_height, width, height, columns * rows, columns, rows, alpha ? 1 : 0,
-                          tile_bytes}) {
+    for (int32_t value :
+         {tile_width, tile_height, width, height, columns * rows, columns, rows, alpha ? 1 : 0, tile_bytes}) {
         put_int(file, value);
     }
     std::vector<uint8_t> tile(static_cast<size_t>(tile_width * tile_height * RGBA_CHANNELS));
@@ -156,8 +156,10 @@ bool build_tile_pictures(const fs::path& game_folder)
         rgb.insert(rgb.end(), rgba.begin() + static_cast<ptrdiff_t>(i),
                    rgba.begin() + static_cast<ptrdiff_t>(i + RGB_CHANNELS));
     }
-    if (!write_picture_psd(psd_path, {rgb, TILE_TEST_WIDTH, TILE_TEST_HEIGHT, RGB_CHANNELS, PSD_COLOUR_RGB}) ||
-        !write_file(dxg_path, make_dxg_file(rgba, TILE_TEST_WIDTH, TILE_TEST_HEIGHT, false, TILE_TEST_MAX_TILE))) {
+    if (!write_picture_psd(psd_path,
+                           {rgb, TILE_TEST_WIDTH, TILE_TEST_HEIGHT, RGB_CHANNELS, PSD_COLOUR_RGB}) ||
+        !write_file(dxg_path,
+                    make_dxg_file(rgba, TILE_TEST_WIDTH, TILE_TEST_HEIGHT, false, TILE_TEST_MAX_TILE))) {
         std::fprintf(stderr, "kvr_builder: cannot write %s\n", dxg_path.c_str());
         return false;
     }

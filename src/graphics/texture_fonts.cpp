@@ -25,7 +25,7 @@ constexpr int32_t ALPHA_SHIFT = 24;
 constexpr int32_t FIRST_PAGE_SIDE = 16;  // pixels
 constexpr float WEIGHT_TOLERANCE = 0.001f;
 constexpr float EMBOSS_ALPHA = 0.4f;
-constexpr float SHADOW_OFFSET = 0.06f;  // of the requested height
+constexpr float SHADOW_OFFSET = 0.06f;    // of the requested height
 constexpr float EMBOSS_OFFSET_X = 0.04f;  // of the glyph height
 constexpr float EMBOSS_OFFSET_Y = 0.05f;
 constexpr float TEXT_DEPTH = 100.0f;
@@ -151,7 +151,8 @@ int32_t find_font_record(const t_font_file& index, const char* face_name, int32_
         const std::span<const uint8_t> record = index.data.subspan(i * FONT_INDEX_RECORD_BYTES);
         char stored[FONT_FACE_NAME_BYTES + 1] = {};
         std::memcpy(stored, record.data(), FONT_FACE_NAME_BYTES);
-        if (same_name_ignoring_case(stored, face_name) && read_value<int32_t>(record, INDEX_HEIGHT) == height &&
+        if (same_name_ignoring_case(stored, face_name) &&
+            read_value<int32_t>(record, INDEX_HEIGHT) == height &&
             read_value<int32_t>(record, INDEX_WIDTH) == width &&
             std::fabs(read_value<float>(record, INDEX_WEIGHT) - weight) < WEIGHT_TOLERANCE &&
             read_value<int32_t>(record, INDEX_ITALICS) == italics) {
@@ -209,7 +210,8 @@ void create_pages(t_font& font, int32_t page_width, int32_t page_height)
         for (int32_t y = 0; y < page_height; ++y) {
             uint8_t* row = lock.bits + static_cast<ptrdiff_t>(y) * lock.pitch;
             for (int32_t x = 0; x < page_width; ++x) {
-                std::memcpy(row + static_cast<ptrdiff_t>(x) * page->bytes_per_pixel, &clear, page->bytes_per_pixel);
+                std::memcpy(row + static_cast<ptrdiff_t>(x) * page->bytes_per_pixel, &clear,
+                            page->bytes_per_pixel);
             }
         }
         host_gpu_unlock_texture_level(page->texture, 0);
@@ -249,8 +251,8 @@ void read_kerning_pairs(t_font& font, const t_font_file& data, uint32_t offset)
 {
     const size_t bytes = static_cast<size_t>(font.kerning_pair_count) * FONT_KERNING_PAIR_BYTES;
     require_bytes(data, offset, bytes, "kerning pairs outside the file");
-    font.kerning_pairs =
-        static_cast<t_kerning_pair*>(allocate_memory(sizeof(t_kerning_pair) * std::max<size_t>(1, bytes / 8)));
+    font.kerning_pairs = static_cast<t_kerning_pair*>(
+        allocate_memory(sizeof(t_kerning_pair) * std::max<size_t>(1, bytes / 8)));
     for (int32_t i = 0; i < font.kerning_pair_count; ++i) {
         const size_t at = offset + static_cast<size_t>(i) * FONT_KERNING_PAIR_BYTES;
         font.kerning_pairs[i] = {read_value<uint16_t>(data.data, at), read_value<uint16_t>(data.data, at + 2),
@@ -280,9 +282,11 @@ void check_glyphs(const t_font& font, const t_font_file& data, uint32_t offset)
     }
 }
 
-void read_glyphs(t_font& font, const t_font_file& data, uint32_t offset, int32_t page_width, int32_t page_height)
+void read_glyphs(t_font& font, const t_font_file& data, uint32_t offset, int32_t page_width,
+                 int32_t page_height)
 {
-    font.glyphs = static_cast<t_glyph*>(allocate_memory(sizeof(t_glyph) * static_cast<size_t>(font.glyph_count)));
+    font.glyphs =
+        static_cast<t_glyph*>(allocate_memory(sizeof(t_glyph) * static_cast<size_t>(font.glyph_count)));
     size_t at = offset;
     int32_t cell_x = 0;
     int32_t cell_y = 0;
@@ -311,7 +315,8 @@ void read_glyphs(t_font& font, const t_font_file& data, uint32_t offset, int32_t
         if (code != SPACE_CODE) {
             const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
             require_bytes(data, at, bytes, "glyph bitmap outside the file");
-            write_glyph_bitmap(font.textures[page], data.data.subspan(at, bytes), width, height, cell_x, cell_y);
+            write_glyph_bitmap(font.textures[page], data.data.subspan(at, bytes), width, height, cell_x,
+                               cell_y);
             at += bytes;
         }
         glyph.width = static_cast<uint8_t>(width);
@@ -358,8 +363,8 @@ void release_font(t_font& font)
 const t_glyph* find_glyph(const t_font& font, char16_t character)
 {
     const int32_t code = (character == u'~' || character == u'|') ? SPACE_CODE : character;
-    for (const t_glyph* glyph = font.chains[static_cast<uint32_t>(code) % FONT_GLYPH_CHAINS]; glyph != nullptr;
-         glyph = glyph->next) {
+    for (const t_glyph* glyph = font.chains[static_cast<uint32_t>(code) % FONT_GLYPH_CHAINS];
+         glyph != nullptr; glyph = glyph->next) {
         if (glyph->code == code) {
             return glyph;
         }
@@ -394,7 +399,8 @@ float advance_of(const t_font& font, const t_glyph* glyph, char16_t next)
     if (glyph == nullptr) {
         return 0.0f;
     }
-    const int32_t pixels = glyph->a_width + glyph->b_width + glyph->c_width + kerning_amount(font, glyph, next);
+    const int32_t pixels =
+        glyph->a_width + glyph->b_width + glyph->c_width + kerning_amount(font, glyph, next);
     return layout_to_display_x(static_cast<float>(pixels));
 }
 
@@ -419,8 +425,8 @@ void set_text_states(float angle)
     set_texture_stage_state_flushing(0, HOST_STAGE_ALPHA_ARGUMENT_1, HOST_ARGUMENT_TEXTURE);
     set_texture_stage_state_flushing(0, HOST_STAGE_ALPHA_ARGUMENT_2, HOST_ARGUMENT_DIFFUSE);
     const bool unscaled = display_width == LAYOUT_WIDTH_PIXELS && display_height == LAYOUT_HEIGHT_PIXELS;
-    const bool square = std::fabs(std::cos(angle)) >= RIGHT_ANGLE_COSINE ||
-                        std::fabs(std::sin(angle)) >= RIGHT_ANGLE_COSINE;
+    const bool square =
+        std::fabs(std::cos(angle)) >= RIGHT_ANGLE_COSINE || std::fabs(std::sin(angle)) >= RIGHT_ANGLE_COSINE;
     const uint32_t filter = unscaled && square ? HOST_FILTER_POINT : HOST_FILTER_LINEAR;
     set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER, filter);
     set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER, filter);
@@ -458,9 +464,11 @@ void init_font_system(int32_t slot_count)
     if (slot_count <= 0) {
         fatal_error("TEXFONT: Font slot count %d", slot_count);
     }
+    free_fonts();
     text_state = {};
     text_state.slot_count = slot_count;
-    text_state.fonts = static_cast<t_font*>(allocate_memory(sizeof(t_font) * static_cast<size_t>(slot_count)));
+    text_state.fonts =
+        static_cast<t_font*>(allocate_memory(sizeof(t_font) * static_cast<size_t>(slot_count)));
     for (int32_t i = 0; i < slot_count; ++i) {
         text_state.fonts[i] = {};
     }
@@ -471,7 +479,8 @@ void init_font_system(int32_t slot_count)
     text_state.initialised = 1;
 }
 
-void load_font(int32_t slot, const char* face_name, int32_t width, int32_t height, float weight, int32_t italics)
+void load_font(int32_t slot, const char* face_name, int32_t width, int32_t height, float weight,
+               int32_t italics)
 {
     require_initialised();
     if (slot < 0 || slot >= text_state.slot_count) {
@@ -489,11 +498,11 @@ void load_font(int32_t slot, const char* face_name, int32_t width, int32_t heigh
     t_font_file index = open_font_file(FONT_INDEX_FILE);
     const int32_t record_number = find_font_record(index, face_name, width, height, weight, italics);
     if (record_number < 0) {
-        fatal_error("TEXFONT: Font %s not found (Width %d, Height %d, Weight %f, Italics %d", face_name, width,
-                    height, static_cast<double>(weight), italics);
+        fatal_error("TEXFONT: Font %s not found (Width %d, Height %d, Weight %f, Italics %d", face_name,
+                    width, height, static_cast<double>(weight), italics);
     }
-    const std::span<const uint8_t> record =
-        index.data.subspan(static_cast<size_t>(record_number) * FONT_INDEX_RECORD_BYTES, FONT_INDEX_RECORD_BYTES);
+    const std::span<const uint8_t> record = index.data.subspan(
+        static_cast<size_t>(record_number) * FONT_INDEX_RECORD_BYTES, FONT_INDEX_RECORD_BYTES);
     font.glyph_count = read_value<int32_t>(record, INDEX_GLYPH_COUNT);
     font.cell_width = read_value<int32_t>(record, INDEX_CELL_WIDTH);
     font.cell_height = read_value<int32_t>(record, INDEX_CELL_HEIGHT);
@@ -501,8 +510,9 @@ void load_font(int32_t slot, const char* face_name, int32_t width, int32_t heigh
     const auto kerning_offset = read_value<uint32_t>(record, INDEX_KERNING_OFFSET);
     const auto glyph_offset = read_value<uint32_t>(record, INDEX_GLYPH_OFFSET);
     if (font.glyph_count <= 0 || font.glyph_count > MAXIMUM_GLYPH_COUNT || font.cell_width <= 0 ||
-        font.cell_width > MAXIMUM_CELL_SIDE || font.cell_height <= 0 || font.cell_height > MAXIMUM_CELL_SIDE ||
-        font.kerning_pair_count < 0 || font.kerning_pair_count > MAXIMUM_KERNING_PAIRS) {
+        font.cell_width > MAXIMUM_CELL_SIDE || font.cell_height <= 0 ||
+        font.cell_height > MAXIMUM_CELL_SIDE || font.kerning_pair_count < 0 ||
+        font.kerning_pair_count > MAXIMUM_KERNING_PAIRS) {
         damaged_font_file(index, "font record");
     }
     close_font_file(index);
@@ -638,7 +648,8 @@ float draw_text(const char16_t* text, float x, float y, int32_t style)
 float draw_text_at_fraction(const char16_t* text, float fx, float fy, int32_t style, float angle)
 {
     const auto width = static_cast<float>(display_width);
-    const float drawn = draw_text_at_pixel(text, fx * width, fy * static_cast<float>(display_height), style, angle);
+    const float drawn =
+        draw_text_at_pixel(text, fx * width, fy * static_cast<float>(display_height), style, angle);
     return drawn / width;
 }
 
@@ -721,8 +732,11 @@ float get_font_height_fraction()
 
 void free_fonts()
 {
-    for (int32_t i = 0; i < text_state.slot_count; ++i) {
-        release_font(text_state.fonts[i]);
+    if (text_state.fonts != nullptr) {
+        for (int32_t i = 0; i < text_state.slot_count; ++i) {
+            release_font(text_state.fonts[i]);
+        }
+        free_memory(text_state.fonts);
     }
-    text_state.current = nullptr;
+    text_state = {};
 }

@@ -88,5 +88,5 @@ float find_text_line_break(const char16_t* text, float maximum_width, const char
 float get_font_height();
 float get_font_height_fraction();
 
-// Releases every font's textures and records; the table stays.
+// Releases every font and the table; the system is uninitialised again.
 void free_fonts();

@@ -225,7 +225,8 @@ void allocate_tiles(t_texture_graphic* graphic)
             tile.u_scale = 1.0f;
             tile.v_scale = 1.0f;
             tile.screen = nullptr;
-            if (column == graphic->columns - 1 && graphic->columns * graphic->tile_width > graphic->image_width) {
+            if (column == graphic->columns - 1 &&
+                graphic->columns * graphic->tile_width > graphic->image_width) {
                 tile.u_scale = static_cast<float>(graphic->image_width - column * graphic->tile_width) /
                                static_cast<float>(graphic->tile_width);
             }
@@ -294,14 +295,16 @@ void build_tiles_from_picture(t_texture_graphic* graphic, std::span<const uint8_
     const int32_t kind = opaque ? TEXTURE_KIND_OPAQUE : TEXTURE_KIND_ALPHA;
     allocate_tiles(graphic);
     for (int32_t i = 0; i < graphic->tile_count; ++i) {
-        graphic->tiles[i].screen = create_owned_texture_screen(graphic->tile_width, graphic->tile_height, kind);
+        graphic->tiles[i].screen =
+            create_owned_texture_screen(graphic->tile_width, graphic->tile_height, kind);
         mark_alpha(graphic->tiles[i].screen, graphic->alpha);
     }
     const t_pixel_format format = get_texture_kind_format(kind);
     const int32_t bytes_per_pixel = bytes_per_pixel_of(format);
     for (int32_t i = 0; i < graphic->tile_count; ++i) {
         t_host_lock lock{};
-        if (!host_gpu_lock_texture_level(graphic->tiles[i].screen->texture, 0, lock) || lock.bits == nullptr) {
+        if (!host_gpu_lock_texture_level(graphic->tiles[i].screen->texture, 0, lock) ||
+            lock.bits == nullptr) {
             fatal_error("TEXGRAPH: Unable to lock screen during load_texture_graphic");
         }
         graphic->tiles[i].screen->lock_bits = lock.bits;
@@ -313,8 +316,9 @@ void build_tiles_from_picture(t_texture_graphic* graphic, std::span<const uint8_
         for (int32_t x = 0; x < image.width; ++x) {
             const t_screen* screen = graphic->tiles[row * graphic->columns + x / graphic->tile_width].screen;
             const uint8_t* source =
-                image.pixels + (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) *
-                                   static_cast<size_t>(image.channel_count);
+                image.pixels +
+                (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) *
+                    static_cast<size_t>(image.channel_count);
             uint8_t* target = screen->lock_bits + static_cast<ptrdiff_t>(tile_y) * screen->lock_pitch +
                               static_cast<ptrdiff_t>(x % graphic->tile_width) * bytes_per_pixel;
             write_pixel(target, bytes_per_pixel,
@@ -381,9 +385,9 @@ void read_dxg_header(t_texture_graphic* graphic, std::span<const uint8_t> data)
     if (tile_data_size != dxt_tile_bytes(graphic->tile_width, graphic->tile_height, graphic->alpha)) {
         damaged_dxg(graphic, "tile data size");
     }
-    const size_t needed = static_cast<size_t>(DXG_HEADER_BYTES) +
-                          static_cast<size_t>(graphic->columns) * static_cast<size_t>(graphic->rows) *
-                              static_cast<size_t>(tile_data_size);
+    const size_t needed = static_cast<size_t>(DXG_HEADER_BYTES) + static_cast<size_t>(graphic->columns) *
+                                                                      static_cast<size_t>(graphic->rows) *
+                                                                      static_cast<size_t>(tile_data_size);
     if (data.size() < needed) {
         damaged_dxg(graphic, "shorter than its tiles");
     }
@@ -561,7 +565,8 @@ void load_texture_graphic_data(t_texture_graphic* graphic)
         return;
     }
     if (is_movie_stream_playing()) {
-        fatal_error("TEXGRAPH: Unable to load a texture graphic when streaming a movie (%s)", graphic->file_name);
+        fatal_error("TEXGRAPH: Unable to load a texture graphic when streaming a movie (%s)",
+                    graphic->file_name);
     }
     switch (graphic->load_type) {
     case TEXTURE_LOAD_SYNCHRONOUS:
@@ -598,8 +603,8 @@ void unload_texture_graphic(t_texture_graphic* graphic)
 void poll_texture_graphic_loads()
 {
     for (t_texture_graphic* graphic = texture_system.head; graphic != nullptr; graphic = graphic->next) {
-        if (graphic->load_type != TEXTURE_LOAD_QUEUED || !in_active_groups(graphic) || graphic->tile_count != 0 ||
-            graphic->load == nullptr) {
+        if (graphic->load_type != TEXTURE_LOAD_QUEUED || !in_active_groups(graphic) ||
+            graphic->tile_count != 0 || graphic->load == nullptr) {
             continue;
         }
         t_async_load* load = graphic->load;
@@ -611,8 +616,8 @@ void poll_texture_graphic_loads()
         if (failed) {
             fatal_error("TEXGRAPH: Unable to read texture graphic %s", graphic->file_name);
         }
-        build_tiles(graphic,
-                    std::span<const uint8_t>(graphic->load_buffer, static_cast<size_t>(graphic->load_buffer_size)));
+        build_tiles(graphic, std::span<const uint8_t>(graphic->load_buffer,
+                                                      static_cast<size_t>(graphic->load_buffer_size)));
         free_load_buffer(graphic);
     }
 }
@@ -620,8 +625,8 @@ void poll_texture_graphic_loads()
 void cancel_texture_graphic_loads()
 {
     for (t_texture_graphic* graphic = texture_system.head; graphic != nullptr; graphic = graphic->next) {
-        if (graphic->load_type == TEXTURE_LOAD_QUEUED && in_active_groups(graphic) && graphic->tile_count == 0 &&
-            graphic->load != nullptr) {
+        if (graphic->load_type == TEXTURE_LOAD_QUEUED && in_active_groups(graphic) &&
+            graphic->tile_count == 0 && graphic->load != nullptr) {
             cancel_pending_load(graphic);
         }
     }
@@ -629,8 +634,10 @@ void cancel_texture_graphic_loads()
 
 int32_t texture_graphic_loads_done()
 {
-    for (const t_texture_graphic* graphic = texture_system.head; graphic != nullptr; graphic = graphic->next) {
-        if (graphic->load_type == TEXTURE_LOAD_QUEUED && in_active_groups(graphic) && graphic->tile_count == 0) {
+    for (const t_texture_graphic* graphic = texture_system.head; graphic != nullptr;
+         graphic = graphic->next) {
+        if (graphic->load_type == TEXTURE_LOAD_QUEUED && in_active_groups(graphic) &&
+            graphic->tile_count == 0) {
             return 0;
         }
     }
@@ -708,7 +715,8 @@ void draw_texture_graphic_ex(float x0, float y0, float x1, float y1, uint32_t co
     y0 -= PIXEL_CENTRE;
     x1 -= PIXEL_CENTRE;
     y1 -= PIXEL_CENTRE;
-    const float step_x = (x1 - x0) / static_cast<float>(graphic->image_width) * static_cast<float>(graphic->tile_width);
+    const float step_x =
+        (x1 - x0) / static_cast<float>(graphic->image_width) * static_cast<float>(graphic->tile_width);
     const float step_y =
         (y1 - y0) / static_cast<float>(graphic->image_height) * static_cast<float>(graphic->tile_height);
     if (compare == HOST_COMPARE_ALWAYS) {
@@ -817,7 +825,8 @@ int32_t choose_texture_formats()
     if (texture_system.white != nullptr) {
         release_owned_texture_screen(texture_system.white);
     }
-    texture_system.white = create_owned_texture_screen(WHITE_TEXTURE_SIDE, WHITE_TEXTURE_SIDE, TEXTURE_KIND_OPAQUE_16);
+    texture_system.white =
+        create_owned_texture_screen(WHITE_TEXTURE_SIDE, WHITE_TEXTURE_SIDE, TEXTURE_KIND_OPAQUE_16);
     fill_white_texture();
     return 1;
 }
@@ -848,10 +857,11 @@ int32_t create_screen_texture(t_screen* screen, int32_t width, int32_t height, i
             format = FORMAT_R5G6B5;
         }
     }
-    screen->texture = host_gpu_create_texture(width, height, levels, host_format_of(format), render_target != 0);
+    screen->texture =
+        host_gpu_create_texture(width, height, levels, host_format_of(format), render_target != 0);
     if (screen->texture == nullptr) {
-        fatal_error("TEXTSCRN: Unable to create texture: %s (%d, %d)", d3d_error_name(DEVICE_ERROR_INVALID_CALL),
-                    width, height);
+        fatal_error("TEXTSCRN: Unable to create texture: %s (%d, %d)",
+                    d3d_error_name(DEVICE_ERROR_INVALID_CALL), width, height);
     }
     screen->kind = kind;
     screen->format = format;
@@ -884,10 +894,11 @@ int32_t recreate_render_target_texture(t_screen* screen)
     if (screen->depth != nullptr) {
         host_gpu_release_depth_buffer(screen->depth);
     }
-    screen->texture = host_gpu_create_texture(screen->width, screen->height, 1, host_format_of(screen->format), true);
+    screen->texture =
+        host_gpu_create_texture(screen->width, screen->height, 1, host_format_of(screen->format), true);
     if (screen->texture == nullptr) {
-        fatal_error("TEXTSCRN: Unable to recreate texture: %s (%d, %d)", d3d_error_name(DEVICE_ERROR_INVALID_CALL),
-                    screen->width, screen->height);
+        fatal_error("TEXTSCRN: Unable to recreate texture: %s (%d, %d)",
+                    d3d_error_name(DEVICE_ERROR_INVALID_CALL), screen->width, screen->height);
     }
     const t_host_depth_format depth =
         graphics_state.caps.depth_16 != 0 ? HOST_DEPTH_16 : HOST_DEPTH_24_STENCIL_8;
@@ -917,8 +928,8 @@ t_screen* create_owned_compressed_screen(int32_t width, int32_t height, int32_t 
     const t_pixel_format format = alpha != 0 ? FORMAT_DXT3 : FORMAT_DXT1;
     screen->texture = host_gpu_create_texture(width, height, 1, host_format_of(format), false);
     if (screen->texture == nullptr) {
-        fatal_error("TEXTSCRN: Unable to create texture: %s (%d, %d)", d3d_error_name(DEVICE_ERROR_INVALID_CALL),
-                    width, height);
+        fatal_error("TEXTSCRN: Unable to create texture: %s (%d, %d)",
+                    d3d_error_name(DEVICE_ERROR_INVALID_CALL), width, height);
     }
     screen->kind = alpha != 0 ? TEXTURE_KIND_ALPHA : TEXTURE_KIND_OPAQUE_16;
     screen->format = format;

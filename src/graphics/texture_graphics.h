@@ -55,7 +55,7 @@ struct t_texture_graphic {
     int32_t palettised;     // never set: no palettised pictures are made
     char file_name[TEXTURE_NAME_CAPACITY];
     uint32_t group_mask;
-    int32_t load_type;    // t_texture_load_type
+    int32_t load_type;     // t_texture_load_type
     uint8_t* load_buffer;  // the whole file while a queued load is pending
     int32_t load_buffer_size;
     t_async_load* load;
