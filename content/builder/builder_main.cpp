@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "data_files.h"
 #include "font_build.h"
+#include "movie_build.h"
 #include "object_build.h"
 #include "picture_build.h"
 #include "picture_dxg.h"
@@ -92,6 +94,7 @@ int main(int argc, char** argv)
     const fs::file_time_type newest_builder = error ? fs::file_time_type::max() : builder_time;
     int failures = build_sounds(content, game, newest_builder);
     failures += build_object_databases(content, game, newest_builder);
+    failures += build_data_files(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
         ++failures;
     }
@@ -99,6 +102,9 @@ int main(int argc, char** argv)
         ++failures;
     }
     if (!build_fonts(game)) {
+        ++failures;
+    }
+    if (!build_movies(game)) {
         ++failures;
     }
     return failures == 0 ? 0 : 1;

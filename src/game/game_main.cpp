@@ -1,7 +1,10 @@
 #include "game/game_main.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "game/run_flags.h"
 #include "graphics/device.h"
@@ -9,11 +12,18 @@
 #include "graphics/vertex_batches.h"
 #include "host/host_files.h"
 #include "host/host_window.h"
+#include "platform/console.h"
+#include "platform/fpu.h"
 #include "platform/input.h"
+#include "platform/input_events.h"
+#include "platform/language.h"
 #include "platform/log.h"
 #include "platform/memory.h"
 #include "platform/music.h"
 #include "platform/shell.h"
+#include "platform/sound_device.h"
+#include "platform/sound_manager.h"
+#include "platform/streamed.h"
 #include "platform/timers.h"
 
 t_startup_settings startup_settings;
@@ -42,14 +52,50 @@ enum t_settings_line : int32_t {
     SETTINGS_LINE_COUNT
 };
 
+constexpr int32_t LARGEST_SCREEN_SIDE = 16384;  // pixels
+constexpr int32_t COLOUR_DEPTHS[] = {8, 16, 24, 32};
+constexpr int32_t LARGEST_DETAIL_FLAGS = 3;
+constexpr int32_t LARGEST_DETAIL_LEVEL = 2;  // model detail and visual range: 0 low to 2 high
+constexpr const char* BLANKS = " \t\v\f";
+
 void strip_line_end(char* line)
 {
     line[std::strcspn(line, "\r\n")] = '\0';
 }
 
-int32_t read_number(const char* line)
+// A line longer than the buffer keeps its start; the rest up to its end is passed over.
+void skip_rest_of_long_line(char* line, std::size_t capacity, t_memory_file* file)
 {
-    return static_cast<int32_t>(std::strtol(line, nullptr, 10));
+    while (std::strlen(line) == capacity - 1 && line[capacity - 2] != '\n') {
+        if (read_memory_file_line(line, static_cast<int32_t>(capacity), file) == 0) {
+            break;
+        }
+    }
+}
+
+bool is_blank_line(const char* line)
+{
+    return line[std::strspn(line, BLANKS)] == '\0';
+}
+
+// A whole line holding one decimal number in the range; anything else leaves the value as it was.
+void read_number(const char* line, int32_t lowest, int32_t highest, int32_t& value)
+{
+    char* end = nullptr;
+    const long number = std::strtol(line, &end, 10);
+    if (end == line || end[std::strspn(end, BLANKS)] != '\0' || number < lowest || number > highest) {
+        return;
+    }
+    value = static_cast<int32_t>(number);
+}
+
+void read_colour_depth(const char* line, int32_t& depth)
+{
+    int32_t number = 0;
+    read_number(line, COLOUR_DEPTHS[0], COLOUR_DEPTHS[std::size(COLOUR_DEPTHS) - 1], number);
+    if (std::find(std::begin(COLOUR_DEPTHS), std::end(COLOUR_DEPTHS), number) != std::end(COLOUR_DEPTHS)) {
+        depth = number;
+    }
 }
 
 void store_settings_line(t_startup_settings& settings, int32_t index, const char* line)
@@ -59,13 +105,13 @@ void store_settings_line(t_startup_settings& settings, int32_t index, const char
         std::snprintf(settings.adapter, sizeof settings.adapter, "%s", line);
         break;
     case SETTINGS_LINE_WIDTH:
-        settings.width = read_number(line);
+        read_number(line, 1, LARGEST_SCREEN_SIDE, settings.width);
         break;
     case SETTINGS_LINE_HEIGHT:
-        settings.height = read_number(line);
+        read_number(line, 1, LARGEST_SCREEN_SIDE, settings.height);
         break;
     case SETTINGS_LINE_COLOUR_DEPTH:
-        settings.colour_depth = read_number(line);
+        read_colour_depth(line, settings.colour_depth);
         break;
     case SETTINGS_LINE_SCREEN_MODE:
         settings.full_screen = line[0] == 'F' ? 1 : 0;
@@ -74,13 +120,13 @@ void store_settings_line(t_startup_settings& settings, int32_t index, const char
         std::snprintf(settings.sound_device, sizeof settings.sound_device, "%s", line);
         break;
     case SETTINGS_LINE_DETAIL_FLAGS:
-        settings.detail_flags = read_number(line);
+        read_number(line, 0, LARGEST_DETAIL_FLAGS, settings.detail_flags);
         break;
     case SETTINGS_LINE_MODEL_DETAIL:
-        settings.model_detail = read_number(line);
+        read_number(line, 0, LARGEST_DETAIL_LEVEL, settings.model_detail);
         break;
     case SETTINGS_LINE_VISUAL_RANGE:
-        settings.visual_range = read_number(line);
+        read_number(line, 0, LARGEST_DETAIL_LEVEL, settings.visual_range);
         break;
     default:
         break;
@@ -116,15 +162,37 @@ void start_graphics(const t_startup_settings& settings)
     register_focus_change_function(nullptr, resynchronise_controllers);
 }
 
-void run_frame_loop()
+// The platform services the game stands on, in the order they build on each other.
+void start_platform_services()
 {
-    while (close_requested == 0) {
+    read_game_language();
+    init_controllers(1);
+    set_force_feedback_scale(run_flags.force_feedback_scale);
+    init_console();
+    start_graphics(startup_settings);
+    set_sound_device_name(startup_settings.sound_device);
+    set_sound_streaming_disabled(run_flags.no_streaming);
+    init_sound_manager();
+    init_music();
+    init_direct_music();
+    run_config_file();
+}
+
+// Until the front end and the races exist, a frame pumps input and sound; the input pump ends the
+// game once the window has asked to close.
+[[noreturn]] void run_frame_loop()
+{
+    for (;;) {
+        process_input_events();
         update_frame_timer();
         if (begin_device_scene() != 0) {
             host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, CLEAR_COLOUR, 1.0f);
             end_device_scene();
         }
         present_frame();
+        service_streamed_wavs();
+        update_sound_manager();
+        update_music();
         sleep_milliseconds(FRAME_SLEEP);
     }
 }
@@ -138,12 +206,19 @@ int32_t read_setbench_ini(t_startup_settings& settings)
         return 0;
     }
     char line[SETTINGS_TEXT_SIZE];
-    for (int32_t index = 0; index < SETTINGS_LINE_COUNT; ++index) {
-        if (read_memory_file_line(line, sizeof line, file) == 0) {
-            break;
-        }
+    int32_t index = 0;
+    while (index < SETTINGS_LINE_COUNT && read_memory_file_line(line, sizeof line, file) != 0) {
+        char rest[SETTINGS_TEXT_SIZE];
+        std::memcpy(rest, line, sizeof rest);
+        skip_rest_of_long_line(rest, sizeof rest, file);
         strip_line_end(line);
-        store_settings_line(settings, index, line);
+        // Blank lines are passed over, and with them the blanks that start the next line.
+        if (is_blank_line(line)) {
+            continue;
+        }
+        const char* text = index == SETTINGS_LINE_ADAPTER ? line : line + std::strspn(line, BLANKS);
+        store_settings_line(settings, index, text);
+        ++index;
     }
     close_memory_file(file);
     return 1;
@@ -153,8 +228,7 @@ void game_startup(int32_t argument_count, char** arguments)
 {
     init_debug_log(1);
     register_shutdown_function(shutdown_game);
-    startup_settings = {};
-    startup_settings.colour_depth = DEFAULT_COLOUR_DEPTH;
+    startup_settings = DEFAULT_STARTUP_SETTINGS;
     if (read_setbench_ini(startup_settings) == 0) {
         const int32_t answer = show_system_message(SETTINGS_MISSING, RUN_SETTINGS_PROGRAM,
                                                    MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION, 1);
@@ -168,11 +242,11 @@ void game_startup(int32_t argument_count, char** arguments)
     if (startup_settings.full_screen == 0) {
         set_debug_log_time_suppressed(0);
     }
+    set_fpu_double_precision();
     reset_memory_block_count();
     init_timers();
+    start_platform_services();
     debug_log_printf("GAME: Started %dx%d %s", startup_settings.width, startup_settings.height,
                      startup_settings.full_screen != 0 ? "full screen" : "window");
-    start_graphics(startup_settings);
     run_frame_loop();
-    exit_game_thread();
 }

@@ -21,9 +21,14 @@ struct t_startup_settings {
 
 inline constexpr int32_t DEFAULT_COLOUR_DEPTH = 32;
 
+// What the game runs with where the file is silent.
+inline constexpr t_startup_settings DEFAULT_STARTUP_SETTINGS = {{}, 640, 480, DEFAULT_COLOUR_DEPTH, 0, {},
+                                                                0,  0,   0};
+
 extern t_startup_settings startup_settings;
 
-// Reads config/setbench.ini; 0 when it does not exist. Lines the file lacks keep their defaults.
+// Reads config/setbench.ini; 0 when it does not exist. Blank lines are passed over; a value the
+// file lacks, or holds garbled or out of range, keeps what the record held.
 int32_t read_setbench_ini(t_startup_settings& settings);
 
 // Runs the game on the game thread; ends the program through exit_game_thread.

@@ -7,8 +7,11 @@
 #include <span>
 
 #include "graphics/device.h"
+#include "graphics/draw_2d.h"
+#include "graphics/pixel_formats.h"
 #include "graphics/render_state.h"
-#include "graphics/texture_graphics.h"
+#include "graphics/screens.h"
+#include "graphics/texture_formats.h"
 #include "graphics/vertex_batches.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -30,8 +33,6 @@ constexpr float EMBOSS_OFFSET_X = 0.04f;  // of the glyph height
 constexpr float EMBOSS_OFFSET_Y = 0.05f;
 constexpr float TEXT_DEPTH = 100.0f;
 constexpr float RIGHT_ANGLE_COSINE = 0.996f;  // within about 5 degrees of a multiple of 90
-constexpr float LAYOUT_WIDTH = 640.0f;
-constexpr float LAYOUT_HEIGHT = 480.0f;
 constexpr int32_t LAYOUT_WIDTH_PIXELS = 640;
 constexpr int32_t LAYOUT_HEIGHT_PIXELS = 480;
 constexpr uint32_t TEXT_ALPHA_REFERENCE = 1;
@@ -75,16 +76,6 @@ void require_initialised()
     if (text_state.initialised == 0) {
         fatal_error("TEXFONT: Font System Not Initialised");
     }
-}
-
-float layout_to_display_x(float x)
-{
-    return x * static_cast<float>(display_width) / LAYOUT_WIDTH;
-}
-
-float layout_to_display_y(float y)
-{
-    return y * static_cast<float>(display_height) / LAYOUT_HEIGHT;
 }
 
 bool same_name_ignoring_case(const char* a, const char* b)
@@ -199,14 +190,14 @@ void create_pages(t_font& font, int32_t page_width, int32_t page_height)
     font.textures =
         static_cast<t_screen**>(allocate_memory(sizeof(t_screen*) * static_cast<size_t>(font.texture_count)));
     for (int32_t i = 0; i < font.texture_count; ++i) {
-        t_screen* page = create_owned_texture_screen(page_width, page_height, TEXTURE_KIND_ALPHA);
+        t_screen* page = create_texture_screen(page_width, page_height, TEXTURE_KIND_ALPHA, 1);
         page->flags = static_cast<uint16_t>(page->flags | SCREEN_FLAG_ALPHA);
         font.textures[i] = page;
         t_host_lock lock{};
         if (!host_gpu_lock_texture_level(page->texture, 0, lock) || lock.bits == nullptr) {
             fatal_error("TEXFONT: Unable to lock font texture for %s", font.face_name);
         }
-        const uint32_t clear = pack_texture_pixel(page->format, CLEAR_GLYPH_PIXEL);
+        const uint32_t clear = pack_colour(describe_pixel_format(page->format), CLEAR_GLYPH_PIXEL);
         for (int32_t y = 0; y < page_height; ++y) {
             uint8_t* row = lock.bits + static_cast<ptrdiff_t>(y) * lock.pitch;
             for (int32_t x = 0; x < page_width; ++x) {
@@ -225,11 +216,12 @@ void write_glyph_bitmap(const t_screen* page, std::span<const uint8_t> alpha, in
     if (!host_gpu_lock_texture_level(page->texture, 0, lock) || lock.bits == nullptr) {
         fatal_error("TEXFONT: Unable to lock font texture");
     }
+    const t_pixel_layout layout = describe_pixel_format(page->format);
     for (int32_t row = 0; row < height; ++row) {
         uint8_t* target = lock.bits + static_cast<ptrdiff_t>(cell_y + row) * lock.pitch;
         for (int32_t column = 0; column < width; ++column) {
             const uint32_t a = alpha[static_cast<size_t>(row * width + column)];
-            const uint32_t pixel = pack_texture_pixel(page->format, (a << ALPHA_SHIFT) | GLYPH_COLOUR);
+            const uint32_t pixel = pack_colour(layout, (a << ALPHA_SHIFT) | GLYPH_COLOUR);
             std::memcpy(target + static_cast<ptrdiff_t>(cell_x + column) * page->bytes_per_pixel, &pixel,
                         page->bytes_per_pixel);
         }
@@ -346,7 +338,7 @@ void read_glyphs(t_font& font, const t_font_file& data, uint32_t offset, int32_t
 void release_font(t_font& font)
 {
     for (int32_t i = 0; i < font.texture_count && font.textures != nullptr; ++i) {
-        release_owned_texture_screen(font.textures[i]);
+        free_screen(font.textures[i]);
     }
     if (font.textures != nullptr) {
         free_memory(font.textures);
@@ -401,7 +393,7 @@ float advance_of(const t_font& font, const t_glyph* glyph, char16_t next)
     }
     const int32_t pixels =
         glyph->a_width + glyph->b_width + glyph->c_width + kerning_amount(font, glyph, next);
-    return layout_to_display_x(static_cast<float>(pixels));
+    return scale_x_to_display(static_cast<float>(pixels));
 }
 
 bool ends_text(char16_t character)
@@ -448,8 +440,11 @@ void draw_glyph_quad(const t_glyph_quad& quad, const t_glyph& glyph, float dx, f
         corners[i].y = quad.y[i] + dy;
         corners[i].u = u[i];
         corners[i].v = v[i];
+        corners[i].z = TEXT_DEPTH;
+        corners[i].rhw = 1.0f / TEXT_DEPTH;
+        corners[i].next = i < 3 ? &corners[i + 1] : nullptr;
     }
-    draw_screen_quad(corners, TEXT_DEPTH, colour);
+    draw_textured_polygon(clip_screen_polygon(corners), colour, COLOUR_BLACK);
 }
 
 uint32_t with_alpha(uint32_t rgb, uint32_t alpha)
@@ -605,7 +600,7 @@ float draw_text_at_pixel(const char16_t* text, float x, float y, int32_t style, 
     set_text_states(angle);
     const float c = std::cos(angle);
     const float s = std::sin(angle);
-    const float shadow_offset = layout_to_display_y(SHADOW_OFFSET * static_cast<float>(font->height));
+    const float shadow_offset = scale_y_to_display(SHADOW_OFFSET * static_cast<float>(font->height));
     float pen = 0.0f;
     for (const char16_t* at = text; !ends_text(*at); ++at) {
         const t_glyph* glyph = find_glyph(*font, *at);
@@ -615,9 +610,9 @@ float draw_text_at_pixel(const char16_t* text, float x, float y, int32_t style, 
         if (glyph->present == 0) {
             break;
         }
-        const float offset = pen + layout_to_display_x(static_cast<float>(glyph->a_width));
-        const float w = layout_to_display_x(static_cast<float>(glyph->width + 1));
-        const float h = layout_to_display_y(static_cast<float>(glyph->height));
+        const float offset = pen + scale_x_to_display(static_cast<float>(glyph->a_width));
+        const float w = scale_x_to_display(static_cast<float>(glyph->width + 1));
+        const float h = scale_y_to_display(static_cast<float>(glyph->height));
         t_glyph_quad quad{};
         quad.x[0] = origin_x + c * offset;
         quad.y[0] = origin_y - s * offset;

@@ -1,31 +1,25 @@
 #include "graphics/texture_graphics.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <span>
 
-#include "graphics/clip_rectangle.h"
-#include "graphics/depth_mapping.h"
 #include "graphics/device.h"
-#include "graphics/polygon_clip.h"
+#include "graphics/draw_2d.h"
+#include "graphics/pixel_formats.h"
 #include "graphics/psd_image.h"
 #include "graphics/render_state.h"
-#include "graphics/vertex_batches.h"
+#include "graphics/screens.h"
+#include "graphics/texture_levels.h"
 #include "platform/async_load.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/memory.h"
-#include "platform/shell.h"
 
 namespace {
 
 constexpr int32_t FIRST_TILE_SIDE = 16;  // pixels
 constexpr int32_t MAXIMUM_SIDE_RATIO = 8;
-constexpr int32_t WHITE_TEXTURE_SIDE = 8;
-constexpr float LAYOUT_WIDTH = 640.0f;  // pixels of the layout space
-constexpr float LAYOUT_HEIGHT = 480.0f;
-constexpr int32_t LAYOUT_WIDTH_PIXELS = 640;
 constexpr float PIXEL_CENTRE = 0.5f;
 constexpr float GRAPHIC_DEPTH = 10.0f;
 constexpr uint32_t OPAQUE_BLACK = 0xFF000000U;
@@ -61,73 +55,13 @@ enum t_source_channels : int32_t {
     SOURCE_RGBA = 4,
 };
 
-// Left-aligned channel masks: an 8-bit component c becomes ((c << 24) & mask) >> shift.
-struct t_pixel_layout {
-    t_pixel_format format;
-    uint32_t red_mask;
-    uint32_t green_mask;
-    uint32_t blue_mask;
-    uint32_t alpha_mask;
-    int32_t red_shift;
-    int32_t green_shift;
-    int32_t blue_shift;
-    int32_t alpha_shift;
-};
-
-constexpr std::array<t_pixel_layout, 5> PIXEL_LAYOUTS = {{
-    {FORMAT_A8R8G8B8, 0xFF000000U, 0xFF000000U, 0xFF000000U, 0xFF000000U, 8, 16, 24, 0},
-    {FORMAT_X8R8G8B8, 0xFF000000U, 0xFF000000U, 0xFF000000U, 0, 8, 16, 24, 0},
-    {FORMAT_R5G6B5, 0xF8000000U, 0xFC000000U, 0xF8000000U, 0, 16, 21, 27, 0},
-    {FORMAT_A1R5G5B5, 0xF8000000U, 0xF8000000U, 0xF8000000U, 0x80000000U, 17, 22, 27, 16},
-    {FORMAT_A4R4G4B4, 0xF0000000U, 0xF0000000U, 0xF0000000U, 0xF0000000U, 20, 24, 28, 16},
-}};
-
 struct t_texture_system {
     t_texture_graphic* head;
     uint32_t active_groups;
-    std::array<t_pixel_format, TEXTURE_KIND_COUNT> formats;
-    t_screen* white;
     t_texture_use_check use_check;
 };
 
-t_texture_system texture_system = {nullptr, 0, {}, nullptr, nullptr};
-
-const t_pixel_layout* find_pixel_layout(t_pixel_format format)
-{
-    for (const t_pixel_layout& layout : PIXEL_LAYOUTS) {
-        if (layout.format == format) {
-            return &layout;
-        }
-    }
-    return nullptr;
-}
-
-uint32_t place_component(uint32_t component, uint32_t mask, int32_t shift)
-{
-    return ((component << ALPHA_SHIFT) & mask) >> shift;
-}
-
-int32_t bytes_per_pixel_of(t_pixel_format format)
-{
-    return host_gpu_format_bits(host_format_of(format)) / 8;
-}
-
-bool is_32_bit_display(t_pixel_format format)
-{
-    return format == FORMAT_R8G8B8 || format == FORMAT_A8R8G8B8 || format == FORMAT_X8R8G8B8;
-}
-
-// Layout pixels to display pixels. The screens module scales the same way; these stand in until
-// its scaling is shared.
-float layout_to_display_x(float x)
-{
-    return x * static_cast<float>(display_width) / LAYOUT_WIDTH;
-}
-
-float layout_to_display_y(float y)
-{
-    return y * static_cast<float>(display_height) / LAYOUT_HEIGHT;
-}
+t_texture_system texture_system = {nullptr, 0, nullptr};
 
 void copy_name_with_extension(char (&destination)[TEXTURE_NAME_CAPACITY], const char* name, size_t dot,
                               const char* extension)
@@ -292,15 +226,15 @@ void build_tiles_from_picture(t_texture_graphic* graphic, std::span<const uint8_
     graphic->rows = (image.height + graphic->tile_height - 1) / graphic->tile_height;
     const bool opaque = image.channel_count == SOURCE_INDEX || image.channel_count == SOURCE_RGB;
     graphic->alpha = opaque ? 0 : 1;
-    const int32_t kind = opaque ? TEXTURE_KIND_OPAQUE : TEXTURE_KIND_ALPHA;
+    const int32_t kind = opaque ? TEXTURE_KIND_PICTURE : TEXTURE_KIND_ALPHA;
     allocate_tiles(graphic);
     for (int32_t i = 0; i < graphic->tile_count; ++i) {
-        graphic->tiles[i].screen =
-            create_owned_texture_screen(graphic->tile_width, graphic->tile_height, kind);
+        graphic->tiles[i].screen = create_texture_screen(graphic->tile_width, graphic->tile_height, kind, 1);
         mark_alpha(graphic->tiles[i].screen, graphic->alpha);
     }
     const t_pixel_format format = get_texture_kind_format(kind);
-    const int32_t bytes_per_pixel = bytes_per_pixel_of(format);
+    const t_pixel_layout layout = describe_pixel_format(format);
+    const int32_t bytes_per_pixel = get_format_bytes_per_pixel(format);
     for (int32_t i = 0; i < graphic->tile_count; ++i) {
         t_host_lock lock{};
         if (!host_gpu_lock_texture_level(graphic->tiles[i].screen->texture, 0, lock) ||
@@ -322,7 +256,7 @@ void build_tiles_from_picture(t_texture_graphic* graphic, std::span<const uint8_
             uint8_t* target = screen->lock_bits + static_cast<ptrdiff_t>(tile_y) * screen->lock_pitch +
                               static_cast<ptrdiff_t>(x % graphic->tile_width) * bytes_per_pixel;
             write_pixel(target, bytes_per_pixel,
-                        pack_texture_pixel(format, source_pixel_argb(source, image.channel_count)));
+                        pack_colour(layout, source_pixel_argb(source, image.channel_count)));
         }
     }
     for (int32_t i = 0; i < graphic->tile_count; ++i) {
@@ -403,8 +337,9 @@ void build_tiles_from_dxg(t_texture_graphic* graphic, std::span<const uint8_t> d
     const int32_t block_rows = std::max(1, graphic->tile_height / DXT_BLOCK_SIDE);
     const uint8_t* source = data.data() + DXG_HEADER_BYTES;
     for (int32_t i = 0; i < graphic->tile_count; ++i, source += tile_data_size) {
-        t_screen* screen =
-            create_owned_compressed_screen(graphic->tile_width, graphic->tile_height, graphic->alpha);
+        t_screen* screen = create_compressed_texture_screen(
+            graphic->tile_width, graphic->tile_height,
+            graphic->alpha != 0 ? TEXTURE_KIND_ALPHA : TEXTURE_KIND_SOLID, 1);
         graphic->tiles[i].screen = screen;
         mark_alpha(screen, graphic->alpha);
         t_host_lock lock{};
@@ -449,46 +384,7 @@ void start_queued_load(t_texture_graphic* graphic)
         graphic->file_name, std::span<uint8_t>(graphic->load_buffer, static_cast<size_t>(size)));
 }
 
-void fill_white_texture()
-{
-    t_screen* white = texture_system.white;
-    t_host_lock lock{};
-    if (!host_gpu_lock_texture_level(white->texture, 0, lock) || lock.bits == nullptr) {
-        fatal_error("TEXTSYS: Unable to lock the white texture");
-    }
-    for (int32_t row = 0; row < WHITE_TEXTURE_SIDE; ++row) {
-        std::memset(lock.bits + static_cast<ptrdiff_t>(row) * lock.pitch, 0xFF,
-                    static_cast<size_t>(WHITE_TEXTURE_SIDE * white->bytes_per_pixel));
-    }
-    host_gpu_unlock_texture_level(white->texture, 0);
-}
-
-void shutdown_texture_system() {}
-
-t_screen* allocate_screen_record()
-{
-    auto* screen = static_cast<t_screen*>(allocate_memory(sizeof(t_screen)));
-    *screen = {};
-    return screen;
-}
-
 }  // namespace
-
-uint32_t pack_texture_pixel(t_pixel_format format, uint32_t argb)
-{
-    const t_pixel_layout* layout = find_pixel_layout(format);
-    if (layout == nullptr) {
-        return 0;
-    }
-    const uint32_t alpha = argb >> ALPHA_SHIFT;
-    const uint32_t red = (argb >> 16) & OPAQUE_ALPHA;
-    const uint32_t green = (argb >> 8) & OPAQUE_ALPHA;
-    const uint32_t blue = argb & OPAQUE_ALPHA;
-    return place_component(red, layout->red_mask, layout->red_shift) |
-           place_component(green, layout->green_mask, layout->green_shift) |
-           place_component(blue, layout->blue_mask, layout->blue_shift) |
-           place_component(alpha, layout->alpha_mask, layout->alpha_shift);
-}
 
 t_texture_graphic* load_texture_graphic_file(const char* file_name, uint32_t group_mask, int32_t load_type)
 {
@@ -584,7 +480,7 @@ void unload_texture_graphic(t_texture_graphic* graphic)
 {
     if (graphic->tile_count != 0) {
         for (int32_t i = 0; i < graphic->tile_count; ++i) {
-            release_owned_texture_screen(graphic->tiles[i].screen);
+            free_screen(graphic->tiles[i].screen);
         }
         free_memory(graphic->tiles);
         graphic->tiles = nullptr;
@@ -651,57 +547,19 @@ int32_t texture_graphic_is_loaded(const t_texture_graphic* graphic)
 
 void get_texture_graphic_size(const t_texture_graphic* graphic, int32_t& width, int32_t& height)
 {
-    width = static_cast<int32_t>(layout_to_display_x(static_cast<float>(graphic->image_width)));
-    height = static_cast<int32_t>(layout_to_display_y(static_cast<float>(graphic->image_height)));
+    width = static_cast<int32_t>(scale_x_to_display(static_cast<float>(graphic->image_width)));
+    height = static_cast<int32_t>(scale_y_to_display(static_cast<float>(graphic->image_height)));
 }
 
 void get_texture_graphic_size_float(const t_texture_graphic* graphic, float& width, float& height)
 {
-    width = layout_to_display_x(static_cast<float>(graphic->image_width));
-    height = layout_to_display_y(static_cast<float>(graphic->image_height));
+    width = scale_x_to_display(static_cast<float>(graphic->image_width));
+    height = scale_y_to_display(static_cast<float>(graphic->image_height));
 }
 
 t_screen* get_texture_graphic_screen(const t_texture_graphic* graphic)
 {
     return graphic->tile_count == 1 ? graphic->tiles[0].screen : nullptr;
-}
-
-void draw_screen_quad(t_polygon_node (&corners)[4], float depth, uint32_t colour)
-{
-    uint8_t all = 0xFF;
-    uint8_t any = 0;
-    for (int32_t i = 0; i < 4; ++i) {
-        corners[i].z = depth;
-        corners[i].rhw = 1.0f / depth;
-        corners[i].colour = colour;
-        corners[i].next = i < 3 ? &corners[i + 1] : nullptr;
-        corners[i].outcode = compute_outcode(corners[i].x, corners[i].y);
-        all &= corners[i].outcode;
-        any |= corners[i].outcode;
-    }
-    if (all != 0) {
-        return;
-    }
-    t_polygon_node* polygon = corners;
-    if (any != 0) {
-        reset_clip_vertex_pool();
-        polygon = clip_polygon_2d(corners, any);
-        if (polygon == nullptr) {
-            return;
-        }
-    }
-    int32_t count = 0;
-    t_screen_vertex* vertices = get_triangle_vertices(polygon, count);
-    if (vertices == nullptr) {
-        return;
-    }
-    const t_depth_mapping& mapping = get_depth_mapping();
-    int32_t i = 0;
-    for (const t_polygon_node* node = polygon; node != nullptr && i < count; node = node->next, ++i) {
-        const float z = static_cast<float>(node->rhw * mapping.scale + mapping.offset);
-        vertices[i] = {node->x, node->y, z, node->rhw, node->colour, OPAQUE_BLACK, node->u, node->v};
-    }
-    commit_triangle_fan(count);
 }
 
 void draw_texture_graphic_ex(float x0, float y0, float x1, float y1, uint32_t compare, uint32_t reference,
@@ -735,7 +593,7 @@ void draw_texture_graphic_ex(float x0, float y0, float x1, float y1, uint32_t co
     }
     set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_U, HOST_ADDRESS_CLAMP);
     set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_V, HOST_ADDRESS_CLAMP);
-    const uint32_t filter = display_width != LAYOUT_WIDTH_PIXELS ? HOST_FILTER_LINEAR : HOST_FILTER_POINT;
+    const uint32_t filter = display_is_not_640_wide() != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT;
     set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER, filter);
     set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER, filter);
     set_texture_stage_state_flushing(0, HOST_STAGE_MIP_FILTER, HOST_FILTER_NONE);
@@ -761,7 +619,12 @@ void draw_texture_graphic_ex(float x0, float y0, float x1, float y1, uint32_t co
             corners[3].x = x;
             corners[3].y = bottom;
             corners[3].v = tile.v_scale;
-            draw_screen_quad(corners, GRAPHIC_DEPTH, colour);
+            for (int32_t i = 0; i < 4; ++i) {
+                corners[i].z = GRAPHIC_DEPTH;
+                corners[i].rhw = 1.0f / GRAPHIC_DEPTH;
+                corners[i].next = i < 3 ? &corners[i + 1] : nullptr;
+            }
+            draw_textured_polygon(clip_screen_polygon(corners), colour, OPAQUE_BLACK);
             x += step_x;
         }
         y += step_y;
@@ -794,161 +657,4 @@ void draw_texture_graphic_full_screen(float fx0, float fy0, float fx1, float fy1
 void set_texture_use_check(t_texture_use_check check)
 {
     texture_system.use_check = check;
-}
-
-int32_t init_texture_system()
-{
-    register_shutdown_function(shutdown_texture_system);
-    if (choose_texture_formats() == 0) {
-        fatal_error("TEXTSYS: Unable to find a suitable texture format on this card!");
-    }
-    return 1;
-}
-
-int32_t choose_texture_formats()
-{
-    const t_pixel_format back_buffer = graphics_state.back_buffer_format;
-    const bool wide = is_32_bit_display(back_buffer);
-    texture_system.formats = {
-        FORMAT_UNKNOWN,
-        FORMAT_R5G6B5,
-        FORMAT_A1R5G5B5,
-        wide ? FORMAT_A8R8G8B8 : FORMAT_A4R4G4B4,
-        back_buffer,
-        FORMAT_R5G6B5,
-        FORMAT_A4R4G4B4,
-        wide ? FORMAT_A8R8G8B8 : FORMAT_R5G6B5,
-        FORMAT_A8R8G8B8,
-        FORMAT_A8R8G8B8,
-        host_format_of(FORMAT_R5G6B5) != HOST_PIXEL_NONE ? FORMAT_R5G6B5 : back_buffer,
-    };
-    if (texture_system.white != nullptr) {
-        release_owned_texture_screen(texture_system.white);
-    }
-    texture_system.white =
-        create_owned_texture_screen(WHITE_TEXTURE_SIDE, WHITE_TEXTURE_SIDE, TEXTURE_KIND_OPAQUE_16);
-    fill_white_texture();
-    return 1;
-}
-
-t_pixel_format get_texture_kind_format(int32_t kind)
-{
-    if (kind < 0 || kind >= TEXTURE_KIND_COUNT) {
-        return FORMAT_UNKNOWN;
-    }
-    return texture_system.formats[static_cast<size_t>(kind)];
-}
-
-const t_screen* get_white_texture()
-{
-    return texture_system.white;
-}
-
-int32_t create_screen_texture(t_screen* screen, int32_t width, int32_t height, int32_t kind, int32_t levels,
-                              int32_t render_target)
-{
-    t_pixel_format format = get_texture_kind_format(kind);
-    if (render_target != 0) {
-        screen->flags = static_cast<uint16_t>(screen->flags | SCREEN_FLAG_RENDER_TARGET);
-        if (is_32_bit_display(format)) {
-            format = FORMAT_A8R8G8B8;
-        }
-        if (graphics_state.caps.render_target_32_bit == 0) {
-            format = FORMAT_R5G6B5;
-        }
-    }
-    screen->texture =
-        host_gpu_create_texture(width, height, levels, host_format_of(format), render_target != 0);
-    if (screen->texture == nullptr) {
-        fatal_error("TEXTSCRN: Unable to create texture: %s (%d, %d)",
-                    d3d_error_name(DEVICE_ERROR_INVALID_CALL), width, height);
-    }
-    screen->kind = kind;
-    screen->format = format;
-    screen->width = static_cast<uint16_t>(width);
-    screen->height = static_cast<uint16_t>(height);
-    screen->bytes_per_pixel = static_cast<uint16_t>(bytes_per_pixel_of(format));
-    screen->flags = static_cast<uint16_t>(screen->flags & ~(SCREEN_FLAG_KEPT | SCREEN_FLAG_SHARED));
-    if (render_target != 0) {
-        t_host_depth_format depth = HOST_DEPTH_NONE;
-        if (graphics_state.caps.depth_16 != 0) {
-            depth = HOST_DEPTH_16;
-        } else if (graphics_state.caps.depth_24_stencil_8 != 0) {
-            depth = HOST_DEPTH_24_STENCIL_8;
-        } else {
-            fatal_error("TEXTSCRN: Unable to find a suitable depth buffer format");
-        }
-        screen->depth = host_gpu_create_depth_buffer(width, height, depth);
-        if (screen->depth == nullptr) {
-            fatal_error("TEXTSCRN: Unable to create zbuffer: %s", d3d_error_name(DEVICE_ERROR_INVALID_CALL));
-        }
-    }
-    return 1;
-}
-
-int32_t recreate_render_target_texture(t_screen* screen)
-{
-    if (screen->texture != nullptr) {
-        host_gpu_release_texture(screen->texture);
-    }
-    if (screen->depth != nullptr) {
-        host_gpu_release_depth_buffer(screen->depth);
-    }
-    screen->texture =
-        host_gpu_create_texture(screen->width, screen->height, 1, host_format_of(screen->format), true);
-    if (screen->texture == nullptr) {
-        fatal_error("TEXTSCRN: Unable to recreate texture: %s (%d, %d)",
-                    d3d_error_name(DEVICE_ERROR_INVALID_CALL), screen->width, screen->height);
-    }
-    const t_host_depth_format depth =
-        graphics_state.caps.depth_16 != 0 ? HOST_DEPTH_16 : HOST_DEPTH_24_STENCIL_8;
-    screen->depth = host_gpu_create_depth_buffer(screen->width, screen->height, depth);
-    if (screen->depth == nullptr) {
-        fatal_error("TEXTSCRN: Unable to recreate zbuffer: %s", d3d_error_name(DEVICE_ERROR_INVALID_CALL));
-    }
-    return 1;
-}
-
-t_host_texture* get_screen_texture(const t_screen* screen)
-{
-    return screen != nullptr ? screen->texture : nullptr;
-}
-
-t_screen* create_owned_texture_screen(int32_t width, int32_t height, int32_t kind)
-{
-    t_screen* screen = allocate_screen_record();
-    create_screen_texture(screen, width, height, kind, 1, 0);
-    screen->flags = static_cast<uint16_t>(screen->flags | SCREEN_FLAG_IN_USE);
-    return screen;
-}
-
-t_screen* create_owned_compressed_screen(int32_t width, int32_t height, int32_t alpha)
-{
-    t_screen* screen = allocate_screen_record();
-    const t_pixel_format format = alpha != 0 ? FORMAT_DXT3 : FORMAT_DXT1;
-    screen->texture = host_gpu_create_texture(width, height, 1, host_format_of(format), false);
-    if (screen->texture == nullptr) {
-        fatal_error("TEXTSCRN: Unable to create texture: %s (%d, %d)",
-                    d3d_error_name(DEVICE_ERROR_INVALID_CALL), width, height);
-    }
-    screen->kind = alpha != 0 ? TEXTURE_KIND_ALPHA : TEXTURE_KIND_OPAQUE_16;
-    screen->format = format;
-    screen->width = static_cast<uint16_t>(width);
-    screen->height = static_cast<uint16_t>(height);
-    screen->flags = SCREEN_FLAG_IN_USE;
-    return screen;
-}
-
-void release_owned_texture_screen(t_screen* screen)
-{
-    if (screen == nullptr) {
-        return;
-    }
-    if (screen->texture != nullptr) {
-        host_gpu_release_texture(screen->texture);
-    }
-    if (screen->depth != nullptr) {
-        host_gpu_release_depth_buffer(screen->depth);
-    }
-    free_memory(screen);
 }

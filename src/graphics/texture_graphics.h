@@ -1,36 +1,19 @@
 // Texture graphics: pictures of any size cut into power-of-two tiles, each tile a texture screen,
 // loaded and released by group, synchronously or through the queued file loads, and drawn as
-// one screen-space quad per tile. Also the texture-format table chosen at start-up and the
-// creation of the device texture behind a screen record.
+// one screen-space quad per tile.
 #pragma once
 
 #include <cstdint>
 
 #include "graphics/formats.h"
-#include "graphics/polygon.h"
 #include "graphics/screen_record.h"
+#include "graphics/texture_formats.h"
 
 struct t_async_load;
 
 enum t_texture_load_type : int32_t {
     TEXTURE_LOAD_SYNCHRONOUS = 1,
     TEXTURE_LOAD_QUEUED = 2,  // through the queued file loads, finished by the poll
-};
-
-// Texture kinds: indexes into the texture format table.
-enum t_texture_kind : int32_t {
-    TEXTURE_KIND_UNKNOWN = 0,
-    TEXTURE_KIND_OPAQUE_16 = 1,  // also a DXT1 tile
-    TEXTURE_KIND_ONE_BIT_ALPHA = 2,
-    TEXTURE_KIND_ALPHA = 3,  // pictures with alpha, font glyphs; also a DXT3 tile
-    TEXTURE_KIND_DISPLAY = 4,
-    TEXTURE_KIND_OPAQUE = 5,  // pictures without alpha
-    TEXTURE_KIND_ALPHA_16 = 6,
-    TEXTURE_KIND_OPAQUE_32 = 7,
-    TEXTURE_KIND_ALPHA_32_A = 8,
-    TEXTURE_KIND_ALPHA_32_B = 9,
-    TEXTURE_KIND_MOVIE = 10,
-    TEXTURE_KIND_COUNT = 11,
 };
 
 inline constexpr int32_t TEXTURE_NAME_CAPACITY = 256;  // bytes with the terminating zero
@@ -95,29 +78,3 @@ void draw_texture_graphic_alpha_test_fraction(float fx0, float fy0, float fx1, f
 // is checked.
 using t_texture_use_check = void (*)(const t_texture_graphic* graphic);
 void set_texture_use_check(t_texture_use_check check);
-
-// The texture system: format table and white texture, once the device exists.
-int32_t init_texture_system();
-int32_t choose_texture_formats();
-t_pixel_format get_texture_kind_format(int32_t kind);
-const t_screen* get_white_texture();
-
-int32_t create_screen_texture(t_screen* screen, int32_t width, int32_t height, int32_t kind, int32_t levels,
-                              int32_t render_target);
-int32_t recreate_render_target_texture(t_screen* screen);
-t_host_texture* get_screen_texture(const t_screen* screen);
-
-// A texture screen record of its own, outside the screens table: the tiles and the font pages
-// own theirs. Released with release_owned_texture_screen.
-t_screen* create_owned_texture_screen(int32_t width, int32_t height, int32_t kind);
-// DXT1 without alpha, DXT3 with.
-t_screen* create_owned_compressed_screen(int32_t width, int32_t height, int32_t alpha);
-void release_owned_texture_screen(t_screen* screen);
-
-// One screen-space quad: outcodes against the clip rectangle, clipped when it crosses an edge,
-// and drawn through the batches with the current texture and states. Depth is the camera depth
-// of screen-space drawers (10 or 100).
-void draw_screen_quad(t_polygon_node (&corners)[4], float depth, uint32_t colour);
-
-// ARGB in a pixel format, for writing locked textures; 0 for a format without a pixel layout.
-uint32_t pack_texture_pixel(t_pixel_format format, uint32_t argb);

@@ -96,6 +96,7 @@ struct t_audio_state {
     LPALCRENDERSAMPLESSOFT render_samples;
     bool stereo_angles;  // stereo sounds can be panned
     std::vector<t_host_sound*> sounds;
+    std::vector<t_host_audio_stream*> streams;
     t_listener listener;
 };
 
@@ -279,6 +280,51 @@ void forget_data(t_sound_data* data)
 
 }  // namespace
 
+struct t_host_audio_stream {
+    ALuint source;
+    t_host_sample_format format;
+    int32_t sample_rate;
+    std::vector<ALuint> free_buffers;
+    std::vector<ALuint> queued_buffers;  // oldest first
+    std::vector<int64_t> queued_frames;  // sample frames of each queued buffer
+    bool playing;                        // wanted playing: a dry stream starts again when fed
+};
+
+namespace {
+
+void forget_stream_objects(t_host_audio_stream& stream)
+{
+    if (stream.source != 0) {
+        alSourceStop(stream.source);
+        alSourcei(stream.source, AL_BUFFER, 0);
+        alDeleteSources(1, &stream.source);
+        stream.source = 0;
+    }
+    for (std::vector<ALuint>* buffers : {&stream.free_buffers, &stream.queued_buffers}) {
+        if (!buffers->empty()) {
+            alDeleteBuffers(static_cast<ALsizei>(buffers->size()), buffers->data());
+        }
+        buffers->clear();
+    }
+    stream.queued_frames.clear();
+}
+
+// Takes back the blocks the mixer has played.
+void recycle_played_blocks(t_host_audio_stream& stream)
+{
+    ALint processed = 0;
+    alGetSourcei(stream.source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed && !stream.queued_buffers.empty(); ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(stream.source, 1, &buffer);
+        stream.queued_buffers.erase(stream.queued_buffers.begin());
+        stream.queued_frames.erase(stream.queued_frames.begin());
+        stream.free_buffers.push_back(buffer);
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> host_list_audio_devices()
 {
     const bool all = all_devices_listed();
@@ -375,6 +421,9 @@ void host_close_audio_device()
             alDeleteBuffers(1, &sound->data->buffer);
             sound->data->buffer = 0;
         }
+    }
+    for (t_host_audio_stream* stream : audio.streams) {
+        forget_stream_objects(*stream);
     }
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(audio.context);
@@ -667,4 +716,120 @@ int32_t host_commit_3d_settings()
     const ALenum error = alGetError();
     alcProcessContext(audio.context);
     return error == AL_NO_ERROR ? 0 : static_cast<int32_t>(error);
+}
+
+t_host_audio_stream* host_create_audio_stream(t_host_sample_format format, int32_t sample_rate)
+{
+    if (audio.context == nullptr || format < 0 || format >= HOST_SAMPLE_FORMAT_COUNT || sample_rate <= 0) {
+        return nullptr;
+    }
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR || source == 0) {
+        return nullptr;
+    }
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    auto* stream = new t_host_audio_stream{source, format, sample_rate, {}, {}, {}, false};
+    audio.streams.push_back(stream);
+    return stream;
+}
+
+void host_release_audio_stream(t_host_audio_stream* stream)
+{
+    if (stream == nullptr) {
+        return;
+    }
+    if (audio.context != nullptr) {
+        forget_stream_objects(*stream);
+    }
+    std::erase(audio.streams, stream);
+    delete stream;
+}
+
+bool host_queue_audio_stream(t_host_audio_stream* stream, std::span<const uint8_t> bytes)
+{
+    if (stream == nullptr || stream->source == 0 || audio.context == nullptr) {
+        return false;
+    }
+    recycle_played_blocks(*stream);
+    const t_format_traits& traits = FORMAT_TRAITS[stream->format];
+    const std::size_t size = bytes.size() - bytes.size() % static_cast<std::size_t>(traits.bytes_per_frame);
+    if (size == 0) {
+        return true;
+    }
+    if (static_cast<int32_t>(stream->queued_buffers.size()) >= HOST_AUDIO_STREAM_BLOCKS) {
+        return false;
+    }
+    alGetError();
+    ALuint buffer = 0;
+    if (stream->free_buffers.empty()) {
+        alGenBuffers(1, &buffer);
+    } else {
+        buffer = stream->free_buffers.back();
+        stream->free_buffers.pop_back();
+    }
+    alBufferData(buffer, traits.format, bytes.data(), static_cast<ALsizei>(size), stream->sample_rate);
+    alSourceQueueBuffers(stream->source, 1, &buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        if (buffer != 0) {
+            alDeleteBuffers(1, &buffer);
+        }
+        return false;
+    }
+    stream->queued_buffers.push_back(buffer);
+    stream->queued_frames.push_back(static_cast<int64_t>(size) / traits.bytes_per_frame);
+    if (stream->playing) {
+        host_play_audio_stream(stream);
+    }
+    return true;
+}
+
+int64_t host_audio_stream_queued_frames(const t_host_audio_stream* stream)
+{
+    if (stream == nullptr || stream->source == 0) {
+        return 0;
+    }
+    ALint processed = 0;
+    ALint offset = 0;  // sample frames into the first unplayed block
+    alGetSourcei(stream->source, AL_BUFFERS_PROCESSED, &processed);
+    alGetSourcei(stream->source, AL_SAMPLE_OFFSET, &offset);
+    int64_t frames = 0;
+    for (std::size_t i = static_cast<std::size_t>(std::max(processed, 0)); i < stream->queued_frames.size();
+         ++i) {
+        frames += stream->queued_frames[i];
+    }
+    return std::max<int64_t>(0, frames - offset);
+}
+
+void host_play_audio_stream(t_host_audio_stream* stream)
+{
+    if (stream == nullptr || stream->source == 0) {
+        return;
+    }
+    stream->playing = true;
+    recycle_played_blocks(*stream);
+    ALint state = AL_INITIAL;
+    alGetSourcei(stream->source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING && !stream->queued_buffers.empty()) {
+        alSourcePlay(stream->source);
+    }
+}
+
+void host_pause_audio_stream(t_host_audio_stream* stream)
+{
+    if (stream == nullptr || stream->source == 0) {
+        return;
+    }
+    stream->playing = false;
+    alSourcePause(stream->source);
+}
+
+void host_set_audio_stream_gain(t_host_audio_stream* stream, float gain)
+{
+    if (stream != nullptr && stream->source != 0) {
+        alSourcef(stream->source, AL_GAIN, std::max(0.0f, gain));
+    }
 }

@@ -90,3 +90,25 @@ void host_set_doppler_factor(float doppler_factor);
 // Applies the 3D settings made since the last commit to every positional sound at once.
 // Returns 0, or the mixer's error code when it refused a setting.
 int32_t host_commit_3d_settings();
+
+// A stream: blocks of samples queued one after another and played in order, for sound that is
+// decoded while it plays. It plays at the listener, unpanned.
+struct t_host_audio_stream;
+
+// Null when the output refuses.
+t_host_audio_stream* host_create_audio_stream(t_host_sample_format format, int32_t sample_rate);
+void host_release_audio_stream(t_host_audio_stream* stream);
+
+// Appends a block (whole sample frames; a partial frame at its end is dropped). Blocks that
+// have played are recycled first. False when the output refuses or HOST_AUDIO_STREAM_BLOCKS
+// blocks are waiting. A stream that was playing and ran dry starts again with the new block.
+inline constexpr int32_t HOST_AUDIO_STREAM_BLOCKS = 64;
+bool host_queue_audio_stream(t_host_audio_stream* stream, std::span<const uint8_t> bytes);
+
+// Sample frames queued and not yet played.
+int64_t host_audio_stream_queued_frames(const t_host_audio_stream* stream);
+
+void host_play_audio_stream(t_host_audio_stream* stream);
+// Holds the stream where it is; host_play_audio_stream goes on from there.
+void host_pause_audio_stream(t_host_audio_stream* stream);
+void host_set_audio_stream_gain(t_host_audio_stream* stream, float gain);

@@ -182,7 +182,7 @@ void fill_details(t_crash_details& details, int signal_number, const siginfo_t& 
     }
 }
 
-void on_crash_signal(int signal_number, siginfo_t* information, void* context)
+void write_crash_log(int signal_number, siginfo_t* information, void* context)
 {
     const int saved_errno = errno;
     const int descriptor = ::open(crash_handler.report_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -312,7 +312,7 @@ bool host_install_crash_handler(const char* report_path)
         return false;
     }
     struct sigaction action {};
-    action.sa_sigaction = on_crash_signal;
+    action.sa_sigaction = write_crash_log;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     bool installed = true;

@@ -807,6 +807,12 @@ bool host_gpu_open_device(const t_host_device_settings& settings, std::string& r
         return false;
     }
     if (settings.full_screen) {
+        // Sized to the desktop first, for displays whose window manager ignores the request.
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            SDL_SetWindowPosition(window, 0, 0);
+            SDL_SetWindowSize(window, desktop.w, desktop.h);
+        }
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
         SDL_SetWindowFullscreen(window, 0);

@@ -514,7 +514,7 @@ void console_key_handler(t_input_event& event)
         console.line[0] = '\0';
         console.history_position = 0;
         break;
-    case KEY_BACK:
+    case KEY_BACKSPACE:
     case KEY_LEFT:
         if (length > 0) {
             console.line[length - 1] = '\0';

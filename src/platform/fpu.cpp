@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/input.h"
+
 t_force_feedback_bytes force_feedback_bytes = {0, 0};
 
 namespace {
@@ -75,8 +77,7 @@ float get_force_feedback_from_bytes()
 
 void add_force_feedback_from_bytes()
 {
-    // The controllers take the force: add_force_feedback_force(0, get_force_feedback_from_bytes())
-    // of platform/input.h is called here.
+    add_force_feedback_force(0, get_force_feedback_from_bytes());
 }
 
 void clear_force_feedback_bytes()

@@ -13,31 +13,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/host_keys.h"
 #include "host/host_window.h"
 
-// The key codes the platform itself refers to; the key-name table in keyboard.cpp names 120.
-enum t_key_code : int32_t {
-    KEY_ESCAPE = 0x01,
-    KEY_BACK = 0x0E,
-    KEY_RETURN = 0x1C,
-    KEY_LEFT_CONTROL = 0x1D,
-    KEY_GRAVE = 0x29,
-    KEY_LEFT_SHIFT = 0x2A,
-    KEY_RIGHT_SHIFT = 0x36,
-    KEY_LEFT_ALT = 0x38,
-    KEY_F8 = 0x42,
-    KEY_RIGHT_CONTROL = 0x9D,
-    KEY_RIGHT_ALT = 0xB8,
-    KEY_UP = 0xC8,
-    KEY_PAGE_UP = 0xC9,
-    KEY_LEFT = 0xCB,
-    KEY_RIGHT = 0xCD,
-    KEY_END = 0xCF,
-    KEY_DOWN = 0xD0,
-    KEY_PAGE_DOWN = 0xD1,
-};
-
-inline constexpr int32_t KEY_CODE_COUNT = 256;
 inline constexpr int32_t KEY_NAME_COUNT = 120;
 
 // Seconds without input: every key event and controller record sets it to 0; the controllers'

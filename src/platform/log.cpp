@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/host_crash.h"
 #include "host/host_files.h"
 #include "platform/shell.h"
 #include "platform/timers.h"
@@ -15,6 +16,7 @@ constexpr std::size_t LOG_NAME_SIZE = 100;
 constexpr std::size_t LOG_LINE_SIZE = 4096;
 constexpr std::size_t FATAL_MESSAGE_SIZE = 1000;
 constexpr std::size_t LOG_HEADER_SIZE = 128;
+constexpr const char* CRASH_LOG_NAME = "crash.log";
 
 struct t_debug_log {
     char name[LOG_NAME_SIZE];
@@ -108,6 +110,12 @@ void create_log_file(const char* name)
     std::fputs(header, file);
     std::fputs("\n", file);
     std::fclose(file);
+}
+
+void install_crash_handler()
+{
+    // The report goes beside the program whatever the current folder is when it crashes.
+    host_install_crash_handler((host_program_folder() + CRASH_LOG_NAME).c_str());
 }
 
 void debug_printf(const char*, ...) {}

@@ -22,5 +22,8 @@ void set_debug_log_time_suppressed(int32_t suppressed);
 // Creates or empties a log file and writes its header line.
 void create_log_file(const char* name);
 
+// Makes a crash write crash.log in the program's folder before the system's own handling.
+void install_crash_handler();
+
 // Development prints that the game keeps at many points; they print nothing.
 void debug_printf(const char* format, ...) KVR_PRINTF_FORMAT(1, 2);

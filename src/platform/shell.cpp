@@ -12,6 +12,8 @@
 #include "host/host_files.h"
 #include "platform/files.h"
 #include "platform/fpu.h"
+#include "platform/input_events.h"
+#include "platform/language.h"
 #include "platform/log.h"
 #include "platform/timers.h"
 
@@ -151,7 +153,6 @@ constexpr const char* WINDOW_TITLE = "KVR";
 constexpr int32_t FIRST_WINDOW_WIDTH = 200;  // pixels; the graphics device sets the real size
 constexpr int32_t FIRST_WINDOW_HEIGHT = 20;
 constexpr const char* INSTANCE_LOCK_NAME = "kvr";
-constexpr const char* CRASH_LOG_NAME = "crash.log";
 constexpr const char* DEBUG_LOG_NAME = "debug.log";
 constexpr uint32_t GAME_THREAD_SLEEP = 1000;  // milliseconds between wake-ups of the ended game thread
 
@@ -313,14 +314,13 @@ void report_video_failure(t_host_video_status status, const std::string& reason)
 
 int win_main(const char* command_line, t_game_main_function game_main)
 {
-    // The language choice comes first: every later message is in that language. The language
-    // module's read_game_language() is called here and its index passed to
-    // set_system_message_language().
+    // The language choice comes first: every later message is in that language.
+    set_system_message_language(read_game_language());
     if (!host_acquire_instance_lock(INSTANCE_LOCK_NAME)) {
         show_system_message("KVR", " is already running.", MESSAGE_BOX_ICON_EXCLAMATION, 0);
         return EXIT_CODE_QUIT;
     }
-    host_install_crash_handler((host_program_folder() + CRASH_LOG_NAME).c_str());
+    install_crash_handler();
     set_directory_to_program_folder();
     host_delete_file(DEBUG_LOG_NAME);
 
@@ -351,7 +351,7 @@ int win_main(const char* command_line, t_game_main_function game_main)
     register_user_message_handler(shell.quit_id, on_quit_message);
 
     set_fpu_defaults();
-    // The input event ring starts here: init_input_events() of platform/input_events.h.
+    init_input_events();
     start_timer_services();
     init_file_tables();
 

@@ -81,17 +81,23 @@ void list_displays(t_hardware& hardware)
         std::fprintf(stderr, "Failed to GetCurrentDisplayMode\n%s\n", SDL_GetError());
 }
 
+// Adds the device named at entry, unless it is listed already, and returns the entry after it.
+const ALCchar* add_sound_device(const ALCchar* entry, std::vector<std::string>& names)
+{
+    std::string name(entry);
+    entry += name.size() + 1;
+    if (std::ranges::find(names, name) == names.end())
+        names.push_back(std::move(name));
+    return entry;
+}
+
 // A device list is a run of texts each ended by a zero, and ended by an empty text.
 void add_device_list(const ALCchar* list, std::vector<std::string>& names)
 {
     if (list == nullptr)
         return;
-    while (*list != '\0') {
-        std::string name(list);
-        list += name.size() + 1;
-        if (std::ranges::find(names, name) == names.end())
-            names.push_back(std::move(name));
-    }
+    while (*list != '\0')
+        list = add_sound_device(list, names);
 }
 
 void list_sound_devices(t_hardware& hardware)

@@ -77,6 +77,21 @@ const t_level_widths& level_widths_for(t_language language)
 
 }  // namespace
 
+void set_control_text_from_id(const t_string_table& strings, int id, QLabel* control)
+{
+    control->setText(lookup_string(strings, id));
+}
+
+void set_control_text_from_id(const t_string_table& strings, int id, QAbstractButton* control)
+{
+    control->setText(lookup_string(strings, id));
+}
+
+void set_control_text_from_id(const t_string_table& strings, int id, QGroupBox* control)
+{
+    control->setTitle(lookup_string(strings, id));
+}
+
 // ---------------------------------------------------------------- Display
 
 t_display_page::t_display_page(const t_hardware& hardware, const t_loaded_settings& loaded, QWidget* parent)
@@ -109,15 +124,13 @@ t_display_page::t_display_page(const t_hardware& hardware, const t_loaded_settin
     page->addStretch();
     page->addWidget(make_panel_picture(this));
 
-    // The adapter box is sorted; the first entry is chosen unless the stored one is still there.
-    std::vector<std::string> names = hardware.displays;
-    std::ranges::sort(names);
-    for (const std::string& name : names)
-        adapters->addItem(to_qstring(name));
-    if (names.empty())
-        adapters->addItem(
-            QString::fromUtf8(SETTINGS_TEXT_PLACEHOLDER.data(), SETTINGS_TEXT_PLACEHOLDER.size()));
-    adapters->setCurrentIndex(0);
+    init_display_page(hardware, loaded);
+}
+
+void t_display_page::init_display_page(const t_hardware& hardware, const t_loaded_settings& loaded)
+{
+    // The first entry is chosen unless the stored one is still there.
+    build_adapter_list(hardware.displays);
     if (loaded.adapter)
         select_matching_entry(adapters, *loaded.adapter);
 
@@ -134,13 +147,26 @@ t_display_page::t_display_page(const t_hardware& hardware, const t_loaded_settin
     windowed->setChecked(!loaded.full_screen.value_or(true));
 }
 
+void t_display_page::build_adapter_list(const std::vector<std::string>& displays)
+{
+    // The adapter box is sorted.
+    std::vector<std::string> names = displays;
+    std::ranges::sort(names);
+    for (const std::string& name : names)
+        adapters->addItem(to_qstring(name));
+    if (names.empty())
+        adapters->addItem(
+            QString::fromUtf8(SETTINGS_TEXT_PLACEHOLDER.data(), SETTINGS_TEXT_PLACEHOLDER.size()));
+    adapters->setCurrentIndex(0);
+}
+
 void t_display_page::reload_texts(const t_string_table& strings)
 {
-    adapter_label->setText(lookup_string(strings, STR_ADAPTER_LABEL));
-    resolution_label->setText(lookup_string(strings, STR_RESOLUTION_LABEL));
-    window_mode_label->setText(lookup_string(strings, STR_WINDOW_MODE_LABEL));
-    fullscreen->setText(lookup_string(strings, STR_FULL_SCREEN));
-    windowed->setText(lookup_string(strings, STR_WINDOWED));
+    set_control_text_from_id(strings, STR_ADAPTER_LABEL, adapter_label);
+    set_control_text_from_id(strings, STR_RESOLUTION_LABEL, resolution_label);
+    set_control_text_from_id(strings, STR_WINDOW_MODE_LABEL, window_mode_label);
+    set_control_text_from_id(strings, STR_FULL_SCREEN, fullscreen);
+    set_control_text_from_id(strings, STR_WINDOWED, windowed);
 }
 
 QString t_display_page::adapter_text() const
@@ -174,6 +200,11 @@ t_audio_page::t_audio_page(const t_hardware& hardware, const t_loaded_settings& 
     page->addStretch();
     page->addWidget(make_panel_picture(this));
 
+    enumerate_sound_devices(hardware, loaded);
+}
+
+void t_audio_page::enumerate_sound_devices(const t_hardware& hardware, const t_loaded_settings& loaded)
+{
     for (const std::string& name : hardware.sound_devices)
         devices->addItem(to_qstring(name));
     if (hardware.sound_devices.empty())
@@ -186,7 +217,7 @@ t_audio_page::t_audio_page(const t_hardware& hardware, const t_loaded_settings& 
 
 void t_audio_page::reload_texts(const t_string_table& strings)
 {
-    device_label->setText(lookup_string(strings, STR_SOUND_DEVICE_LABEL));
+    set_control_text_from_id(strings, STR_SOUND_DEVICE_LABEL, device_label);
 }
 
 QString t_audio_page::device_text() const
@@ -247,26 +278,26 @@ t_detail_page::t_detail_page(const t_graphics_caps& caps, const t_loaded_setting
     visual_buttons[visual_level]->setChecked(true);
 }
 
-void t_detail_page::reload_texts(const t_string_table& strings, t_language language)
+void t_detail_page::init_detail_page(const t_string_table& strings, t_language language)
 {
-    options_label->setText(lookup_string(strings, STR_DETAIL_OPTIONS_LABEL));
+    set_control_text_from_id(strings, STR_DETAIL_OPTIONS_LABEL, options_label);
     items[0]->setText(0, lookup_string(strings, STR_TEXTURES_ITEM));
     items[1]->setText(0, lookup_string(strings, STR_EFFECTS_ITEM));
-    model_group->setTitle(lookup_string(strings, STR_MODEL_DETAIL_GROUP));
-    visual_group->setTitle(lookup_string(strings, STR_VISUAL_RANGE_GROUP));
+    set_control_text_from_id(strings, STR_MODEL_DETAIL_GROUP, model_group);
+    set_control_text_from_id(strings, STR_VISUAL_RANGE_GROUP, visual_group);
     // Dialog pixels are about a quarter of the average character width.
     const double dialog_pixel = fontMetrics().averageCharWidth() / 4.0 * 1.5;
     const t_level_widths& widths = level_widths_for(language);
     constexpr int LEVEL_STRINGS[3] = {STR_LOW, STR_MEDIUM, STR_HIGH};
     for (int level = 0; level < 3; ++level) {
         for (QRadioButton* button : {model_buttons[level], visual_buttons[level]}) {
-            button->setText(lookup_string(strings, LEVEL_STRINGS[level]));
+            set_control_text_from_id(strings, LEVEL_STRINGS[level], button);
             button->setMinimumWidth(static_cast<int>(widths.width[level] * dialog_pixel));
         }
     }
 }
 
-int t_detail_page::detail_flags() const
+int t_detail_page::get_detail_flags() const
 {
     int flags = 0;
     if (items[0]->checkState(0) == Qt::Checked)
@@ -283,11 +314,7 @@ t_language_page::t_language_page(QWidget* parent) : QWidget(parent)
     prompt = new QLabel(this);
     prompt->setWordWrap(true);
     languages = new QListWidget(this);
-    for (const t_language_row& row : LANGUAGE_ROWS) {
-        QListWidgetItem* item =
-            new QListWidgetItem(QString::fromUtf8(row.list_text.data(), row.list_text.size()), languages);
-        item->setIcon(QIcon(draw_flag(static_cast<t_language>(&row - LANGUAGE_ROWS.data()), 16)));
-    }
+    fill_language_list();
     languages->setIconSize(QSize(32, 16));
     languages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     languages->setMaximumWidth(200);
@@ -302,18 +329,31 @@ t_language_page::t_language_page(QWidget* parent) : QWidget(parent)
     page->addWidget(prompt);
     page->addLayout(row, 1);
 
-    connect(languages, &QListWidget::currentRowChanged, this, [this](int row_index) {
-        if (row_index < 0)
-            return;
-        t_language language = clamp_language(row_index);
-        show_flag(language);
-        emit language_chosen(language);
-    });
+    connect(languages, &QListWidget::currentRowChanged, this, &t_language_page::on_language_selected);
+}
+
+// The list position is the language index.
+void t_language_page::fill_language_list()
+{
+    for (const t_language_row& row : LANGUAGE_ROWS) {
+        QListWidgetItem* item =
+            new QListWidgetItem(QString::fromUtf8(row.list_text.data(), row.list_text.size()), languages);
+        item->setIcon(QIcon(draw_flag(static_cast<t_language>(&row - LANGUAGE_ROWS.data()), 16)));
+    }
+}
+
+void t_language_page::on_language_selected(int row_index)
+{
+    if (row_index < 0)
+        return;
+    t_language language = clamp_language(row_index);
+    show_flag(language);
+    emit language_chosen(language);
 }
 
 void t_language_page::reload_texts(const t_string_table& strings, t_language language)
 {
-    prompt->setText(lookup_string(strings, STR_LANGUAGE_LABEL));
+    set_control_text_from_id(strings, STR_LANGUAGE_LABEL, prompt);
     QSignalBlocker quiet(languages);
     languages->setCurrentRow(language);
     show_flag(language);

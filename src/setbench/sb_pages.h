@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 
+class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -16,6 +17,11 @@ class QListWidget;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// Sets a control's text to the label of that id, or to an empty text when the table has no such label.
+void set_control_text_from_id(const t_string_table& strings, int id, QLabel* control);
+void set_control_text_from_id(const t_string_table& strings, int id, QAbstractButton* control);
+void set_control_text_from_id(const t_string_table& strings, int id, QGroupBox* control);
 
 class t_display_page : public QWidget {
     Q_OBJECT
@@ -30,6 +36,9 @@ public:
     QRadioButton* windowed_button() const { return windowed; }
 
 private:
+    void init_display_page(const t_hardware& hardware, const t_loaded_settings& loaded);
+    void build_adapter_list(const std::vector<std::string>& displays);
+
     QLabel* adapter_label;
     QComboBox* adapters;
     QLabel* resolution_label;
@@ -48,6 +57,8 @@ public:
     QComboBox* device_box() const { return devices; }
 
 private:
+    void enumerate_sound_devices(const t_hardware& hardware, const t_loaded_settings& loaded);
+
     QLabel* device_label;
     QComboBox* devices;
 };
@@ -56,8 +67,9 @@ class t_detail_page : public QWidget {
     Q_OBJECT
 public:
     t_detail_page(const t_graphics_caps& caps, const t_loaded_settings& loaded, QWidget* parent = nullptr);
-    void reload_texts(const t_string_table& strings, t_language language);
-    int detail_flags() const;
+    // Texts, and the level buttons laid out for the language.
+    void init_detail_page(const t_string_table& strings, t_language language);
+    int get_detail_flags() const;
     int model_detail() const { return model_level; }
     int visual_range() const { return visual_level; }
     QTreeWidgetItem* detail_item(int index) const { return items[index]; }
@@ -87,6 +99,8 @@ signals:
     void language_chosen(t_language language);
 
 private:
+    void fill_language_list();
+    void on_language_selected(int row_index);
     void show_flag(t_language language);
 
     QLabel* prompt;

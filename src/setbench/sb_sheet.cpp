@@ -78,17 +78,18 @@ t_config_sheet::t_config_sheet(const t_hardware& hardware, const t_sheet_paths& 
     connect(page_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == PAGE_LANGUAGE && !language_page_shown) {
             language_page_shown = true;
-            set_language(read_language_setting(paths.language_file, current_language));
+            load_language_module(read_language_setting(paths.language_file, current_language));
         }
     });
-    connect(language_choice_page, &t_language_page::language_chosen, this, &t_config_sheet::set_language);
+    connect(language_choice_page, &t_language_page::language_chosen, this,
+            &t_config_sheet::load_language_module);
 
     current_language = read_language_setting(paths.language_file, current_language);
-    set_language(current_language);
+    load_language_module(current_language);
     resize(sizeHint().expandedTo(QSize(480, 300)));
 }
 
-void t_config_sheet::set_language(t_language language)
+void t_config_sheet::load_language_module(t_language language)
 {
     current_language = clamp_language(language);
     strings = load_string_table(paths.program_folder, current_language);
@@ -99,13 +100,13 @@ void t_config_sheet::reload_page_texts()
 {
     display_page->reload_texts(strings);
     audio_page->reload_texts(strings);
-    detail_page->reload_texts(strings, current_language);
+    detail_page->init_detail_page(strings, current_language);
     language_choice_page->reload_texts(strings, current_language);
     setWindowTitle(lookup_string(strings, STR_SHEET_CAPTION));
-    play->setText(lookup_string(strings, STR_PLAY_BUTTON));
-    controllers->setText(lookup_string(strings, STR_CONTROLLERS_BUTTON));
-    ok->setText(lookup_string(strings, STR_OK));
-    cancel->setText(lookup_string(strings, STR_CANCEL));
+    set_control_text_from_id(strings, STR_PLAY_BUTTON, play);
+    set_control_text_from_id(strings, STR_CONTROLLERS_BUTTON, controllers);
+    set_control_text_from_id(strings, STR_OK, ok);
+    set_control_text_from_id(strings, STR_CANCEL, cancel);
     page_tabs->setTabText(PAGE_DISPLAY, lookup_string(strings, STR_DISPLAY_TAB));
     page_tabs->setTabText(PAGE_AUDIO, lookup_string(strings, STR_AUDIO_TAB));
     page_tabs->setTabText(PAGE_DETAIL, lookup_string(strings, STR_DETAIL_TAB));
@@ -121,7 +122,7 @@ t_tool_settings t_config_sheet::gather_settings() const
                         .value_or(loaded.mode.value_or(DEFAULT_SCREEN_MODE));
     settings.full_screen = display_page->full_screen();
     settings.sound_device = audio_page->device_text().toStdString();
-    settings.detail_flags = detail_page->detail_flags();
+    settings.detail_flags = detail_page->get_detail_flags();
     settings.model_detail = detail_page->model_detail();
     settings.visual_range = detail_page->visual_range();
     return settings;

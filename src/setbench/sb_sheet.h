@@ -30,7 +30,7 @@ public:
     // Writes the settings file and, once the Language page has been shown, the language value.
     // Tells the user and returns false when either cannot be saved; the old files stay whole.
     bool write_setbench_ini();
-    void set_language(t_language language);
+    void load_language_module(t_language language);
     t_language language() const { return current_language; }
 
     QTabWidget* tabs() const { return page_tabs; }

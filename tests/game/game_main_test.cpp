@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "game/game_main.h"
@@ -46,5 +48,22 @@ TEST(settings, the_ten_lines_are_read_and_missing_ones_keep_their_defaults)
     EXPECT_EQ(settings.height, 0);
     EXPECT_EQ(settings.colour_depth, DEFAULT_COLOUR_DEPTH);
     EXPECT_EQ(settings.full_screen, 0);
+
+    // Blank lines do not move the fields up; a name longer than a line keeps its start only; a
+    // garbled or out-of-range value keeps the default.
+    const std::string long_name(300, 'n');
+    write_test_file("config/setbench.ini",
+                    long_name + "\n\n  \r\n1280\n\n720x\n24\nHAL\nW\n  Loopback\n7\n2\n-1\n");
+    settings = DEFAULT_STARTUP_SETTINGS;
+    ASSERT_EQ(read_setbench_ini(settings), 1);
+    EXPECT_EQ(std::string(settings.adapter), long_name.substr(0, SETTINGS_TEXT_SIZE - 1));
+    EXPECT_EQ(settings.width, 1280);
+    EXPECT_EQ(settings.height, DEFAULT_STARTUP_SETTINGS.height);
+    EXPECT_EQ(settings.colour_depth, 24);
+    EXPECT_EQ(settings.full_screen, 0);
+    EXPECT_STREQ(settings.sound_device, "Loopback");
+    EXPECT_EQ(settings.detail_flags, DEFAULT_STARTUP_SETTINGS.detail_flags);
+    EXPECT_EQ(settings.model_detail, 2);
+    EXPECT_EQ(settings.visual_range, DEFAULT_STARTUP_SETTINGS.visual_range);
     remove_test_folder(folder);
 }

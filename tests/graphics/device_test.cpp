@@ -290,11 +290,6 @@ void shade_vertex()
     ASSERT_NE(program, nullptr) << error;
     EXPECT_EQ(host_gpu_create_program("void shade_vertex() { undeclared = 1; }", error), nullptr);
     EXPECT_FALSE(error.empty());
-    const t_lit_vertex triangle[] = {
-        {-1.0f, 1.0f, 0.0f, 0, 0, -1}, {3.0f, 1.0f, 0.0f, 0, 0, -1}, {-1.0f, -3.0f, 0.0f, 0, 0, -1}};
-    t_host_buffer* buffer = make_vertex_buffer(triangle, 3);
-    t_host_vertex_layout shaded = {HOST_VERTEX_POSITION | HOST_VERTEX_NORMAL, 1};
-    (void)shaded;
     struct t_shaded_vertex {
         float x, y, z, nx, ny, nz, u, v;
     };
@@ -315,7 +310,6 @@ void shade_vertex()
     EXPECT_TRUE(pixel_near(pixel(80, 60), 0, 255, 255));
     set_vertex_shader(VERTEX_FORMAT_XYZ_DIFFUSE_TEX1);
     host_gpu_release_program(program);
-    release_vertex_buffer(buffer);
     release_vertex_buffer(shaded_buffer);
 }
 

@@ -12,8 +12,11 @@
 #include "device_fixture.h"
 #include "graphics/clip_rectangle.h"
 #include "graphics/device.h"
+#include "graphics/draw_2d.h"
 #include "graphics/psd_image.h"
+#include "graphics/screens.h"
 #include "graphics/texture_fonts.h"
+#include "graphics/texture_formats.h"
 #include "graphics/texture_graphics.h"
 #include "graphics/vertex_batches.h"
 #include "platform/async_load.h"
@@ -64,6 +67,8 @@ protected:
     void SetUp() override
     {
         t_device_test::SetUp();
+        set_device_hooks({reset_2d_drawing_state, init_screens, release_render_target_screens,
+                          recreate_render_target_screens, nullptr});
         folder = make_test_folder("texture");
         copy_built_data();
     }
@@ -74,7 +79,10 @@ protected:
             free_texture_graphic(graphic);
         }
         set_texture_graphic_groups(0);
+        set_current_screen(nullptr);
+        free_all_screens();
         t_device_test::TearDown();
+        set_device_hooks({});
         remove_test_folder(folder);
     }
     void start()

@@ -119,8 +119,9 @@ TEST(crash_death, a_real_fault_writes_the_report_and_dies_by_its_signal)
     EXPECT_EXIT(
         {
             host_install_crash_handler(path.c_str());
-            volatile int* nowhere = reinterpret_cast<int*>(0x8);
-            *nowhere = 1;
+            // Read from a volatile, so the optimiser cannot see the address it writes to.
+            volatile uintptr_t nowhere = 0x8;
+            *reinterpret_cast<volatile int*>(nowhere) = 1;
         },
         testing::KilledBySignal(SIGSEGV), "");
     const std::string report = read_file(path);

@@ -287,7 +287,7 @@ TEST_F(console_typing, typed_lines_run_and_go_into_the_history)
     type("set testfloat 1");
     press(KEY_RETURN);
     type("xyz");
-    press(KEY_BACK);
+    press(KEY_BACKSPACE);
     EXPECT_STREQ(get_console_line(), "xy");
     press(KEY_ESCAPE);
     EXPECT_STREQ(get_console_line(), "");

@@ -86,6 +86,13 @@ std::string make_game_folder(const char* purpose, const std::string& program)
     fs::create_directories(folder / "runtime");
     fs::copy_file(program, folder / fs::path(program).filename());
     std::ofstream(folder / "config" / "setbench.ini");
+    const fs::path built = KVR_DIST_DIR;
+    for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory() && name != "config" && name != "savedata" && name != "logfile") {
+            fs::create_directory_symlink(entry.path(), folder / name);
+        }
+    }
     return folder.string();
 }
 
@@ -102,7 +109,11 @@ t_program_run start_program(const std::string& folder, const std::string& progra
         ::dup2(error_file, STDERR_FILENO);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", runtime.c_str(), 1);
-        // The sanitizers would count the display libraries' own allocations as leaks.
+        // The sound library's silent output: the same device on every machine, sound card or not.
+        ::setenv("ALSOFT_DRIVERS", "null", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Drivers that the libraries load and unload leave blocks the leak checker cannot name;
+        // the game's own memory is checked by the tests that run it in-process.
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (!with_display) {
             ::unsetenv("DISPLAY");

@@ -12,7 +12,8 @@ struct t_program_run {
     std::string stderr_path;  // its standard error
 };
 
-// A fresh game folder with the program copied in and an empty settings file.
+// A fresh game folder with the program copied in, an empty settings file and links to the built
+// game data (every folder of the built game folder but the player's own: config, savedata, logs).
 std::string make_game_folder(const char* purpose, const std::string& program);
 
 // Starts the program in the folder; `with_display` false runs it without a display.

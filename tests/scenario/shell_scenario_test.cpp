@@ -1,5 +1,8 @@
-// The real program's start, quit, refusal of a second instance, fatal errors and crash report.
+// The real program's start, quit, refusal of a second instance, fatal errors, crash report and
+// key presses reaching the key handlers of an input layer.
 #include <csignal>
+#include <cstdlib>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,9 @@ constexpr int QUIT_TIMEOUT = 15000;
 const std::string game_program = KVR_DIST_DIR "/kvr";
 const std::string probe_program = KVR_SHELL_PROBE;
 const char* const FATAL_BANNER = "************************************ FATAL";
+
+constexpr int KEY_WAIT = 3000;  // milliseconds for one send to show in the log
+constexpr int KEY_ATTEMPTS = 5;
 
 bool exited_with(int status, int code)
 {
@@ -35,6 +41,27 @@ void expect_error_box_after_shutdown(t_program_run& run, const char* shutdown_li
     EXPECT_TRUE(exited_with(wait_for_program(run, QUIT_TIMEOUT), 1));
 }
 
+// One key of the keyboard, down or up, sent to the window as the display's own tool sends it.
+bool send_key(const char* action, unsigned long window, const char* key_name)
+{
+    const std::string command =
+        std::string("xdotool ") + action + " --window " + std::to_string(window) + " " + key_name;
+    return std::system(command.c_str()) == 0;
+}
+
+// A send can be lost while the program is busy; sending again is harmless, since a second key-down
+// of a key already down is a repeat, which the keyboard drops, and a second key-up changes nothing.
+bool send_key_until_logged(const char* action, unsigned long window, const char* key_name,
+                           const std::string& log_path, const std::string& line)
+{
+    for (int attempt = 0; attempt < KEY_ATTEMPTS; ++attempt) {
+        if (send_key(action, window, key_name) && wait_for_text(log_path, line, KEY_WAIT)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(shell_scenario, the_window_opens_and_closing_it_quits_in_order)
@@ -44,12 +71,14 @@ TEST(shell_scenario, the_window_opens_and_closing_it_quits_in_order)
     t_program_guard run_guard{run};
     const unsigned long window = find_window("KVR", START_TIMEOUT);
     ASSERT_NE(window, 0u) << read_text_file(run.stderr_path);
+    ASSERT_TRUE(wait_for_text(folder + "/debug.log", "GAME: Started", START_TIMEOUT));
+    // The device gives the window the settings' size (the default, with no size in the file).
+    ASSERT_TRUE(wait_for_text(folder + "/debug.log", "D3D: 640x480", START_TIMEOUT));
     int width = 0;
     int height = 0;
     ASSERT_TRUE(window_size(window, width, height));
-    EXPECT_EQ(width, 200);
-    EXPECT_EQ(height, 20);
-    ASSERT_TRUE(wait_for_text(folder + "/debug.log", "GAME: Started", START_TIMEOUT));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
 
     request_window_close(window);
     EXPECT_TRUE(exited_with(wait_for_program(run, QUIT_TIMEOUT), 0)) << read_text_file(run.stderr_path);
@@ -74,14 +103,13 @@ TEST(shell_scenario, a_second_instance_is_refused_with_its_message)
     EXPECT_TRUE(exited_with(wait_for_program(first, QUIT_TIMEOUT), 0));
 }
 
-TEST(shell_scenario, an_unreadable_settings_file_is_fatal_on_the_game_thread)
+TEST(shell_scenario, a_missing_start_up_sound_is_fatal_on_the_game_thread)
 {
     const std::string folder = make_game_folder("shell-game-fatal", game_program);
-    std::remove((folder + "/config/setbench.ini").c_str());
-    ::mkdir((folder + "/config/setbench.ini").c_str(), 0755);
+    std::remove((folder + "/sounds").c_str());
     t_program_run run = start_program(folder, "kvr", {}, true);
     t_program_guard run_guard{run};
-    expect_error_box_after_shutdown(run, "GAME: Shut down", nullptr);
+    expect_error_box_after_shutdown(run, "GAME: Shut down", "SOUNDMAN: uiaccept.wav not found");
 }
 
 TEST(shell_scenario, fatal_errors_on_either_thread_run_the_shutdown_list_then_show_their_text)
@@ -132,4 +160,43 @@ TEST(shell_scenario, a_crash_writes_crash_log)
     }
     // A sent signal has no faulting address.
     EXPECT_EQ(report.find("memory location"), std::string::npos);
+}
+
+TEST(shell_scenario, key_presses_reach_the_handlers_of_the_top_input_layer)
+{
+    const std::string folder = make_game_folder("shell-keys", probe_program);
+    const std::string log_path = folder + "/debug.log";
+    t_program_run run = start_program(folder, "kvr_shell_probe", {"keys"}, true);
+    t_program_guard run_guard{run};
+    ASSERT_TRUE(wait_for_text(log_path, "PROBE: Listening", START_TIMEOUT))
+        << read_text_file(run.stderr_path);
+    const unsigned long window = find_window("KVR", START_TIMEOUT);
+    ASSERT_NE(window, 0u);
+
+    const struct {
+        const char* key_name;  // the display's name of the key
+        const char* code;      // the game's key code, as the probe logs it
+    } keys[] = {
+        {"Return", "0x1C"},
+        {"Left", "0xCB"},
+        {"KP_Enter", "0x9C"},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.key_name);
+        const std::string prefix = std::string("PROBE: Key ") + key.code + " ";
+        const std::string down = prefix + "STATE_DOWN\n";
+        const std::string held = prefix + "STATE_HELD_DOWN\n";
+        const std::string up = prefix + "STATE_UP\n";
+        ASSERT_TRUE(send_key_until_logged("keydown", window, key.key_name, log_path, down));
+        // Every frame in which the key stays down hears it held.
+        ASSERT_TRUE(wait_for_text(log_path, held, START_TIMEOUT));
+        ASSERT_TRUE(send_key_until_logged("keyup", window, key.key_name, log_path, up));
+        const std::string log = read_text_file(log_path);
+        EXPECT_LT(log.find(down), log.find(held)) << log;
+        EXPECT_LT(log.rfind(held), log.find(up)) << log;
+    }
+
+    request_window_close(window);
+    EXPECT_TRUE(exited_with(wait_for_program(run, QUIT_TIMEOUT), 0)) << read_text_file(run.stderr_path);
+    EXPECT_NE(read_text_file(log_path).find("PROBE: Shut down"), std::string::npos);
 }

@@ -128,7 +128,8 @@ TEST_F(program_test, the_play_button_starts_the_game_from_its_folder)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(settings()));
-    for (int wait = 0; wait < 100 && !QFile::exists(game.filePath("kvr-started")); ++wait)
+    // The game is started detached; on a loaded machine its first line may take a while.
+    for (int waited = 0; waited < START_TIMEOUT && !QFile::exists(game.filePath("kvr-started")); waited += 50)
         QThread::msleep(50);
     EXPECT_TRUE(QFile::exists(game.filePath("kvr-started")));
 }

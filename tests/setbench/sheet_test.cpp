@@ -121,7 +121,7 @@ TEST_F(sheet_test, a_second_start_shows_the_saved_choices)
     EXPECT_EQ(again.display()->resolution_text(), "800 x 600 x 32");
     EXPECT_FALSE(again.display()->full_screen());
     EXPECT_EQ(again.audio()->device_text(), "Headphones");
-    EXPECT_EQ(again.detail()->detail_flags(), DETAIL_FLAG_EFFECTS);
+    EXPECT_EQ(again.detail()->get_detail_flags(), DETAIL_FLAG_EFFECTS);
     EXPECT_TRUE(again.detail()->model_button(DETAIL_LOW)->isChecked());
     again.ok_button()->click();
     EXPECT_EQ(settings_text(), "Side Screen\n800\n600\n32\nHAL\nW\nHeadphones\n2\n0\n2\n");
