@@ -10,6 +10,7 @@
 #include "font_build.h"
 #include "movie_build.h"
 #include "object_build.h"
+#include "output_staleness.h"
 #include "picture_build.h"
 #include "picture_dxg.h"
 #include "sound_synth.h"
@@ -21,17 +22,6 @@ namespace {
 
 constexpr const char* SOUND_SOURCE_FOLDER = "sounds";
 constexpr const char* SOUND_SCORE_EXTENSION = ".txt";
-
-// An output is stale when it is missing or older than its source or the builder itself.
-bool is_stale(const fs::path& output, const fs::path& source, fs::file_time_type builder_time)
-{
-    std::error_code error;
-    const fs::file_time_type output_time = fs::last_write_time(output, error);
-    if (error) {
-        return true;
-    }
-    return output_time < fs::last_write_time(source) || output_time < builder_time;
-}
 
 std::string read_text(const fs::path& path)
 {
@@ -58,7 +48,7 @@ int build_sounds(const fs::path& content, const fs::path& game, fs::file_time_ty
     for (const fs::path& score : scores) {
         fs::path output = game / SOUND_SOURCE_FOLDER / fs::relative(score, sources);
         output.replace_extension(".wav");
-        if (!is_stale(output, score, builder_time)) {
+        if (!is_output_stale(output, score, builder_time)) {
             continue;
         }
         t_rendered_sound sound;

@@ -3,22 +3,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "output_staleness.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* DATA_FOLDER = "data";
 constexpr const char* DATA_EXTENSION = ".dat";
-
-bool is_stale(const fs::path& output, const fs::path& source, fs::file_time_type builder_time)
-{
-    std::error_code error;
-    const fs::file_time_type output_time = fs::last_write_time(output, error);
-    if (error) {
-        return true;
-    }
-    return output_time < fs::last_write_time(source) || output_time < builder_time;
-}
 
 }  // namespace
 
@@ -37,7 +29,7 @@ int build_data_files(const fs::path& content, const fs::path& game, fs::file_tim
     int failures = 0;
     for (const fs::path& source : files) {
         const fs::path output = game / DATA_FOLDER / fs::relative(source, sources);
-        if (!is_stale(output, source, builder_time)) {
+        if (!is_output_stale(output, source, builder_time)) {
             continue;
         }
         std::error_code error;

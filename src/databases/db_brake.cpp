@@ -37,6 +37,29 @@ void read_heat_efficiency(t_memory_file* file, t_brake_data& brake)
     }
 }
 
+void read_brake_field(t_memory_file* file, int32_t tag, t_brake_data* brake)
+{
+    switch (tag) {
+    case TAG_BRAKE_SPEED:
+        selected_record(brake, tag, DATABASE).speed = file_tag_get_next_float(file);
+        break;
+    case TAG_BRAKE_RADIUS:
+        read_pair(file, selected_record(brake, tag, DATABASE).radius);
+        break;
+    case TAG_BRAKE_MAX_FORCE:
+        read_pair(file, selected_record(brake, tag, DATABASE).max_force);
+        break;
+    case TAG_BRAKE_DISC_HEAT_DISTRIBUTION:
+        read_pair(file, selected_record(brake, tag, DATABASE).disc_heat_distribution);
+        break;
+    case TAG_BRAKE_HEAT_EFFICIENCY:
+        read_heat_efficiency(file, selected_record(brake, tag, DATABASE));
+        break;
+    default:
+        fatal_error("DB_BRAKE: unknown data file tag %d", tag);
+    }
+}
+
 }  // namespace
 
 const t_name_list brake_type_list = {brake_type_names.data(), BRAKE_TYPE_COUNT};
@@ -48,43 +71,7 @@ void load_brake_database()
     if (file == nullptr) {
         return;
     }
-    t_brake_data* brake = nullptr;
-    for (;;) {
-        const int32_t tag = read_data_tag(file);
-        if (tag == FILE_TAG_END) {
-            break;
-        }
-        if (tag == FILE_TAG_TYPE) {
-            const int32_t type = read_list_index(file, brake_type_list, DATABASE, "brake type");
-            brake = &state.brakes[static_cast<std::size_t>(type)];
-            brake->type = static_cast<uint8_t>(type);
-            continue;
-        }
-        if (tag == TAG_NAME) {
-            char name[DATA_NAME_LENGTH + 1];
-            read_data_string(file, name, static_cast<int32_t>(sizeof(name)));
-            continue;
-        }
-        switch (tag) {
-        case TAG_BRAKE_SPEED:
-            selected_record(brake, tag, DATABASE).speed = file_tag_get_next_float(file);
-            break;
-        case TAG_BRAKE_RADIUS:
-            read_pair(file, selected_record(brake, tag, DATABASE).radius);
-            break;
-        case TAG_BRAKE_MAX_FORCE:
-            read_pair(file, selected_record(brake, tag, DATABASE).max_force);
-            break;
-        case TAG_BRAKE_DISC_HEAT_DISTRIBUTION:
-            read_pair(file, selected_record(brake, tag, DATABASE).disc_heat_distribution);
-            break;
-        case TAG_BRAKE_HEAT_EFFICIENCY:
-            read_heat_efficiency(file, selected_record(brake, tag, DATABASE));
-            break;
-        default:
-            fatal_error("DB_BRAKE: unknown data file tag %d", tag);
-        }
-    }
+    read_typed_records(file, state.brakes, brake_type_list, DATABASE, "brake type", read_brake_field);
     close_memory_file(file);
 }
 

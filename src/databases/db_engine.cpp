@@ -125,6 +125,92 @@ float lookup_sound_curve(const float* curve, float x)
     return curve[i] + (curve[i + 1] - curve[i]) * f;
 }
 
+namespace {
+
+void read_engine_field(t_memory_file* file, int32_t tag, t_engine_data* engine)
+{
+    switch (tag) {
+    case TAG_LOCATION_TYPE:
+        selected_record(engine, tag, DATABASE).location =
+            static_cast<uint8_t>(read_list_index(file, location_list, DATABASE, "location"));
+        break;
+    case TAG_TORQUE_MODIFIER:
+        selected_record(engine, tag, DATABASE).torque_modifier = file_tag_get_next_float(file);
+        break;
+    case TAG_ROUGHNESS:
+        selected_record(engine, tag, DATABASE).roughness = file_tag_get_next_float(file);
+        break;
+    case TAG_MAX_RPM: {
+        t_engine_data& record = selected_record(engine, tag, DATABASE);
+        record.max_rpm = file_tag_get_next_float(file);
+        record.max_rpm_reciprocal = record.max_rpm != 0.0f ? 1.0f / record.max_rpm : 0.0f;
+        break;
+    }
+    case TAG_CAPACITY:
+        selected_record(engine, tag, DATABASE).capacity = file_tag_get_next_float(file);
+        break;
+    case TAG_TICKOVER_RPM:
+        selected_record(engine, tag, DATABASE).tickover_rpm = file_tag_get_next_float(file);
+        break;
+    case TAG_TORQUE_ARRAY:
+        read_torque_array(file, selected_record(engine, tag, DATABASE));
+        break;
+    case TAG_AVERAGE_KPL:
+        selected_record(engine, tag, DATABASE).average_kpl = file_tag_get_next_float(file);
+        break;
+    case TAG_MAX_TURBO_PRESSURE:
+        selected_record(engine, tag, DATABASE).max_turbo_pressure = file_tag_get_next_float(file);
+        break;
+    case TAG_FLYWHEEL_MASS:
+        selected_record(engine, tag, DATABASE).flywheel_mass = file_tag_get_next_float(file);
+        break;
+    case TAG_FLYWHEEL_RADIUS:
+        selected_record(engine, tag, DATABASE).flywheel_radius = file_tag_get_next_float(file);
+        break;
+    case TAG_ACCELERATOR_SPEED:
+        selected_record(engine, tag, DATABASE).accelerator_speed = file_tag_get_next_float(file);
+        break;
+    case TAG_NUMBER_OF_TURBOS:
+        selected_record(engine, tag, DATABASE).number_of_turbos =
+            static_cast<uint8_t>(file_tag_get_next_int(file));
+        break;
+    case TAG_NUMBER_OF_CYLINDERS:
+        selected_record(engine, tag, DATABASE).number_of_cylinders =
+            static_cast<uint8_t>(file_tag_get_next_int(file));
+        break;
+    case TAG_ASPIRATION_TYPE:
+        selected_record(engine, tag, DATABASE).aspiration =
+            read_list_index(file, aspiration_list, DATABASE, "aspiration");
+        break;
+    case TAG_MAX_AIRFLOW:
+        selected_record(engine, tag, DATABASE).max_airflow = file_tag_get_next_float(file);
+        break;
+    case TAG_TURBO_MASS: {
+        t_engine_data& record = selected_record(engine, tag, DATABASE);
+        record.turbo_mass = file_tag_get_next_float(file);
+        record.turbo_mass_reciprocal = record.turbo_mass == 0.0f ? 1.0f : 1.0f / record.turbo_mass;
+        break;
+    }
+    case TAG_FUELING_TYPE:
+        selected_record(engine, tag, DATABASE).fuelling =
+            read_list_index(file, fuelling_list, DATABASE, "fuelling");
+        break;
+    case TAG_MAX_FUELFLOW:
+        selected_record(engine, tag, DATABASE).max_fuel_flow = file_tag_get_next_float(file);
+        break;
+    case TAG_MAX_DELTA_FUELFLOW:
+        selected_record(engine, tag, DATABASE).max_delta_fuel_flow = file_tag_get_next_float(file);
+        break;
+    case TAG_SOUND_INFO:
+        read_engine_sound_info(file, selected_record(engine, tag, DATABASE));
+        break;
+    default:
+        fatal_error("DB_ENGINE: unknown data file tag %d", tag);
+    }
+}
+
+}  // namespace
+
 void load_engine_database()
 {
     state = {};
@@ -132,102 +218,7 @@ void load_engine_database()
     if (file == nullptr) {
         return;
     }
-    t_engine_data* engine = nullptr;
-    for (;;) {
-        const int32_t tag = read_data_tag(file);
-        if (tag == FILE_TAG_END) {
-            break;
-        }
-        switch (tag) {
-        case FILE_TAG_TYPE: {
-            const int32_t type = read_list_index(file, engine_type_list, DATABASE, "engine type");
-            engine = &state.engines[static_cast<std::size_t>(type)];
-            engine->type = static_cast<uint8_t>(type);
-            break;
-        }
-        case TAG_NAME: {
-            char name[DATA_NAME_LENGTH + 1];
-            read_data_string(file, name, static_cast<int32_t>(sizeof(name)));
-            break;
-        }
-        case TAG_LOCATION_TYPE:
-            selected_record(engine, tag, DATABASE).location =
-                static_cast<uint8_t>(read_list_index(file, location_list, DATABASE, "location"));
-            break;
-        case TAG_TORQUE_MODIFIER:
-            selected_record(engine, tag, DATABASE).torque_modifier = file_tag_get_next_float(file);
-            break;
-        case TAG_ROUGHNESS:
-            selected_record(engine, tag, DATABASE).roughness = file_tag_get_next_float(file);
-            break;
-        case TAG_MAX_RPM: {
-            t_engine_data& record = selected_record(engine, tag, DATABASE);
-            record.max_rpm = file_tag_get_next_float(file);
-            record.max_rpm_reciprocal = record.max_rpm != 0.0f ? 1.0f / record.max_rpm : 0.0f;
-            break;
-        }
-        case TAG_CAPACITY:
-            selected_record(engine, tag, DATABASE).capacity = file_tag_get_next_float(file);
-            break;
-        case TAG_TICKOVER_RPM:
-            selected_record(engine, tag, DATABASE).tickover_rpm = file_tag_get_next_float(file);
-            break;
-        case TAG_TORQUE_ARRAY:
-            read_torque_array(file, selected_record(engine, tag, DATABASE));
-            break;
-        case TAG_AVERAGE_KPL:
-            selected_record(engine, tag, DATABASE).average_kpl = file_tag_get_next_float(file);
-            break;
-        case TAG_MAX_TURBO_PRESSURE:
-            selected_record(engine, tag, DATABASE).max_turbo_pressure = file_tag_get_next_float(file);
-            break;
-        case TAG_FLYWHEEL_MASS:
-            selected_record(engine, tag, DATABASE).flywheel_mass = file_tag_get_next_float(file);
-            break;
-        case TAG_FLYWHEEL_RADIUS:
-            selected_record(engine, tag, DATABASE).flywheel_radius = file_tag_get_next_float(file);
-            break;
-        case TAG_ACCELERATOR_SPEED:
-            selected_record(engine, tag, DATABASE).accelerator_speed = file_tag_get_next_float(file);
-            break;
-        case TAG_NUMBER_OF_TURBOS:
-            selected_record(engine, tag, DATABASE).number_of_turbos =
-                static_cast<uint8_t>(file_tag_get_next_int(file));
-            break;
-        case TAG_NUMBER_OF_CYLINDERS:
-            selected_record(engine, tag, DATABASE).number_of_cylinders =
-                static_cast<uint8_t>(file_tag_get_next_int(file));
-            break;
-        case TAG_ASPIRATION_TYPE:
-            selected_record(engine, tag, DATABASE).aspiration =
-                read_list_index(file, aspiration_list, DATABASE, "aspiration");
-            break;
-        case TAG_MAX_AIRFLOW:
-            selected_record(engine, tag, DATABASE).max_airflow = file_tag_get_next_float(file);
-            break;
-        case TAG_TURBO_MASS: {
-            t_engine_data& record = selected_record(engine, tag, DATABASE);
-            record.turbo_mass = file_tag_get_next_float(file);
-            record.turbo_mass_reciprocal = record.turbo_mass == 0.0f ? 1.0f : 1.0f / record.turbo_mass;
-            break;
-        }
-        case TAG_FUELING_TYPE:
-            selected_record(engine, tag, DATABASE).fuelling =
-                read_list_index(file, fuelling_list, DATABASE, "fuelling");
-            break;
-        case TAG_MAX_FUELFLOW:
-            selected_record(engine, tag, DATABASE).max_fuel_flow = file_tag_get_next_float(file);
-            break;
-        case TAG_MAX_DELTA_FUELFLOW:
-            selected_record(engine, tag, DATABASE).max_delta_fuel_flow = file_tag_get_next_float(file);
-            break;
-        case TAG_SOUND_INFO:
-            read_engine_sound_info(file, selected_record(engine, tag, DATABASE));
-            break;
-        default:
-            fatal_error("DB_ENGINE: unknown data file tag %d", tag);
-        }
-    }
+    read_typed_records(file, state.engines, engine_type_list, DATABASE, "engine type", read_engine_field);
     close_memory_file(file);
 }
 

@@ -48,6 +48,44 @@ uint8_t read_truncated_byte(t_memory_file* file)
     return static_cast<uint8_t>(static_cast<int32_t>(file_tag_get_next_float(file)));
 }
 
+void read_gearbox_field(t_memory_file* file, int32_t tag, t_gearbox_data* gearbox)
+{
+    switch (tag) {
+    case TAG_MAX_GEAR:
+        selected_record(gearbox, tag, DATABASE).max_gear = static_cast<float>(file_tag_get_next_int(file));
+        break;
+    case TAG_CLUTCH_SPEED:
+        selected_record(gearbox, tag, DATABASE).clutch_speed = file_tag_get_next_float(file);
+        break;
+    case TAG_CLUTCH_MAX_POWER:
+        selected_record(gearbox, tag, DATABASE).clutch_max_power = file_tag_get_next_float(file);
+        break;
+    case TAG_DRIVE_SPLIT:
+        selected_record(gearbox, tag, DATABASE).drive_split = file_tag_get_next_float(file);
+        break;
+    case TAG_TRANSMISSION_TYPE:
+        selected_record(gearbox, tag, DATABASE).transmission =
+            static_cast<uint8_t>(read_list_index(file, transmission_list, DATABASE, "transmission"));
+        break;
+    case TAG_DIFF_TYPE:
+        selected_record(gearbox, tag, DATABASE).differential =
+            static_cast<uint8_t>(read_list_index(file, differential_list, DATABASE, "differential"));
+        break;
+    case TAG_DRIVE_TYPE:
+        selected_record(gearbox, tag, DATABASE).drive =
+            static_cast<uint8_t>(read_list_index(file, drive_list, DATABASE, "drive"));
+        break;
+    case TAG_ANTI_WHEELSPIN:
+        selected_record(gearbox, tag, DATABASE).anti_wheelspin = read_truncated_byte(file);
+        break;
+    case TAG_ANTI_WHEELSKID:
+        selected_record(gearbox, tag, DATABASE).anti_wheelskid = read_truncated_byte(file);
+        break;
+    default:
+        fatal_error("DB_GEARBOX: unknown data file tag %d", tag);
+    }
+}
+
 }  // namespace
 
 const t_name_list gearbox_type_list = {gearbox_type_names.data(), GEARBOX_TYPE_COUNT};
@@ -59,59 +97,8 @@ void load_gearbox_database()
     if (file == nullptr) {
         return;
     }
-    t_gearbox_data* gearbox = nullptr;
-    for (;;) {
-        const int32_t tag = read_data_tag(file);
-        if (tag == FILE_TAG_END) {
-            break;
-        }
-        switch (tag) {
-        case FILE_TAG_TYPE: {
-            const int32_t type = read_list_index(file, gearbox_type_list, DATABASE, "gearbox type");
-            gearbox = &state.gearboxes[static_cast<std::size_t>(type)];
-            gearbox->type = static_cast<uint8_t>(type);
-            break;
-        }
-        case TAG_NAME: {
-            char name[DATA_NAME_LENGTH + 1];
-            read_data_string(file, name, static_cast<int32_t>(sizeof(name)));
-            break;
-        }
-        case TAG_MAX_GEAR:
-            selected_record(gearbox, tag, DATABASE).max_gear =
-                static_cast<float>(file_tag_get_next_int(file));
-            break;
-        case TAG_CLUTCH_SPEED:
-            selected_record(gearbox, tag, DATABASE).clutch_speed = file_tag_get_next_float(file);
-            break;
-        case TAG_CLUTCH_MAX_POWER:
-            selected_record(gearbox, tag, DATABASE).clutch_max_power = file_tag_get_next_float(file);
-            break;
-        case TAG_DRIVE_SPLIT:
-            selected_record(gearbox, tag, DATABASE).drive_split = file_tag_get_next_float(file);
-            break;
-        case TAG_TRANSMISSION_TYPE:
-            selected_record(gearbox, tag, DATABASE).transmission =
-                static_cast<uint8_t>(read_list_index(file, transmission_list, DATABASE, "transmission"));
-            break;
-        case TAG_DIFF_TYPE:
-            selected_record(gearbox, tag, DATABASE).differential =
-                static_cast<uint8_t>(read_list_index(file, differential_list, DATABASE, "differential"));
-            break;
-        case TAG_DRIVE_TYPE:
-            selected_record(gearbox, tag, DATABASE).drive =
-                static_cast<uint8_t>(read_list_index(file, drive_list, DATABASE, "drive"));
-            break;
-        case TAG_ANTI_WHEELSPIN:
-            selected_record(gearbox, tag, DATABASE).anti_wheelspin = read_truncated_byte(file);
-            break;
-        case TAG_ANTI_WHEELSKID:
-            selected_record(gearbox, tag, DATABASE).anti_wheelskid = read_truncated_byte(file);
-            break;
-        default:
-            fatal_error("DB_GEARBOX: unknown data file tag %d", tag);
-        }
-    }
+    read_typed_records(file, state.gearboxes, gearbox_type_list, DATABASE, "gearbox type",
+                       read_gearbox_field);
     close_memory_file(file);
 }
 

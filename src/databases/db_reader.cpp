@@ -34,6 +34,12 @@ void read_data_wide_string(t_memory_file* file, char16_t* destination, int32_t c
     widen_text(destination, text, capacity);
 }
 
+void skip_data_name(t_memory_file* file)
+{
+    char name[DATA_NAME_LENGTH + 1];
+    read_data_string(file, name, static_cast<int32_t>(sizeof(name)));
+}
+
 char* copy_to_new_string(const char* text)
 {
     const std::size_t length = std::strlen(text);
@@ -59,6 +65,22 @@ char16_t* copy_wide_to_new_string(const char16_t* text)
     auto* copy = static_cast<char16_t*>(allocate_memory((length + 1) * sizeof(char16_t)));
     std::memcpy(copy, text, (length + 1) * sizeof(char16_t));
     return copy;
+}
+
+void read_owned_wide(t_memory_file* file, char16_t*& field)
+{
+    char text[DATA_NAME_LENGTH + 1];
+    read_data_string(file, text, static_cast<int32_t>(sizeof(text)));
+    free_owned_wide_string(field);
+    field = copy_to_new_wide_string(text);
+}
+
+void read_owned_text(t_memory_file* file, char*& field)
+{
+    char text[DATA_NAME_LENGTH + 1];
+    read_data_string(file, text, static_cast<int32_t>(sizeof(text)));
+    free_owned_string(field);
+    field = copy_to_new_string(text);
 }
 
 void free_owned_string(char*& text)

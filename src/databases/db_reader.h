@@ -2,8 +2,12 @@
 // the data errors that refuse a file instead of writing outside a table.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "databases/db_tags.h"
+#include "platform/file_tag.h"
 #include "platform/memory.h"
 
 // A list of value names for the tagged-text reader: count names and then the list's own counting
@@ -29,12 +33,18 @@ void read_data_string(t_memory_file* file, char* destination, int32_t capacity);
 // The same, widened into 16-bit characters.
 void read_data_wide_string(t_memory_file* file, char16_t* destination, int32_t capacity);
 
+// Reads and drops a quoted name.
+void skip_data_name(t_memory_file* file);
+
 // A newly allocated copy (free it with free_memory); the 16-bit form is widened.
 char* copy_to_new_string(const char* text);
 char16_t* copy_to_new_wide_string(const char* text);
 char16_t* copy_wide_to_new_string(const char16_t* text);
 void free_owned_string(char*& text);
 void free_owned_wide_string(char16_t*& text);
+// Reads a quoted string into a new copy, freeing the one the field held; the 16-bit form widens.
+void read_owned_text(t_memory_file* file, char*& field);
+void read_owned_wide(t_memory_file* file, char16_t*& field);
 
 // Copies at most capacity - 1 units and terminates.
 void copy_wide_text(char16_t* destination, const char16_t* source, int32_t capacity);
@@ -51,4 +61,29 @@ template <typename T> T& selected_record(T* record, int32_t tag, const char* dat
 {
     check_record_selected(record, tag, database);
     return *record;
+}
+
+// Reads a file of typed records to its end. A type tag selects the record of that type and stamps
+// its type; a name tag is read and dropped; every other tag goes to read_field(file, tag, record),
+// where record is null until the first type tag.
+template <typename Record, std::size_t Count, typename ReadField>
+void read_typed_records(t_memory_file* file, std::array<Record, Count>& records, const t_name_list& types,
+                        const char* database, const char* type_name, ReadField read_field)
+{
+    Record* record = nullptr;
+    for (;;) {
+        const int32_t tag = read_data_tag(file);
+        if (tag == FILE_TAG_END) {
+            return;
+        }
+        if (tag == FILE_TAG_TYPE) {
+            const int32_t type = read_list_index(file, types, database, type_name);
+            record = &records[static_cast<std::size_t>(type)];
+            record->type = static_cast<uint8_t>(type);
+        } else if (tag == TAG_NAME) {
+            skip_data_name(file);
+        } else {
+            read_field(file, tag, record);
+        }
+    }
 }

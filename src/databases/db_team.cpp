@@ -82,22 +82,6 @@ void reset_team_slots(int32_t full)
     }
 }
 
-void read_owned_wide(t_memory_file* file, char16_t*& field)
-{
-    char text[DATA_NAME_LENGTH + 1];
-    read_data_string(file, text, static_cast<int32_t>(sizeof(text)));
-    free_owned_wide_string(field);
-    field = copy_to_new_wide_string(text);
-}
-
-void read_owned_text(t_memory_file* file, char*& field)
-{
-    char text[DATA_NAME_LENGTH + 1];
-    read_data_string(file, text, static_cast<int32_t>(sizeof(text)));
-    free_owned_string(field);
-    field = copy_to_new_string(text);
-}
-
 void store_team_count(const t_team_reader& reader)
 {
     state.categories[static_cast<std::size_t>(reader.category)].team_count =

@@ -108,69 +108,51 @@ const float* table_or_fallback(float* t_tyre_data::*table, int32_t tyre_type)
     return own != nullptr ? own : state.tyres[0].*table;
 }
 
-void read_tyre_file(t_memory_file* file)
+void read_tyre_field(t_memory_file* file, int32_t tag, t_tyre_data* tyre)
 {
-    t_tyre_data* tyre = nullptr;
-    for (;;) {
-        const int32_t tag = read_data_tag(file);
-        if (tag == FILE_TAG_END) {
-            return;
-        }
-        switch (tag) {
-        case FILE_TAG_TYPE: {
-            const int32_t type = read_list_index(file, tyre_type_list, DATABASE, "tyre type");
-            tyre = &state.tyres[static_cast<std::size_t>(type)];
-            tyre->type = static_cast<uint8_t>(type);
-            break;
-        }
-        case TAG_NAME: {
-            char name[DATA_NAME_LENGTH + 1];
-            read_data_string(file, name, static_cast<int32_t>(sizeof(name)));
-            break;
-        }
-        case TAG_TYRE_GRIP_DEPTH:
-            selected_record(tyre, tag, DATABASE).grip_depth = file_tag_get_next_float(file);
-            break;
-        case TAG_RADIUS: {
-            t_tyre_data& record = selected_record(tyre, tag, DATABASE);
-            read_radius_and_reciprocal(file, record.radius, record.radius_reciprocal);
-            break;
-        }
-        case TAG_WIDTH:
-            selected_record(tyre, tag, DATABASE).width = file_tag_get_next_float(file);
-            break;
-        case TAG_PROFILE:
-            selected_record(tyre, tag, DATABASE).profile = file_tag_get_next_float(file);
-            break;
-        case TAG_MASS: {
-            t_tyre_data& record = selected_record(tyre, tag, DATABASE);
-            read_radius_and_reciprocal(file, record.mass, record.mass_reciprocal);
-            break;
-        }
-        case TAG_ROLLING_RESISTANCE:
-            selected_record(tyre, tag, DATABASE).rolling_resistance = file_tag_get_next_float(file);
-            break;
-        case TAG_LONGITUDINAL_COMBINED_VALUES:
-            read_rows(file, selected_record(tyre, tag, DATABASE).longitudinal_values, TYRE_LONGITUDINAL_ROWS);
-            break;
-        case TAG_LATERAL_COMBINED_VALUES:
-            read_rows(file, selected_record(tyre, tag, DATABASE).lateral_values, TYRE_LATERAL_ROWS);
-            break;
-        case TAG_VERTICAL_LOAD:
-            read_curve(file, selected_record(tyre, tag, DATABASE).vertical_load);
-            break;
-        case TAG_CAMBER_THRUST:
-            read_curve(file, selected_record(tyre, tag, DATABASE).camber_thrust);
-            break;
-        case TAG_PERFORMANCE:
-            read_performance(file, selected_record(tyre, tag, DATABASE));
-            break;
-        case TAG_SOUND_INFO:
-            read_tyre_sound_info(file, selected_record(tyre, tag, DATABASE));
-            break;
-        default:
-            fatal_error("DB_TYRE: unknown data file tag %d", tag);
-        }
+    switch (tag) {
+    case TAG_TYRE_GRIP_DEPTH:
+        selected_record(tyre, tag, DATABASE).grip_depth = file_tag_get_next_float(file);
+        break;
+    case TAG_RADIUS: {
+        t_tyre_data& record = selected_record(tyre, tag, DATABASE);
+        read_radius_and_reciprocal(file, record.radius, record.radius_reciprocal);
+        break;
+    }
+    case TAG_WIDTH:
+        selected_record(tyre, tag, DATABASE).width = file_tag_get_next_float(file);
+        break;
+    case TAG_PROFILE:
+        selected_record(tyre, tag, DATABASE).profile = file_tag_get_next_float(file);
+        break;
+    case TAG_MASS: {
+        t_tyre_data& record = selected_record(tyre, tag, DATABASE);
+        read_radius_and_reciprocal(file, record.mass, record.mass_reciprocal);
+        break;
+    }
+    case TAG_ROLLING_RESISTANCE:
+        selected_record(tyre, tag, DATABASE).rolling_resistance = file_tag_get_next_float(file);
+        break;
+    case TAG_LONGITUDINAL_COMBINED_VALUES:
+        read_rows(file, selected_record(tyre, tag, DATABASE).longitudinal_values, TYRE_LONGITUDINAL_ROWS);
+        break;
+    case TAG_LATERAL_COMBINED_VALUES:
+        read_rows(file, selected_record(tyre, tag, DATABASE).lateral_values, TYRE_LATERAL_ROWS);
+        break;
+    case TAG_VERTICAL_LOAD:
+        read_curve(file, selected_record(tyre, tag, DATABASE).vertical_load);
+        break;
+    case TAG_CAMBER_THRUST:
+        read_curve(file, selected_record(tyre, tag, DATABASE).camber_thrust);
+        break;
+    case TAG_PERFORMANCE:
+        read_performance(file, selected_record(tyre, tag, DATABASE));
+        break;
+    case TAG_SOUND_INFO:
+        read_tyre_sound_info(file, selected_record(tyre, tag, DATABASE));
+        break;
+    default:
+        fatal_error("DB_TYRE: unknown data file tag %d", tag);
     }
 }
 
@@ -183,7 +165,7 @@ void load_tyre_database()
     free_tyre_database();
     t_memory_file* file = open_memory_file(TYRE_FILE);
     if (file != nullptr) {
-        read_tyre_file(file);
+        read_typed_records(file, state.tyres, tyre_type_list, DATABASE, "tyre type", read_tyre_field);
         close_memory_file(file);
     }
     for (t_tyre_data& tyre : state.tyres) {

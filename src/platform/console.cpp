@@ -186,6 +186,16 @@ t_console_variable* add_variable(const char* name, t_console_variable_type type,
     return variable;
 }
 
+// A number variable: where it lives and its range, each in the union member of its kind.
+void add_number_variable(const char* name, t_console_variable_type type, t_console_change_function change,
+                         t_console_address address, t_console_limit minimum, t_console_limit maximum)
+{
+    t_console_variable* variable = add_variable(name, type, change);
+    variable->address = address;
+    variable->minimum = minimum;
+    variable->maximum = maximum;
+}
+
 void list_variable(const t_console_variable& variable)
 {
     switch (variable.type) {
@@ -620,28 +630,22 @@ void register_console_command(const char* name, t_console_command_function handl
 void register_console_int(const char* name, int32_t* address, int32_t minimum, int32_t maximum,
                           t_console_change_function change)
 {
-    t_console_variable* variable = add_variable(name, CONSOLE_VARIABLE_INT, change);
-    variable->address.int_variable = address;
-    variable->minimum.int_value = minimum;
-    variable->maximum.int_value = maximum;
+    add_number_variable(name, CONSOLE_VARIABLE_INT, change, {.int_variable = address}, {.int_value = minimum},
+                        {.int_value = maximum});
 }
 
 void register_console_float(const char* name, float* address, float minimum, float maximum,
                             t_console_change_function change)
 {
-    t_console_variable* variable = add_variable(name, CONSOLE_VARIABLE_FLOAT, change);
-    variable->address.float_variable = address;
-    variable->minimum.float_value = minimum;
-    variable->maximum.float_value = maximum;
+    add_number_variable(name, CONSOLE_VARIABLE_FLOAT, change, {.float_variable = address},
+                        {.float_value = minimum}, {.float_value = maximum});
 }
 
 void register_console_double(const char* name, double* address, double minimum, double maximum,
                              t_console_change_function change)
 {
-    t_console_variable* variable = add_variable(name, CONSOLE_VARIABLE_DOUBLE, change);
-    variable->address.double_variable = address;
-    variable->minimum.double_value = minimum;
-    variable->maximum.double_value = maximum;
+    add_number_variable(name, CONSOLE_VARIABLE_DOUBLE, change, {.double_variable = address},
+                        {.double_value = minimum}, {.double_value = maximum});
 }
 
 void register_console_string(const char* name, char* address, int32_t maximum_length,

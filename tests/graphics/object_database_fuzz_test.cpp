@@ -2,13 +2,10 @@
 // the database, never with a memory error or a hang. Each variant loads in a child process with
 // a time limit; every object of a database that loads is also instanced and searched.
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +14,7 @@
 #include "graphics/object_instance.h"
 #include "graphics/object_texture_lists.h"
 #include "graphics/sub_objects.h"
+#include "support/child_case.h"
 #include "support/test_folder.h"
 
 namespace {
@@ -69,41 +67,15 @@ void use_database(const char* folder)
 // "" for a clean load or a fatal error naming the database; otherwise what went wrong.
 std::string load_in_child(const std::string& folder)
 {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return "no pipe";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        ::dup2(channel[1], STDERR_FILENO);
-        ::alarm(CHILD_SECONDS);
-        use_database(folder.c_str());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string output;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) {
-        return WTERMSIG(status) == SIGALRM ? "hang" : "signal " + std::to_string(WTERMSIG(status));
-    }
-    const int code = WEXITSTATUS(status);
-    if (code == 0 && output.empty()) {
-        return "";
-    }
-    const bool tagged = output.rfind("ERROR: 3DOBJDB: ", 0) == 0 ||
-                        output.rfind("ERROR: 3DOBJID: ", 0) == 0 || output.rfind("ERROR: 3DSUBOBJ: ", 0) == 0;
-    if (code == 1 && tagged && output.find(folder) != std::string::npos &&
-        output.find('\n') == output.size() - 1) {
-        return "";
-    }
-    return "exit " + std::to_string(code) + ": " + output.substr(0, 400);
+    return run_case_in_child(
+        CHILD_SECONDS, [&folder] { use_database(folder.c_str()); },
+        [&folder](int code, const std::string& output) {
+            const bool tagged = output.rfind("ERROR: 3DOBJDB: ", 0) == 0 ||
+                                output.rfind("ERROR: 3DOBJID: ", 0) == 0 ||
+                                output.rfind("ERROR: 3DSUBOBJ: ", 0) == 0;
+            return code == 1 && tagged && output.find(folder) != std::string::npos &&
+                   output.find('\n') == output.size() - 1;
+        });
 }
 
 struct t_random {

@@ -1,14 +1,12 @@
 // Truncated and garbled tagged text must end in a clean result or a "FILE_TAG:" fatal error,
 // never in a hang or a memory error. Each variant runs in a child process with a time limit.
-#include <csignal>
 #include <cstring>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/file_tag.h"
+#include "support/child_case.h"
 #include "support/text_file.h"
 
 namespace {
@@ -92,42 +90,18 @@ void load_texts(t_memory_file& file)
 // Runs the reader on the text in a child; returns "" for a clean end, else what went wrong.
 std::string run_in_child(const std::string& source, void (*reader)(t_memory_file&))
 {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return "no pipe";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        ::dup2(channel[1], STDERR_FILENO);
-        ::alarm(CHILD_SECONDS);
-        t_text_file text = make_text_file(source);
-        reader(text.file);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string output;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) {
-        return WTERMSIG(status) == SIGALRM ? "hang" : "signal " + std::to_string(WTERMSIG(status));
-    }
-    const int code = WEXITSTATUS(status);
-    if (code == 0 && output.empty()) {
-        return "";
-    }
-    // A fatal error of the reader is the only other acceptable end.
-    const bool reader_error =
-        code == 1 && (output.rfind("ERROR: FILE_TAG: ", 0) == 0 || output.rfind("ERROR: file_tag: ", 0) == 0);
-    if (reader_error && output.find('\n') == output.size() - 1) {
-        return "";
-    }
-    return "exit " + std::to_string(code) + ": " + output.substr(0, 400);
+    return run_case_in_child(
+        CHILD_SECONDS,
+        [&source, reader] {
+            t_text_file text = make_text_file(source);
+            reader(text.file);
+        },
+        [](int code, const std::string& output) {
+            // A fatal error of the reader is the only other acceptable end.
+            const bool reader_error = code == 1 && (output.rfind("ERROR: FILE_TAG: ", 0) == 0 ||
+                                                    output.rfind("ERROR: file_tag: ", 0) == 0);
+            return reader_error && output.find('\n') == output.size() - 1;
+        });
 }
 
 // The game's generator, so that the variants are the same on every run.
