@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "data_files.h"
+#include "font_build.h"
 #include "movie_build.h"
 #include "object_build.h"
 #include "output_staleness.h"
 #include "picture_build.h"
+#include "picture_dxg.h"
 #include "shader_build.h"
 #include "sound_synth.h"
 #include "wav_writer.h"
@@ -86,6 +88,12 @@ int main(int argc, char** argv)
     failures += build_shaders(content, game);
     failures += build_data_files(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
+        ++failures;
+    }
+    if (!build_tile_pictures(game)) {
+        ++failures;
+    }
+    if (!build_fonts(game)) {
         ++failures;
     }
     if (!build_movies(game)) {

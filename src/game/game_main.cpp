@@ -8,7 +8,11 @@
 
 #include "game/run_flags.h"
 #include "graphics/device.h"
+#include "graphics/draw_2d.h"
 #include "graphics/render_state.h"
+#include "graphics/screens.h"
+#include "graphics/system_colours.h"
+#include "graphics/texture_formats.h"
 #include "graphics/vertex_batches.h"
 #include "host/host_files.h"
 #include "host/host_window.h"
@@ -152,11 +156,14 @@ void shutdown_game()
 void start_graphics(const t_startup_settings& settings)
 {
     set_adapter_description(settings.adapter);
+    set_device_hooks({reset_2d_drawing_state, init_screens, release_render_target_screens,
+                      recreate_render_target_screens, init_texture_system});
     if (init_graphics() == 0) {
         fatal_error("GAME: Unable to start the graphics device");
     }
     set_display_resolution(settings.width, settings.height, settings.colour_depth,
                            settings.full_screen != 0 ? WINDOW_STATUS_FULL_SCREEN : WINDOW_STATUS_WINDOW);
+    init_system_colours();
     init_render_system();
     register_focus_change_function(pause_music, resume_music);
     register_focus_change_function(nullptr, resynchronise_controllers);

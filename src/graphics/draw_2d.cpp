@@ -252,6 +252,11 @@ uint16_t get_pixel_16_raw(int32_t x, int32_t y)
     return pixel;
 }
 
+void reset_2d_drawing_state()
+{
+    draw_2d = {};
+}
+
 void clear_cursor_drawn_flag()
 {
     draw_2d.cursor_drawn = 0;

@@ -17,6 +17,9 @@ uint32_t get_pixel_16(int32_t x, int32_t y);
 void put_pixel_16_raw(int32_t x, int32_t y, uint16_t pixel);
 uint16_t get_pixel_16_raw(int32_t x, int32_t y);
 
+// The flat colour and the cursor flag back to zero, at each graphics start.
+void reset_2d_drawing_state();
+
 // The software mouse cursor's flag; nothing draws that cursor, so it stays clear.
 void clear_cursor_drawn_flag();
 int32_t is_cursor_drawn();

@@ -1,12 +1,18 @@
 #include "graphics/texture_formats.h"
 
+#include <cstring>
+
 #include "graphics/device.h"
 #include "graphics/draw_2d.h"
 #include "graphics/pixel_formats.h"
 #include "graphics/screen_record.h"
+#include "graphics/screens.h"
 #include "platform/log.h"
 
 namespace {
+
+constexpr int32_t WHITE_TEXTURE_SIDE = 8;  // pixels
+constexpr uint8_t WHITE_BYTE = 0xFF;       // every channel of every format at full
 
 struct t_kind_formats {
     t_pixel_format true_colour_display;
@@ -22,6 +28,7 @@ constexpr t_kind_formats KIND_FORMATS[TEXTURE_KIND_COUNT] = {
 };
 
 t_pixel_format kind_formats[TEXTURE_KIND_COUNT];
+t_screen* white_texture;
 
 bool is_true_colour(t_pixel_format format)
 {
@@ -50,7 +57,32 @@ t_host_depth_format depth_format_or_fail()
     fatal_error("TEXTSCRN: Unable to find a suitable depth buffer format");
 }
 
+void fill_white_texture(const t_screen& screen)
+{
+    uint8_t* bits = nullptr;
+    int32_t pitch = 0;
+    lock_texture_level(screen.texture, 0, bits, pitch);  // fatal when refused
+    for (int32_t row = 0; row < WHITE_TEXTURE_SIDE; ++row) {
+        std::memset(bits + static_cast<std::ptrdiff_t>(row) * pitch, WHITE_BYTE,
+                    static_cast<std::size_t>(WHITE_TEXTURE_SIDE) * screen.bytes_per_pixel);
+    }
+    unlock_texture_level(screen.texture, 0);
+}
+
 }  // namespace
+
+void init_texture_system()
+{
+    choose_texture_formats();
+    // The screens were reset with the device, so the last device's white record is gone.
+    white_texture = create_texture_screen(WHITE_TEXTURE_SIDE, WHITE_TEXTURE_SIDE, TEXTURE_KIND_SOLID, 1);
+    fill_white_texture(*white_texture);
+}
+
+const t_screen* get_white_texture()
+{
+    return white_texture;
+}
 
 void choose_texture_formats()
 {

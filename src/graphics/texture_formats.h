@@ -1,5 +1,5 @@
-// The texture formats chosen for each texture kind once the device exists, and the device
-// texture behind a screen record.
+// The texture formats chosen for each texture kind once the device exists, the white texture,
+// and the device texture behind a screen record.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,10 @@ enum t_texture_kind : int32_t {
 
 // Fills the table from the back-buffer format, then the kind pixel formats.
 void choose_texture_formats();
+// Once the device exists, after the screens are reset: the format table, then a white texture
+// in the screens table for drawers that need one bound.
+void init_texture_system();
+const t_screen* get_white_texture();
 // FORMAT_UNKNOWN for a kind outside the table.
 t_pixel_format get_texture_kind_format(int32_t kind);
 
