@@ -1,11 +1,11 @@
 // The object databases joined to the texture database, the database buffers and the device.
-// No 3D view is current until the views join theirs.
 #include "graphics/object_database_links.h"
 
 #include "graphics/database_buffers.h"
 #include "graphics/device.h"
 #include "graphics/texture_database.h"
 #include "graphics/vertex_shaders.h"
+#include "graphics/view_3d.h"
 
 void load_database_textures(t_3d_object_database& database, const char* folder)
 {
@@ -40,6 +40,11 @@ void register_database_focus_change_functions(t_database_focus_function lost,
 
 bool get_current_view_detail_factor(float& factor)
 {
-    factor = 1.0f;
-    return false;
+    const t_3d_view* view = get_current_3d_view();
+    if (view == nullptr) {
+        factor = 1.0f;
+        return false;
+    }
+    factor = view->detail_factor;
+    return true;
 }
