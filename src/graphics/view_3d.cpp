@@ -71,10 +71,9 @@ void apply_projection_to_device(const t_3d_view& view)
     set_projection_matrix(projection);
     const float min_depth = std::fmin(view.depth_a, view.depth_b);
     const float max_depth = std::fmax(view.depth_a, view.depth_b);
-    if (device_usable != 0 && view.viewport_x1 > view.viewport_x0 && view.viewport_y1 > view.viewport_y0) {
-        host_gpu_set_viewport(view.viewport_x0, view.viewport_y0, view.viewport_x1 - view.viewport_x0,
-                              view.viewport_y1 - view.viewport_y0, min_depth, max_depth);
-    }
+    // The device keeps at least one pixel of a degenerate rectangle.
+    host_gpu_set_viewport(view.viewport_x0, view.viewport_y0, view.viewport_x1 - view.viewport_x0,
+                          view.viewport_y1 - view.viewport_y0, min_depth, max_depth);
 }
 
 float half_angle_widened_by_a_pixel(float fov, int32_t low, int32_t high)

@@ -148,6 +148,11 @@ TEST(view_3d, FrustumWidensEachHalfAngleByOnePixel)
     const float vertical = 2.0f * std::atan(0.75f);
     EXPECT_FLOAT_EQ(frustum.sin_y, std::sin((vertical + 2.0f * vertical / 480.0f) * 0.5f));
     EXPECT_FLOAT_EQ(frustum.near_distance, 0.25f);
+
+    // An empty viewport counts as one pixel wide instead of dividing by zero.
+    set_3d_view_viewport(view.get(), 100, 0, 100, VIEW_HEIGHT);
+    set_3d_view_frustum();
+    EXPECT_FLOAT_EQ(frustum.sin_x, std::sin(1.5f * RIGHT_ANGLE));
 }
 
 TEST(view_3d, SpheresInsideAndOutsideEachBound)
