@@ -432,7 +432,9 @@ void draw_movie(float left, float top, float right, float bottom, uint32_t diffu
         return;
     }
     const t_movie_quad quad = make_movie_quad(left, top, right, bottom, diffuse);
+    // The frames are opaque: only a translucent diffuse blends, and no texel is alpha-tested away.
     set_blend_mode((diffuse & FULL_ALPHA) != FULL_ALPHA ? 1 : 0, 0, 0, 0);
+    set_render_state_flushing(HOST_GPU_ALPHA_TEST, 0);
     set_flat_textured_mode(player.texture);
     set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_U, HOST_ADDRESS_CLAMP);
     set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_V, HOST_ADDRESS_CLAMP);
