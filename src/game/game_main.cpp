@@ -9,6 +9,7 @@
 #include "game/run_flags.h"
 #include "graphics/device.h"
 #include "graphics/draw_2d.h"
+#include "graphics/play_mov.h"
 #include "graphics/render_state.h"
 #include "graphics/screens.h"
 #include "graphics/system_colours.h"
@@ -41,6 +42,13 @@ constexpr const char* SETTINGS_MISSING = "KVR's Configuration program must be ru
 constexpr const char* RUN_SETTINGS_PROGRAM = "Would you like to run the configuration program now?";
 constexpr uint32_t FRAME_SLEEP = 10;            // milliseconds
 constexpr uint32_t CLEAR_COLOUR = 0xFF102040U;  // ARGB: a dark blue, told apart from an unpainted window
+
+// The intro movies, in the order they play; the small pair when the card's textures stop below 512.
+constexpr const char* INTRO_MOVIES_LARGE[] = {"graphics\\anims\\lo25_512.wmv",
+                                              "graphics\\anims\\in25_512.wmv"};
+constexpr const char* INTRO_MOVIES_SMALL[] = {"graphics\\anims\\lo25_256.wmv",
+                                              "graphics\\anims\\in25_256.wmv"};
+constexpr int32_t LARGE_INTRO_TEXTURE_SIDE = 512;  // pixels
 
 enum t_settings_line : int32_t {
     SETTINGS_LINE_ADAPTER = 0,
@@ -165,6 +173,7 @@ void start_graphics(const t_startup_settings& settings)
                            settings.full_screen != 0 ? WINDOW_STATUS_FULL_SCREEN : WINDOW_STATUS_WINDOW);
     init_system_colours();
     init_render_system();
+    load_wmv_library();
     register_focus_change_function(pause_music, resume_music);
     register_focus_change_function(nullptr, resynchronise_controllers);
 }
@@ -182,7 +191,15 @@ void start_platform_services()
     init_sound_manager();
     init_music();
     init_direct_music();
-    run_config_file();
+}
+
+void play_intro_movies()
+{
+    const t_device_capabilities& caps = graphics_state.caps;
+    const bool large = std::min(caps.max_texture_width, caps.max_texture_height) >= LARGE_INTRO_TEXTURE_SIDE;
+    for (const char* name : large ? INTRO_MOVIES_LARGE : INTRO_MOVIES_SMALL) {
+        play_intro_movie(name);
+    }
 }
 
 // Until the front end and the races exist, a frame pumps input and sound; the input pump ends the
@@ -246,6 +263,7 @@ void game_startup(int32_t argument_count, char** arguments)
     }
     run_flags = DEFAULT_RUN_FLAGS;
     read_run_switches(argument_count, arguments, run_flags);
+    set_movie_streams_off(run_flags.no_streaming);
     if (startup_settings.full_screen == 0) {
         set_debug_log_time_suppressed(0);
     }
@@ -253,6 +271,8 @@ void game_startup(int32_t argument_count, char** arguments)
     reset_memory_block_count();
     init_timers();
     start_platform_services();
+    play_intro_movies();
+    run_config_file();
     debug_log_printf("GAME: Started %dx%d %s", startup_settings.width, startup_settings.height,
                      startup_settings.full_screen != 0 ? "full screen" : "window");
     run_frame_loop();

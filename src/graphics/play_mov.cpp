@@ -6,6 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "graphics/device.h"
+#include "graphics/draw_2d.h"
+#include "graphics/polygon.h"
+#include "graphics/render_state.h"
+#include "graphics/screen_record.h"
+#include "graphics/screens.h"
+#include "graphics/texture_formats.h"
+#include "graphics/vertex_batches.h"
 #include "host/host_audio.h"
 #include "host/host_clock.h"
 #include "host/host_movie.h"
@@ -21,7 +29,11 @@
 namespace {
 
 constexpr int32_t RGBA_BYTES = 4;
+constexpr int32_t TEXEL_BYTES = 4;  // A8R8G8B8
 constexpr uint32_t OPAQUE_BLACK = 0xFF000000u;
+constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFFu;
+constexpr uint32_t FULL_ALPHA = 0xFF000000u;
+constexpr int32_t QUAD_CORNERS = 4;
 constexpr float QUAD_DEPTH = 10.0f;
 constexpr float QUAD_RHW = 0.1f;
 constexpr double AUDIO_LEAD = 0.5;                // seconds of sound queued ahead of the picture
@@ -54,9 +66,7 @@ struct t_movie_player {
     bool failed;       // the file could not be read to its end
     int32_t frames_shown;
     int64_t pass_start;  // host counter ticks when the current pass began
-    // Stands for the movie's texture until the device's screens take it: the A8R8G8B8 words a
-    // locked 32-bit texture of texture_width x texture_height holds.
-    std::vector<uint32_t> texture;
+    t_screen* texture;   // 32-bit, texture_width x texture_height, one level
     t_host_audio_stream* sound;
     std::vector<int16_t> sound_block;
 };
@@ -122,35 +132,62 @@ t_movie_kind movie_kind_of(const char* file_name)
     fatal_error("play_mov: unknown movie type");
 }
 
-// The movie's texture takes the shown frame: each RGBA pixel becomes an A8R8G8B8 word. Both
-// sides are bounded by their real sizes: the rows of the frame, and the texture's rows of `pitch`
-// words within `texture`.
-void copy_frame_to_texture(std::span<const uint8_t> frame, int32_t width, int32_t height,
-                           std::span<uint32_t> texture, int32_t pitch)
+uint32_t texel_of(const uint8_t* rgba)
 {
-    const int32_t columns = std::min(width, pitch);
-    const int32_t rows =
-        std::min<int32_t>(height, static_cast<int32_t>(texture.size() / static_cast<std::size_t>(pitch)));
-    for (int32_t y = 0; y < rows; ++y) {
-        const uint8_t* source = frame.data() + static_cast<std::ptrdiff_t>(y) * width * RGBA_BYTES;
-        uint32_t* target = texture.data() + static_cast<std::ptrdiff_t>(y) * pitch;
-        for (int32_t x = 0; x < columns; ++x, source += RGBA_BYTES) {
-            target[x] = (static_cast<uint32_t>(source[3]) << 24) | (static_cast<uint32_t>(source[0]) << 16) |
-                        (static_cast<uint32_t>(source[1]) << 8) | source[2];
-        }
+    return (static_cast<uint32_t>(rgba[3]) << 24) | (static_cast<uint32_t>(rgba[0]) << 16) |
+           (static_cast<uint32_t>(rgba[1]) << 8) | rgba[2];
+}
+
+// One row of the frame into a locked texture row of `room` texels. The column after the frame's
+// last one repeats it, so that linear sampling at the movie's right edge never blends in padding.
+void copy_frame_row(const uint8_t* source, int32_t width, uint8_t* target, int32_t room)
+{
+    const int32_t columns = std::min(width, room);
+    for (int32_t x = 0; x < columns; ++x, source += RGBA_BYTES) {
+        const uint32_t texel = texel_of(source);
+        std::memcpy(target + static_cast<std::ptrdiff_t>(x) * TEXEL_BYTES, &texel, sizeof texel);
+    }
+    if (columns > 0 && columns < room) {
+        std::memcpy(target + static_cast<std::ptrdiff_t>(columns) * TEXEL_BYTES,
+                    target + static_cast<std::ptrdiff_t>(columns - 1) * TEXEL_BYTES, TEXEL_BYTES);
     }
 }
 
+// The shown frame into the movie's texture, bounded on both sides by their real sizes: the frame's
+// width x height, and the locked level's size and pitch. The row after the frame's last one
+// repeats it, as the column does.
 void upload_movie_frame_to_texture()
 {
-    copy_frame_to_texture(player.shown, player.info.width, player.info.height, player.texture,
-                          player.texture_width);
+    t_screen* texture = player.texture;
+    if (texture == nullptr || player.row_bytes <= 0 || lock_screen(texture, 0) == 0) {
+        return;
+    }
+    uint8_t* bits = get_screen_lock_bits(texture);
+    const int32_t pitch = get_screen_lock_pitch(texture);
+    const int32_t room = std::min(get_screen_locked_width(texture), pitch / TEXEL_BYTES);
+    const int32_t texture_rows = get_screen_locked_height(texture);
+    const int32_t width = player.info.width;
+    const int32_t rows = std::min(player.info.height, texture_rows);
+    const std::size_t frame_rows = player.shown.size() / static_cast<std::size_t>(player.row_bytes);
+    for (int32_t y = 0; y < rows && static_cast<std::size_t>(y) < frame_rows; ++y) {
+        copy_frame_row(player.shown.data() + static_cast<std::ptrdiff_t>(y) * player.row_bytes, width,
+                       bits + static_cast<std::ptrdiff_t>(y) * pitch, room);
+    }
+    if (rows > 0 && rows < texture_rows) {
+        std::memcpy(bits + static_cast<std::ptrdiff_t>(rows) * pitch,
+                    bits + static_cast<std::ptrdiff_t>(rows - 1) * pitch,
+                    static_cast<std::size_t>(room) * TEXEL_BYTES);
+    }
+    unlock_screen(texture, 0);
 }
 
 void release_player_resources()
 {
     host_release_audio_stream(player.sound);
     host_close_movie(player.movie);
+    if (player.texture != nullptr) {
+        free_screen(player.texture);
+    }
     player = t_movie_player{};
 }
 
@@ -265,13 +302,26 @@ void bind_intro_keys()
     register_key_handler(0, 0, INTRO_STOP_KEY, STATE_DOWN, stop_intro_key);
 }
 
-// One frame of the intro: the movie over the whole display. Warning: the device's scene, display
-// size and present are not in this layer yet, so the movie's own size stands in and nothing
-// reaches the screen.
+// One frame of the intro: the movie as large as the display allows with its own aspect kept,
+// centred on black.
 void draw_intro_frame()
 {
-    draw_movie(0.0f, 0.0f, static_cast<float>(player.info.width), static_cast<float>(player.info.height),
-               0xFFFFFFFFu, 0);
+    if (begin_device_scene() != 0) {
+        host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, OPAQUE_BLACK, 1.0f);
+        if (player.info.width > 0 && player.info.height > 0) {
+            const float display_w = static_cast<float>(display_width);
+            const float display_h = static_cast<float>(display_height);
+            const float scale = std::min(display_w / static_cast<float>(player.info.width),
+                                         display_h / static_cast<float>(player.info.height));
+            const float width = scale * static_cast<float>(player.info.width);
+            const float height = scale * static_cast<float>(player.info.height);
+            const float left = (display_w - width) * 0.5f;
+            const float top = (display_h - height) * 0.5f;
+            draw_movie(left, top, left + width, top + height, OPAQUE_WHITE, 0);
+        }
+        end_device_scene();
+    }
+    present_frame();
 }
 
 void check_no_async_loads(const char* operation)
@@ -333,9 +383,8 @@ int32_t open_movie(const char* file_name, int32_t loop)
     const std::size_t frame_bytes = host_movie_frame_bytes(movie, player.row_bytes);
     player.shown.assign(frame_bytes, 0);
     player.next.assign(frame_bytes, 0);
-    player.texture.assign(static_cast<std::size_t>(player.texture_width) *
-                              static_cast<std::size_t>(player.texture_height),
-                          OPAQUE_BLACK);
+    player.texture =
+        create_texture_screen(player.texture_width, player.texture_height, TEXTURE_KIND_TRUE_COLOUR, 1);
     open_sound_stream();
     player.pass_start = clock_ticks();
     player.open = 1;
@@ -383,9 +432,30 @@ void draw_movie(float left, float top, float right, float bottom, uint32_t diffu
         return;
     }
     const t_movie_quad quad = make_movie_quad(left, top, right, bottom, diffuse);
-    // The quad goes to the 2D drawing, textured by the movie's texture with clamped, linear
-    // sampling, once the device's screens hold that texture.
-    static_cast<void>(quad);
+    // The frames are opaque: only a translucent diffuse blends, and no texel is alpha-tested away.
+    set_blend_mode((diffuse & FULL_ALPHA) != FULL_ALPHA ? 1 : 0, 0, 0, 0);
+    set_render_state_flushing(HOST_GPU_ALPHA_TEST, 0);
+    set_flat_textured_mode(player.texture);
+    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_U, HOST_ADDRESS_CLAMP);
+    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_V, HOST_ADDRESS_CLAMP);
+    set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER, HOST_FILTER_LINEAR);
+    set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER, HOST_FILTER_LINEAR);
+    set_texture_stage_state_flushing(0, HOST_STAGE_MIP_FILTER, HOST_FILTER_NONE);
+    t_polygon_node nodes[QUAD_CORNERS] = {};
+    for (int32_t i = 0; i < QUAD_CORNERS; ++i) {
+        const t_movie_vertex& corner = quad.corners[i];
+        nodes[i].x = corner.x;
+        nodes[i].y = corner.y;
+        nodes[i].z = corner.z;
+        nodes[i].rhw = corner.rhw;
+        nodes[i].u = corner.u;
+        nodes[i].v = corner.v;
+        nodes[i].colour = corner.diffuse;
+        nodes[i].next = i + 1 < QUAD_CORNERS ? &nodes[i + 1] : nullptr;
+    }
+    if (const t_polygon_node* polygon = clip_screen_polygon(nodes)) {
+        draw_textured_polygon(polygon, diffuse, OPAQUE_BLACK);
+    }
 }
 
 void restart_movie()

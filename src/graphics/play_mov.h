@@ -12,6 +12,8 @@
 
 #include "host/host_keys.h"
 
+struct t_screen;
+
 inline constexpr int32_t MOVIE_TEXTURE_SIDE_MIN = 32;    // pixels
 inline constexpr int32_t MOVIE_TEXTURE_SIDE_MAX = 2048;  // pixels: larger movies are refused
 
@@ -32,14 +34,14 @@ void close_movie_and_clear_frame();
 
 // The shown frame, for drawing and for tests.
 struct t_movie_picture {
-    int32_t width;                      // pixels of the movie
-    int32_t height;                     // pixels
-    int32_t texture_width;              // power of two, MOVIE_TEXTURE_SIDE_MIN to MAX
-    int32_t texture_height;             // power of two
-    int32_t frames_shown;               // frames copied to the texture since the movie opened
-    double frame_time;                  // seconds into the movie of the shown frame
-    std::span<const uint8_t> rgba;      // the shown frame: height rows of width RGBA pixels, top first
-    std::span<const uint32_t> texture;  // the texture's pixels, A8R8G8B8 words, texture_width a row
+    int32_t width;                  // pixels of the movie
+    int32_t height;                 // pixels
+    int32_t texture_width;          // power of two, MOVIE_TEXTURE_SIDE_MIN to MAX
+    int32_t texture_height;         // power of two
+    int32_t frames_shown;           // frames copied to the texture since the movie opened
+    double frame_time;              // seconds into the movie of the shown frame
+    std::span<const uint8_t> rgba;  // the shown frame: height rows of width RGBA pixels, top first
+    t_screen* texture;              // 32-bit, texture_width x texture_height
 };
 // All zero while no movie is open.
 t_movie_picture get_movie_picture();

@@ -3,14 +3,23 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "device_fixture.h"
+#include "graphics/device.h"
 #include "graphics/play_mov.h"
+#include "graphics/render_state.h"
+#include "graphics/screen_record.h"
+#include "graphics/screens.h"
+#include "graphics/texture_formats.h"
+#include "graphics/vertex_batches.h"
 #include "host/host_audio.h"
 #include "host/host_clock.h"
 #include "movie_sources.h"
@@ -49,10 +58,24 @@ std::string read_text(const char* path)
 
 void bind_no_keys() {}
 
-class play_mov : public ::testing::Test {
+constexpr int32_t DISPLAY_WIDTH = 640;   // pixels
+constexpr int32_t DISPLAY_HEIGHT = 480;  // pixels
+
+// The player on a real device: its texture is a screen of the device.
+class play_mov : public t_device_test {
 protected:
     void SetUp() override
     {
+        t_device_test::SetUp();
+        // A forked child would share the parent's display connection: death tests start afresh.
+        saved_style = GTEST_FLAG_GET(death_test_style);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        set_device_hooks(
+            {nullptr, init_screens, release_render_target_screens, recreate_render_target_screens, nullptr});
+        if (!open_device(DISPLAY_WIDTH, DISPLAY_HEIGHT)) {
+            GTEST_SKIP() << "no display with OpenGL 3.3";
+        }
+        choose_texture_formats();
         folder = make_test_folder("play-mov");
         init_debug_log(1);
         init_file_tables();
@@ -68,9 +91,17 @@ protected:
         stop_movie_stream();
         close_movie();
         host_set_clock_source(nullptr);
-        remove_test_folder(folder);
+        if (!folder.path.empty()) {
+            remove_test_folder(folder);
+        }
+        set_current_screen(nullptr);
+        free_all_screens();
+        t_device_test::TearDown();
+        set_device_hooks({});
+        GTEST_FLAG_SET(death_test_style, saved_style);
     }
     t_test_folder folder;
+    std::string saved_style;
 };
 
 using play_mov_death = play_mov;
@@ -140,20 +171,28 @@ TEST_F(play_mov, the_texture_holds_the_frame_and_the_quad_shows_only_the_movie)
     ASSERT_EQ(open_movie(name.c_str(), 0), 1);
     ASSERT_EQ(update_movie_frame(), 1);
     const t_movie_picture picture = get_movie_picture();
-    ASSERT_EQ(picture.texture.size(), 512u * 256u);
-    for (int32_t y = 0; y < picture.texture_height; ++y) {
-        for (int32_t x = 0; x < picture.texture_width; ++x) {
-            const uint32_t word = picture.texture[static_cast<std::size_t>(y * picture.texture_width + x)];
-            if (x >= picture.width || y >= picture.height) {
-                ASSERT_EQ(word, OPAQUE_BLACK) << x << ", " << y;
-                continue;
-            }
-            const uint8_t* rgba = &picture.rgba[static_cast<std::size_t>((y * picture.width + x) * 4)];
+    ASSERT_NE(picture.texture, nullptr);
+    EXPECT_EQ(picture.texture->bytes_per_pixel, 4);
+    ASSERT_EQ(lock_screen(picture.texture, 0), 1);
+    const uint8_t* bits = get_screen_lock_bits(picture.texture);
+    const int32_t pitch = get_screen_lock_pitch(picture.texture);
+    EXPECT_EQ(get_screen_locked_width(picture.texture), 512);
+    EXPECT_EQ(get_screen_locked_height(picture.texture), 256);
+    // The movie's pixels, and one more column and row repeating its edges for the filtering.
+    for (int32_t y = 0; y <= picture.height; ++y) {
+        for (int32_t x = 0; x <= picture.width; ++x) {
+            uint32_t word = 0;
+            std::memcpy(&word, bits + y * pitch + x * 4, sizeof word);
+            const int32_t source_x = std::min(x, picture.width - 1);
+            const int32_t source_y = std::min(y, picture.height - 1);
+            const uint8_t* rgba =
+                &picture.rgba[static_cast<std::size_t>((source_y * picture.width + source_x) * 4)];
             const uint32_t expected =
                 (uint32_t{rgba[3]} << 24) | (uint32_t{rgba[0]} << 16) | (uint32_t{rgba[1]} << 8) | rgba[2];
             ASSERT_EQ(word, expected) << x << ", " << y;
         }
     }
+    unlock_screen(picture.texture, 0);
 
     const t_movie_quad quad = make_movie_quad(10.0f, 20.0f, 650.0f, 500.0f, 0x80FFFFFFu);
     struct t_corner {
@@ -175,6 +214,98 @@ TEST_F(play_mov, the_texture_holds_the_frame_and_the_quad_shows_only_the_movie)
         EXPECT_EQ(quad.corners[i].rhw, 0.1f);
         EXPECT_EQ(quad.corners[i].diffuse, 0x80FFFFFFu);
         EXPECT_EQ(quad.corners[i].specular, OPAQUE_BLACK);
+    }
+}
+
+// Mean channel distance of the drawn movie from the source's first frame, over the video's area
+// drawn `scale` times its size from (left, top).
+double mean_error_from_source(const std::vector<uint8_t>& source, int32_t left, int32_t top, int32_t scale,
+                              const std::function<t_rgba(int32_t, int32_t)>& pixel)
+{
+    double error = 0.0;
+    for (int32_t y = 0; y < BARS_HEIGHT; ++y) {
+        for (int32_t x = 0; x < BARS_WIDTH; ++x) {
+            const t_rgba drawn = pixel(left + x * scale + scale / 2, top + y * scale + scale / 2);
+            const uint8_t* expected = &source[static_cast<std::size_t>((y * BARS_WIDTH + x) * 4)];
+            error += std::abs(drawn.red - expected[0]) + std::abs(drawn.green - expected[1]) +
+                     std::abs(drawn.blue - expected[2]);
+        }
+    }
+    return error / (3.0 * BARS_WIDTH * BARS_HEIGHT);
+}
+
+TEST_F(play_mov, the_drawn_frame_shows_the_movie_and_none_of_the_padding)
+{
+    constexpr uint32_t BACKGROUND = 0xFF0000FFu;  // ARGB blue
+    const std::vector<uint8_t> source = bars_first_frame();
+    ASSERT_EQ(source.size(), static_cast<std::size_t>(BARS_WIDTH * BARS_HEIGHT * 4));
+    const std::string name = install_source_movie(BARS_WMV);
+    ASSERT_EQ(open_movie(name.c_str(), 0), 1);
+    ASSERT_EQ(update_movie_frame(), 1);
+    const t_movie_picture picture = get_movie_picture();
+    const auto frame_pixel = [&](int32_t x, int32_t y) {
+        const uint8_t* rgba = &picture.rgba[static_cast<std::size_t>((y * BARS_WIDTH + x) * 4)];
+        return t_rgba{rgba[0], rgba[1], rgba[2], rgba[3]};
+    };
+    const auto drawn_pixel = [this](int32_t x, int32_t y) { return pixel(x, y); };
+
+    // At its own size the frame lands pixel for pixel, and nothing beyond its edges is drawn. The
+    // device's pixel centres lie on whole coordinates, so the quad's edges lie half a pixel off.
+    constexpr int32_t LEFT = 100;
+    constexpr int32_t TOP = 120;
+    host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, BACKGROUND, 1.0f);
+    ASSERT_EQ(begin_device_scene(), 1);
+    draw_movie(LEFT - 0.5f, TOP - 0.5f, LEFT + BARS_WIDTH - 0.5f, TOP + BARS_HEIGHT - 0.5f, 0xFFFFFFFFu, 0);
+    end_device_scene();
+    read_frame("movie_own_size");
+    for (int32_t y = 0; y < BARS_HEIGHT; ++y) {
+        for (int32_t x = 0; x < BARS_WIDTH; ++x) {
+            const t_rgba expected = frame_pixel(x, y);
+            ASSERT_TRUE(pixel_near(pixel(LEFT + x, TOP + y), expected.red, expected.green, expected.blue, 2))
+                << x << ", " << y;
+        }
+    }
+    for (int32_t i = -2; i < BARS_WIDTH + 2; ++i) {
+        EXPECT_TRUE(pixel_near(pixel(LEFT + i, TOP - 1), 0, 0, 255, 0)) << i;
+        EXPECT_TRUE(pixel_near(pixel(LEFT + i, TOP + BARS_HEIGHT), 0, 0, 255, 0)) << i;
+    }
+    for (int32_t i = 0; i < BARS_HEIGHT; ++i) {
+        EXPECT_TRUE(pixel_near(pixel(LEFT - 1, TOP + i), 0, 0, 255, 0)) << i;
+        EXPECT_TRUE(pixel_near(pixel(LEFT + BARS_WIDTH, TOP + i), 0, 0, 255, 0)) << i;
+    }
+    EXPECT_LT(mean_error_from_source(source, LEFT, TOP, 1, drawn_pixel), 8.0);
+
+    // Twice its size over the whole display, every pixel the linear blend of the frame's four
+    // nearest pixels, the edges clamped: padding filtered into the last column or row would darken it.
+    host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, BACKGROUND, 1.0f);
+    ASSERT_EQ(begin_device_scene(), 1);
+    draw_movie(-0.5f, -0.5f, DISPLAY_WIDTH - 0.5f, DISPLAY_HEIGHT - 0.5f, 0xFFFFFFFFu, 0);
+    end_device_scene();
+    read_frame("movie_doubled");
+    EXPECT_LT(mean_error_from_source(source, 0, 0, 2, drawn_pixel), 8.0);
+    const auto channel = [&](int32_t x, int32_t y, int32_t c) {
+        x = std::clamp(x, 0, BARS_WIDTH - 1);
+        y = std::clamp(y, 0, BARS_HEIGHT - 1);
+        return static_cast<double>(picture.rgba[static_cast<std::size_t>((y * BARS_WIDTH + x) * 4 + c)]);
+    };
+    for (int32_t py = 0; py < DISPLAY_HEIGHT; ++py) {
+        for (int32_t px = 0; px < DISPLAY_WIDTH; ++px) {
+            // The texel position of the pixel's centre, in texel centres.
+            const double tx = std::clamp(px * 0.5 - 0.25, 0.0, BARS_WIDTH - 1.0);
+            const double ty = std::clamp(py * 0.5 - 0.25, 0.0, BARS_HEIGHT - 1.0);
+            const int32_t x0 = static_cast<int32_t>(tx);
+            const int32_t y0 = static_cast<int32_t>(ty);
+            const double fx = tx - x0;
+            const double fy = ty - y0;
+            int32_t expected[3] = {};
+            for (int32_t c = 0; c < 3; ++c) {
+                const double top = channel(x0, y0, c) * (1.0 - fx) + channel(x0 + 1, y0, c) * fx;
+                const double bottom = channel(x0, y0 + 1, c) * (1.0 - fx) + channel(x0 + 1, y0 + 1, c) * fx;
+                expected[c] = static_cast<int32_t>(top * (1.0 - fy) + bottom * fy + 0.5);
+            }
+            ASSERT_TRUE(pixel_near(pixel(px, py), expected[0], expected[1], expected[2], 3))
+                << px << ", " << py;
+        }
     }
 }
 
