@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int START_TIMEOUT = 20000;  // milliseconds; the checked build starts slowly
-constexpr int EXIT_TIMEOUT = 10000;   // milliseconds
+constexpr int EXIT_TIMEOUT = 30000;   // milliseconds; saving syncs three files to disk
 
 class program_test : public testing::Test {
 protected:
