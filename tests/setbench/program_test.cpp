@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int START_TIMEOUT = 20000;  // milliseconds; the checked build starts slowly
+constexpr int START_TIMEOUT = 60000;  // milliseconds; the checked build starts slowly
 constexpr int EXIT_TIMEOUT = 30000;   // milliseconds; saving syncs three files to disk
 
 class program_test : public testing::Test {
