@@ -12,6 +12,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "output_staleness.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -218,24 +220,6 @@ bool build_font(FT_Library library, const t_font_entry& entry, const std::vector
     return index.size() % INDEX_RECORD_BYTES == 0;
 }
 
-bool write_file(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file.flush());
-}
-
-bool is_current(const fs::path& output)
-{
-    std::error_code error;
-    const fs::file_time_type made = fs::last_write_time(output, error);
-    if (error) {
-        return false;
-    }
-    const fs::file_time_type builder = fs::last_write_time(fs::read_symlink("/proc/self/exe", error), error);
-    return !error && made >= builder;
-}
-
 }  // namespace
 
 bool build_fonts(const fs::path& game_folder)
@@ -243,7 +227,7 @@ bool build_fonts(const fs::path& game_folder)
     const fs::path folder = game_folder / "fonts";
     const fs::path index_path = folder / "fontbase.dat";
     const fs::path data_path = folder / "fontdata.dat";
-    if (is_current(index_path) && is_current(data_path)) {
+    if (is_newer_than_builder(index_path) && is_newer_than_builder(data_path)) {
         return true;
     }
     FT_Library library = nullptr;
@@ -263,7 +247,7 @@ bool build_fonts(const fs::path& game_folder)
     }
     std::error_code error;
     fs::create_directories(folder, error);
-    if (!write_file(data_path, data) || !write_file(index_path, index)) {
+    if (!write_output_file(data_path, data) || !write_output_file(index_path, index)) {
         std::fprintf(stderr, "kvr_builder: cannot write %s\n", folder.c_str());
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include "output_staleness.h"
 #include "picture_dxt.h"
 #include "picture_psd.h"
 
@@ -84,24 +85,6 @@ std::vector<uint8_t> render_opaque_rgba(int32_t width, int32_t height, void (*dr
     return rgba;
 }
 
-bool write_file(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file.flush());
-}
-
-bool is_current(const fs::path& output)
-{
-    std::error_code error;
-    const fs::file_time_type made = fs::last_write_time(output, error);
-    if (error) {
-        return false;
-    }
-    const fs::file_time_type builder = fs::last_write_time(fs::read_symlink("/proc/self/exe", error), error);
-    return !error && made >= builder;
-}
-
 }  // namespace
 
 std::vector<uint8_t> make_dxg_file(std::span<const uint8_t> rgba, int32_t width, int32_t height, bool alpha,
@@ -144,7 +127,7 @@ bool build_tile_pictures(const fs::path& game_folder)
 {
     const fs::path psd_path = game_folder / "graphics" / "tile_test.psd";
     const fs::path dxg_path = game_folder / "graphics" / "tile_test.dxg";
-    if (is_current(psd_path) && is_current(dxg_path)) {
+    if (is_newer_than_builder(psd_path) && is_newer_than_builder(dxg_path)) {
         return true;
     }
     std::error_code error;
@@ -158,8 +141,8 @@ bool build_tile_pictures(const fs::path& game_folder)
     }
     if (!write_picture_psd(psd_path,
                            {rgb, TILE_TEST_WIDTH, TILE_TEST_HEIGHT, RGB_CHANNELS, PSD_COLOUR_RGB}) ||
-        !write_file(dxg_path,
-                    make_dxg_file(rgba, TILE_TEST_WIDTH, TILE_TEST_HEIGHT, false, TILE_TEST_MAX_TILE))) {
+        !write_output_file(
+            dxg_path, make_dxg_file(rgba, TILE_TEST_WIDTH, TILE_TEST_HEIGHT, false, TILE_TEST_MAX_TILE))) {
         std::fprintf(stderr, "kvr_builder: cannot write %s\n", dxg_path.c_str());
         return false;
     }

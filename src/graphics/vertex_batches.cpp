@@ -74,16 +74,25 @@ void bind_batch(const t_batch& batch)
     set_stream_source(0, batch.vertex_buffer, static_cast<int32_t>(sizeof(t_screen_vertex)));
 }
 
-void draw_triangle_batch(t_batch& batch)
+// Unlocks a filled batch for drawing; an empty one is closed and false returned.
+bool finish_batch_filling(t_batch& batch)
 {
     if (batch.vertex_count == 0) {
         close_batch(batch);
-        return;
+        return false;
     }
     unlock_vertex_buffer(batch.vertex_buffer);
     unlock_index_buffer(batch.index_buffer);
     batch.vertices = nullptr;
     batch.indices = nullptr;
+    return true;
+}
+
+void draw_triangle_batch(t_batch& batch)
+{
+    if (!finish_batch_filling(batch)) {
+        return;
+    }
     bind_batch(batch);
     draw_indexed_triangle_list(0, batch.vertex_count, 0, batch.index_count);
     for (t_batch& other : batches.triangles) {
@@ -97,14 +106,9 @@ void draw_triangle_batch(t_batch& batch)
 
 void draw_line_batch(t_batch& batch)
 {
-    if (batch.vertex_count == 0) {
-        close_batch(batch);
+    if (!finish_batch_filling(batch)) {
         return;
     }
-    unlock_vertex_buffer(batch.vertex_buffer);
-    unlock_index_buffer(batch.index_buffer);
-    batch.vertices = nullptr;
-    batch.indices = nullptr;
     // Lines draw with clipping on too, as bind_batch leaves it; the cache agrees with the device.
     bind_batch(batch);
     draw_indexed_primitive(HOST_PRIMITIVE_LINES, 0, batch.vertex_count, 0,
