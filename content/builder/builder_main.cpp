@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "data_files.h"
-#include "font_build.h"
-#include "movie_build.h"
-#include "object_build.h"
+#include "fonts/font_build.h"
+#include "movies/movie_build.h"
+#include "objects/object_build.h"
 #include "output_staleness.h"
-#include "picture_build.h"
-#include "picture_dxg.h"
+#include "pictures/picture_build.h"
+#include "pictures/picture_dxg.h"
 #include "shader_build.h"
-#include "sound_synth.h"
-#include "wav_writer.h"
+#include "sounds/sound_synth.h"
+#include "sounds/wav_writer.h"
 
 namespace fs = std::filesystem;
 

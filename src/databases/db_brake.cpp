@@ -1,7 +1,7 @@
 #include "databases/db_brake.h"
 
 #include "databases/db_tags.h"
-#include "platform/file_tag.h"
+#include "platform/files/file_tag.h"
 #include "platform/log.h"
 
 namespace {

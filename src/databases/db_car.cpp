@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "databases/db_tags.h"
-#include "platform/file_tag.h"
+#include "platform/files/file_tag.h"
 #include "platform/log.h"
-#include "platform/maths_vector.h"
+#include "platform/maths/maths_vector.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/g_bitpack.h"
 #include "game/g_race_entry.h"
 #include "game/g_replay.h"
-#include "platform/file_tag.h"
+#include "platform/files/file_tag.h"
 #include "platform/log.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "databases/db_sound_names.h"
 #include "databases/db_tags.h"
-#include "platform/file_tag.h"
+#include "platform/files/file_tag.h"
 #include "platform/log.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "databases/db_tags.h"
-#include "platform/file_tag.h"
+#include "platform/files/file_tag.h"
 #include "platform/log.h"
 
 int32_t read_data_tag(t_memory_file* file)

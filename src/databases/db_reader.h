@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "databases/db_tags.h"
-#include "platform/file_tag.h"
+#include "platform/files/file_tag.h"
 #include "platform/memory.h"
 
 // A list of value names for the tagged-text reader: count names and then the list's own counting

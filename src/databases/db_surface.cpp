@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "databases/db_reader.h"
-#include "platform/file_tag.h"
-#include "platform/files.h"
+#include "platform/files/file_tag.h"
+#include "platform/files/files.h"
 #include "platform/log.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/g_bitpack.h"
 #include "game/g_language_text.h"
 #include "game/g_options.h"
-#include "platform/file_tag.h"
+#include "platform/files/file_tag.h"
 #include "platform/log.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "databases/db_team.h"
 #include "game/g_bitpack.h"
 #include "game/g_options.h"
-#include "platform/file_tag.h"
+#include "platform/files/file_tag.h"
 #include "platform/log.h"
 
 namespace {

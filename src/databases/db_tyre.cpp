@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "databases/db_tags.h"
-#include "platform/file_tag.h"
+#include "platform/files/file_tag.h"
 #include "platform/log.h"
 
 namespace {

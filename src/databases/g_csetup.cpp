@@ -11,7 +11,7 @@
 #include "game/g_language_text.h"
 #include "game/g_setup_spring.h"
 #include "physics/car_setup_geometry.h"
-#include "platform/file_tag.h"
+#include "platform/files/file_tag.h"
 #include "platform/log.h"
 
 namespace {

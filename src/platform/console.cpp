@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "host/host_files.h"
-#include "platform/event_stack.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/input/event_stack.h"
 #include "platform/log.h"
 #include "platform/memory.h"
 

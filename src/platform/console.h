@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "platform/input_events.h"
-#include "platform/keyboard.h"
+#include "platform/input/input_events.h"
+#include "platform/input/keyboard.h"
 
 inline constexpr int32_t CONSOLE_LINE_SIZE = 256;  // bytes with the terminating zero
 inline constexpr int32_t CONSOLE_TEXT_RING_SIZE = 2048;

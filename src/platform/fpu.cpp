@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 t_force_feedback_bytes force_feedback_bytes = {0, 0};
 

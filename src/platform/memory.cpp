@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host/host_files.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/log.h"
 
 t_memory_statistics memory_statistics;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "graphics/device.h"
-#include "graphics/render_state.h"
-#include "graphics/vertex_batches.h"
+#include "graphics/device/device.h"
+#include "graphics/device/render_state.h"
+#include "graphics/device/vertex_batches.h"
 #include "host/host_window.h"
 
 void t_device_test::SetUp()

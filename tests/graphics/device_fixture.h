@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/polygon.h"
+#include "graphics/draw2d/polygon.h"
 #include "host/host_gpu.h"
 
 struct t_rgba {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "graphics/device.h"
+#include "graphics/device/device.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
-#include "graphics/device.h"
-#include "graphics/device_wrappers.h"
-#include "graphics/render_state.h"
-#include "graphics/vertex_batches.h"
+#include "graphics/device/device.h"
+#include "graphics/device/device_wrappers.h"
+#include "graphics/device/render_state.h"
+#include "graphics/device/vertex_batches.h"
 
 namespace {
 

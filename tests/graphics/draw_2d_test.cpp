@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
-#include "graphics/device.h"
-#include "graphics/draw_2d.h"
-#include "graphics/render_state.h"
-#include "graphics/screens.h"
-#include "graphics/texture_formats.h"
-#include "graphics/texture_levels.h"
-#include "graphics/vertex_batches.h"
+#include "graphics/device/device.h"
+#include "graphics/device/render_state.h"
+#include "graphics/device/screens.h"
+#include "graphics/device/texture_formats.h"
+#include "graphics/device/vertex_batches.h"
+#include "graphics/draw2d/draw_2d.h"
+#include "graphics/pictures/texture_levels.h"
 
 namespace {
 

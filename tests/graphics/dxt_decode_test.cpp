@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <squish.h>
 
-#include "graphics/dxt_decode.h"
+#include "graphics/pictures/dxt_decode.h"
 
 std::ostream& operator<<(std::ostream& stream, const t_dxt_pixel& p)
 {

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/object_database.h"
-#include "graphics/object_detail.h"
-#include "graphics/object_instance.h"
-#include "graphics/object_names.h"
-#include "graphics/object_scene.h"
-#include "graphics/sub_objects.h"
+#include "graphics/objects/object_database.h"
+#include "graphics/objects/object_detail.h"
+#include "graphics/objects/object_instance.h"
+#include "graphics/objects/object_names.h"
+#include "graphics/objects/object_scene.h"
+#include "graphics/objects/sub_objects.h"
 #include "support/test_folder.h"
 
 namespace {

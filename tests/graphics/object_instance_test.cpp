@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/object_database.h"
-#include "graphics/object_instance.h"
-#include "graphics/object_names.h"
-#include "graphics/object_texture_lists.h"
-#include "graphics/sub_objects.h"
+#include "graphics/objects/object_database.h"
+#include "graphics/objects/object_instance.h"
+#include "graphics/objects/object_names.h"
+#include "graphics/objects/object_texture_lists.h"
+#include "graphics/objects/sub_objects.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/dxt_decode.h"
-#include "graphics/psd_image.h"
+#include "graphics/pictures/dxt_decode.h"
+#include "graphics/pictures/psd_image.h"
 #include "platform/memory.h"
 #include "support/test_folder.h"
 

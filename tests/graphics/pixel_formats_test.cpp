@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "graphics/draw_2d.h"
-#include "graphics/pixel_formats.h"
-#include "graphics/screens.h"
+#include "graphics/device/screens.h"
+#include "graphics/draw2d/draw_2d.h"
+#include "graphics/draw2d/pixel_formats.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/clip_rectangle.h"
-#include "graphics/depth_mapping.h"
-#include "graphics/polygon_clip.h"
+#include "graphics/device/depth_mapping.h"
+#include "graphics/draw2d/clip_rectangle.h"
+#include "graphics/draw2d/polygon_clip.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graphics/big_endian.h"
-#include "graphics/psd_image.h"
+#include "graphics/pictures/big_endian.h"
+#include "graphics/pictures/psd_image.h"
 #include "platform/memory.h"
 #include "support/test_folder.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "graphics/debug_lines.h"
-#include "graphics/device.h"
-#include "graphics/screens.h"
-#include "graphics/timed_debug.h"
+#include "graphics/device/device.h"
+#include "graphics/device/screens.h"
+#include "graphics/engine3d/debug_lines.h"
+#include "graphics/engine3d/timed_debug.h"
 #include "host/host_clock.h"
 
 namespace {

@@ -10,16 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
-#include "graphics/clip_rectangle.h"
-#include "graphics/device.h"
-#include "graphics/draw_2d.h"
-#include "graphics/psd_image.h"
-#include "graphics/screens.h"
-#include "graphics/texture_fonts.h"
-#include "graphics/texture_formats.h"
-#include "graphics/texture_graphics.h"
-#include "graphics/vertex_batches.h"
-#include "platform/async_load.h"
+#include "graphics/device/device.h"
+#include "graphics/device/screens.h"
+#include "graphics/device/texture_formats.h"
+#include "graphics/device/vertex_batches.h"
+#include "graphics/draw2d/clip_rectangle.h"
+#include "graphics/draw2d/draw_2d.h"
+#include "graphics/pictures/psd_image.h"
+#include "graphics/pictures/texture_fonts.h"
+#include "graphics/pictures/texture_graphics.h"
+#include "platform/files/async_load.h"
 #include "support/test_folder.h"
 
 namespace fs = std::filesystem;

@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
-#include "graphics/device.h"
-#include "graphics/device_wrappers.h"
-#include "graphics/object_database_links.h"
-#include "graphics/object_detail.h"
-#include "graphics/polygon_clip.h"
-#include "graphics/render_state.h"
-#include "graphics/vertex_batches.h"
-#include "graphics/vertex_shaders.h"
-#include "graphics/view_3d.h"
+#include "graphics/device/device.h"
+#include "graphics/device/device_wrappers.h"
+#include "graphics/device/render_state.h"
+#include "graphics/device/vertex_batches.h"
+#include "graphics/draw2d/polygon_clip.h"
+#include "graphics/engine3d/vertex_shaders.h"
+#include "graphics/engine3d/view_3d.h"
+#include "graphics/objects/object_database_links.h"
+#include "graphics/objects/object_detail.h"
 #include "platform/memory.h"
 
 namespace {

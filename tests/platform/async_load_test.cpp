@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/async_load.h"
-#include "platform/files.h"
+#include "platform/files/async_load.h"
+#include "platform/files/files.h"
 #include "support/test_folder.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
-#include "platform/event_stack.h"
-#include "platform/input_events.h"
-#include "platform/keyboard.h"
+#include "platform/input/event_stack.h"
+#include "platform/input/input_events.h"
+#include "platform/input/keyboard.h"
 #include "support/test_folder.h"
 
 namespace {

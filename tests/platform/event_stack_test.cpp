@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/event_stack.h"
-#include "platform/input_events.h"
+#include "platform/input/event_stack.h"
+#include "platform/input/input_events.h"
 
 namespace {
 

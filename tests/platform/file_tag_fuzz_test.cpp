@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_tag.h"
+#include "platform/files/file_tag.h"
 #include "support/child_case.h"
 #include "support/text_file.h"
 

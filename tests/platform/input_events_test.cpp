@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input_events.h"
-#include "platform/keyboard.h"
+#include "platform/input/input_events.h"
+#include "platform/input/keyboard.h"
 
 namespace {
 

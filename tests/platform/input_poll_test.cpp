@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/input_events.h"
+#include "platform/input/input.h"
+#include "platform/input/input_events.h"
 #include "platform/timers.h"
 #include "virtual_joysticks.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/action_map.h"
-#include "platform/input.h"
+#include "platform/input/action_map.h"
+#include "platform/input/input.h"
 #include "support/test_folder.h"
 #include "virtual_joysticks.h"
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/event_stack.h"
-#include "platform/input_events.h"
-#include "platform/keyboard.h"
-#include "platform/memory_card.h"
+#include "platform/files/memory_card.h"
+#include "platform/input/event_stack.h"
+#include "platform/input/input_events.h"
+#include "platform/input/keyboard.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/maths_curve.h"
+#include "platform/maths/maths_curve.h"
 
 namespace {
 

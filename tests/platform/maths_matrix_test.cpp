@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/maths_angle.h"
-#include "platform/maths_matrix.h"
+#include "platform/maths/maths_angle.h"
+#include "platform/maths/maths_matrix.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/maths_vector.h"
+#include "platform/maths/maths_vector.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/memory.h"
 #include "support/test_folder.h"
 #include "support/text_file.h"

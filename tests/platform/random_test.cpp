@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host_clock.h"
-#include "platform/random.h"
+#include "platform/maths/random.h"
 #include "platform/timers.h"
 
 namespace {

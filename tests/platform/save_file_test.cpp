@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/save_file.h"
+#include "platform/files/save_file.h"
 #include "support/test_folder.h"
 
 namespace {

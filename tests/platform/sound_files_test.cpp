@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/streamed.h"
+#include "platform/sound/streamed.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "host/host_audio.h"
-#include "platform/music.h"
-#include "platform/sound_device.h"
-#include "platform/sound_manager.h"
+#include "platform/sound/music.h"
+#include "platform/sound/sound_device.h"
+#include "platform/sound/sound_manager.h"
 #include "support/test_folder.h"
 
 inline constexpr int32_t TEST_RENDER_RATE = 44100;  // samples per second

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "host/host_async_read.h"
-#include "platform/streamed.h"
+#include "platform/sound/streamed.h"
 #include "sound_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "support/test_folder.h"
 
 struct t_virtual_device {

@@ -4,9 +4,9 @@
 // "keys" pushes an input layer that binds every key and logs each key event it hears.
 #include <cstring>
 
-#include "platform/event_stack.h"
-#include "platform/input_events.h"
-#include "platform/keyboard.h"
+#include "platform/input/event_stack.h"
+#include "platform/input/input_events.h"
+#include "platform/input/keyboard.h"
 #include "platform/log.h"
 #include "platform/shell.h"
 #include "platform/timers.h"

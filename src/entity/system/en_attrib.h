@@ -5,7 +5,7 @@
 #pragma once
 
 #include "entity/system/en_types.h"
-#include "platform/maths_vector.h"
+#include "platform/maths/maths_vector.h"
 
 using t_float_setter = void (*)(t_entity* entity, t_float_type id, float value);
 using t_float_getter = float (*)(t_entity* entity, t_float_type id);

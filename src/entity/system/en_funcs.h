@@ -10,7 +10,7 @@
 #include <span>
 
 #include "entity/system/en_types.h"
-#include "platform/maths_matrix.h"
+#include "platform/maths/maths_matrix.h"
 
 inline constexpr int32_t ENTITY_POOL_CAPACITY = 1500;  // handles the game starts with
 
