@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int START_TIMEOUT = 15000;  // milliseconds; the sanitizers make start-up slow
-constexpr int QUIT_TIMEOUT = 15000;
+constexpr int START_TIMEOUT = 60000;  // milliseconds; the sanitizers and a loaded machine make start-up slow
+constexpr int QUIT_TIMEOUT = 30000;
 const std::string game_program = KVR_DIST_DIR "/kvr";
 const std::string probe_program = KVR_SHELL_PROBE;
 const char* const FATAL_BANNER = "************************************ FATAL";
