@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/device/depth_mapping.h"
 #include "graphics/device/device.h"
 #include "graphics/device/device_wrappers.h"
 #include "graphics/device/render_state.h"
@@ -27,8 +28,7 @@ constexpr float MASK_HEIGHT_FACTOR = 2.0f;
 constexpr float SUN_DISTANCE = 4000.0f;   // units from the eye along the level sun direction
 constexpr float SUN_HEIGHT_SCALE = -0.5f;
 constexpr float SUN_FLARE_SIZE = 0.25f;   // share of the viewport height, half the side
-constexpr float SUN_FLARE_DEPTH = 10.0f;  // as the other screen quads: out of the depth test's way
-constexpr float SUN_FLARE_RHW = 0.1f;
+constexpr float SUN_FLARE_RHW = 0.1f;      // 1 / camera depth 10
 constexpr float CHANNEL_MAX = 255.0f;
 constexpr uint32_t OPAQUE = 0xFF000000U;
 
@@ -375,7 +375,9 @@ void draw_sun_flare(const t_vector3& light_direction, uint32_t light_colour, con
         return;
     }
     t_screen_point centre = project_camera_point(sun_point, extent);
-    centre.depth = SUN_FLARE_DEPTH;
+    // At camera depth 10, as the other screen quads: in the depth range, the test being off.
+    const t_depth_mapping& mapping = get_depth_mapping();
+    centre.depth = static_cast<float>(static_cast<double>(SUN_FLARE_RHW) * mapping.scale + mapping.offset);
     centre.rhw = SUN_FLARE_RHW;
     t_screen_sprite_vertex six[SPRITE_VERTICES];
     write_sprite_quad(six, centre, SUN_FLARE_SIZE * 2.0f * extent.half_height, 0.0f,
