@@ -11,6 +11,7 @@
 #include "graphics/engine3d/scene_cameras.h"
 #include "graphics/engine3d/temporary_objects.h"
 #include "graphics/engine3d/timed_debug.h"
+#include "graphics/engine3d/tyre_marks.h"
 #include "graphics/engine3d/view_3d.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/object_instance.h"
@@ -274,4 +275,46 @@ TEST_F(scene_database, timed_debug_vectors_draw_their_object_along_the_direction
     set_timed_debug_vector_render_list(nullptr);
     reset_temporary_3d_objects_scene();
     host_set_clock_source(nullptr);
+}
+
+TEST(tyre_marks, strips_hold_eight_pairs_and_the_oldest_are_taken_back_past_the_limit)
+{
+    reset_tyre_marks(10);
+    t_tyre_mark_list first_wheel{};
+    t_tyre_mark_strip* strip = start_tyre_mark_strip(first_wheel, {0, 0, 0});
+    for (int32_t pair = 1; pair < 8; ++pair) {
+        ASSERT_EQ(add_tyre_mark_segment(*strip, 1, {0, 0, static_cast<float>(pair)}, {1, 0, 0}), strip);
+    }
+    EXPECT_EQ(add_tyre_mark_segment(*strip, 1, {-1, 0, 8}, {1, 0, 8}), nullptr) << "the eighth pair fills it";
+    EXPECT_EQ(add_tyre_mark_segment(*strip, 1, {0, 0, 9}, {1, 0, 9}), nullptr);
+    EXPECT_EQ(strip->vertex_count, TYRE_MARK_STRIP_VERTICES) << "a full strip takes nothing more";
+    EXPECT_FLOAT_EQ(strip->box_minimum.x, -1.0f);
+    EXPECT_FLOAT_EQ(strip->box_maximum.z, 8.0f);
+    const t_tyre_mark_vertex& left = get_tyre_mark_vertex(strip->first_vertex + 14);
+    EXPECT_FLOAT_EQ(left.y, TYRE_MARK_LIFT);
+    EXPECT_FLOAT_EQ(left.v, 0.5f);
+    EXPECT_FLOAT_EQ(get_tyre_mark_vertex(strip->first_vertex + 15).u, 1.0f);
+    update_tyre_mark_segment(*strip, {-1, 1, 8}, {1, 1, 8});
+    EXPECT_FLOAT_EQ(get_tyre_mark_vertex(strip->first_vertex + 15).y, 1.0f + TYRE_MARK_LIFT);
+
+    // Nine more strips on a second wheel; the eleventh strip is the first one again.
+    t_tyre_mark_list second_wheel{};
+    for (int32_t i = 0; i < 9; ++i) {
+        start_tyre_mark_strip(second_wheel, {0, 0, 0});
+    }
+    EXPECT_EQ(first_wheel.head, strip);
+    t_tyre_mark_strip* again = start_tyre_mark_strip(second_wheel, {5, 0, 5});
+    EXPECT_EQ(again, strip);
+    EXPECT_EQ(first_wheel.head, nullptr) << "taken out of its old list";
+    EXPECT_EQ(second_wheel.head, again);
+    EXPECT_EQ(again->vertex_count, 0);
+    EXPECT_EQ(again->next->previous, again);
+
+    const int32_t short_before = get_short_tyre_mark_strip_count();
+    count_short_tyre_mark_strip(*again);
+    EXPECT_EQ(get_short_tyre_mark_strip_count(), short_before + 1);
+
+    // A reset empties every owner's list.
+    reset_tyre_marks(0);
+    EXPECT_EQ(second_wheel.head, nullptr);
 }

@@ -17,6 +17,7 @@
 #include "graphics/draw2d/clip_rectangle.h"
 #include "graphics/draw2d/draw_2d.h"
 #include "graphics/engine3d/debug_lines.h"
+#include "graphics/engine3d/effect_sprites.h"
 #include "graphics/engine3d/glow_sprites.h"
 #include "graphics/engine3d/lighting_state.h"
 #include "graphics/engine3d/temporary_objects.h"
@@ -177,7 +178,7 @@ TEST_F(track_effects, tyre_marks_draw_their_queued_strips_of_four_vertices_or_mo
         queue_tyre_mark_strip(&list);
     }
     EXPECT_EQ(get_tyre_mark_queue_count(), TYRE_MARK_QUEUE_CAPACITY) << "the 101st list is dropped";
-    draw_frame("tyre_marks_full", [&drawn] { drawn = draw_tyre_marks(); });
+    draw_frame(nullptr, [&drawn] { drawn = draw_tyre_marks(); });
     EXPECT_EQ(drawn, TYRE_MARK_FRAME_VERTICES);
 }
 
@@ -257,4 +258,121 @@ TEST_F(track_effects, the_sun_flare_writes_its_alpha_and_keeps_the_sun_colour)
     EXPECT_NEAR(pixel(WIDTH / 2, HEIGHT / 2).alpha, static_cast<int32_t>(factor * 255.0f), 2);
     EXPECT_TRUE(pixel_near(pixel(WIDTH / 2, HEIGHT / 2), 0x20, 0x40, 0x60, 1)) << "only alpha is written";
     EXPECT_EQ(pixel(2, 2).alpha, 0);
+}
+
+TEST_F(track_effects, effect_targets_and_database_textures_are_records_of_the_screens_table)
+{
+    const int32_t before = count_screens_in_use();
+    const t_3d_object_id database = load_3d_object_database(TEST_DATABASE.c_str());
+    EXPECT_EQ(count_screens_in_use(), before + 6) << "one screen for each texture with a picture";
+    const t_screen* sign = get_3d_texture(find_3d_texture_by_name(database, "SIGN"));
+    ASSERT_NE(sign, nullptr);
+    EXPECT_NE(sign->flags & SCREEN_FLAG_IN_USE, 0);
+
+    // An effect object's texture is that of its first textured batch.
+    set_effect_object(EFFECT_OBJECT_SPARK, find_3d_object_by_name(database, "CONE"));
+    select_effect_object_texture(EFFECT_OBJECT_SPARK);
+    EXPECT_EQ(get_cached_texture(0), sign->texture);
+    free_3d_object_database(database);
+    clear_effect_objects();
+    EXPECT_EQ(count_screens_in_use(), before);
+
+    if (graphics_state.caps.render_to_texture == 0 || graphics_state.caps.render_target_32_bit == 0) {
+        GTEST_SKIP() << "no render-target textures";
+    }
+    choose_texture_formats();
+    set_3d_effect_options(1, 1);
+    create_effect_targets_ab(2, 32, 32);
+    create_effect_targets_c(16, 16);
+    create_effect_targets_de(1, 16, 16);
+    EXPECT_EQ(count_screens_in_use(), before + 4 + 2 + 2);
+    t_screen* rear = get_effect_target_a(1);
+    t_screen* silhouette = get_effect_target_d(0);
+    ASSERT_NE(rear, nullptr);
+    ASSERT_NE(silhouette, nullptr);
+    EXPECT_EQ(get_effect_target_e(0)->width, 32);
+    EXPECT_EQ(rear->flags & (SCREEN_FLAG_CLAMP_U | SCREEN_FLAG_CLAMP_V | SCREEN_FLAG_BILINEAR | SCREEN_FLAG_MIPMAPPED |
+                             SCREEN_FLAG_SHARED | SCREEN_FLAG_RENDER_TARGET),
+              SCREEN_FLAG_CLAMP_U | SCREEN_FLAG_CLAMP_V | SCREEN_FLAG_BILINEAR | SCREEN_FLAG_RENDER_TARGET);
+    EXPECT_NE(silhouette->depth, nullptr);
+
+    // Paint the silhouette red; a lost device takes the picture, and the target comes back
+    // cleared to transparent black.
+    const auto show_silhouette = [this, silhouette](const char* name) {
+        set_clip_rectangle(0.0f, 0.0f, WIDTH - 1.0f, HEIGHT - 1.0f);
+        draw_frame(name, [silhouette] { draw_screen_as_quad(0.0f, 0.0f, 80.0f, 60.0f, 0xFFFFFFFFU, silhouette); },
+                   0xFF2040C0U);
+    };
+    set_render_target(silhouette);
+    host_gpu_set_viewport(0, 0, 16, 16, 0.0f, 1.0f);
+    host_gpu_clear(HOST_CLEAR_COLOUR, 0xFFFF0000U, 1.0f);
+    set_render_target(nullptr);
+    show_silhouette("silhouette_painted");
+    EXPECT_TRUE(pixel_near(pixel(40, 30), 255, 0, 0));
+
+    host_gpu_simulate_device_loss();
+    EXPECT_EQ(present_frame(), 0);
+    EXPECT_EQ(silhouette->texture, nullptr) << "released with the other render targets";
+    EXPECT_EQ(present_frame(), 0);
+    ASSERT_EQ(device_usable, 1);
+    ASSERT_NE(silhouette->texture, nullptr);
+    ASSERT_NE(rear->texture, nullptr);
+    show_silhouette("silhouette_after_loss");
+    EXPECT_TRUE(pixel_near(pixel(40, 30), 0x20, 0x40, 0xC0)) << "transparent over the background";
+    EXPECT_TRUE(pixel_near(pixel(120, 90), 0x20, 0x40, 0xC0));
+
+    release_effect_targets();
+    EXPECT_EQ(count_screens_in_use(), before);
+    EXPECT_EQ(get_effect_target_d(0), nullptr);
+}
+
+namespace {
+
+std::string single_object_steps;
+t_3d_object drawn_single_object;
+void note_clear()
+{
+    single_object_steps += "clear ";
+}
+void note_prepare(int32_t lit, int32_t prelit)
+{
+    single_object_steps += "prepare" + std::to_string(lit) + std::to_string(prelit) + " ";
+}
+void note_draw(t_3d_object& instance)
+{
+    drawn_single_object = instance;
+    single_object_steps += "draw" + std::to_string(get_cached_render_state(HOST_GPU_LIGHTING)) +
+                           std::to_string(get_cached_render_state(HOST_GPU_COLOUR_WRITE)) + " ";
+}
+void note_flush_lit()
+{
+    single_object_steps += "lit ";
+}
+void note_flush_prelit()
+{
+    single_object_steps += "prelit";
+}
+
+}  // namespace
+
+TEST_F(track_effects, a_single_object_is_drawn_at_the_origin_through_the_material_passes)
+{
+    set_single_object_drawing({note_clear, note_prepare, note_draw, note_flush_lit, note_flush_prelit});
+    reset_temporary_3d_objects_scene();
+    single_object_steps.clear();
+    const t_3d_object_id id = make_3d_id(1 << OBJECT_ID_INDEX_BITS, 3);
+    draw_frame(nullptr, [id] { draw_single_3d_object(id); });
+    EXPECT_EQ(single_object_steps, "clear prepare11 draw17 lit prelit");
+    EXPECT_EQ(drawn_single_object.object_id, id);
+    EXPECT_FLOAT_EQ(matrix_element(drawn_single_object.matrix, MATRIX_ROW_POSITION, 2), 0.0f);
+    EXPECT_FLOAT_EQ(drawn_single_object.camera_space_position.z, 0.0f);
+    EXPECT_EQ(count_temporary_3d_objects(), 1);
+    EXPECT_EQ(get_cached_render_state(HOST_GPU_BLEND), 0U);
+    EXPECT_EQ(get_cached_render_state(HOST_GPU_FOG), 0U) << "the view has no fog";
+
+    // Without a drawing step nothing is taken or drawn.
+    set_single_object_drawing({});
+    draw_single_3d_object(id);
+    EXPECT_EQ(count_temporary_3d_objects(), 1);
+    reset_temporary_3d_objects_scene();
 }

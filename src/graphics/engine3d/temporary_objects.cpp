@@ -65,8 +65,11 @@ void set_single_object_drawing(const t_single_object_drawing& drawing)
 void draw_single_3d_object(t_3d_object_id id)
 {
     const t_single_object_drawing& drawing = temporary.drawing;
+    if (drawing.draw_3d_object == nullptr) {
+        return;
+    }
     t_3d_object* instance = create_temporary_3d_object(id);
-    if (instance == nullptr || drawing.draw_3d_object == nullptr) {
+    if (instance == nullptr) {
         return;
     }
     instance->camera_space_position = {};

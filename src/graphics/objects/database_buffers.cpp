@@ -26,7 +26,8 @@ constexpr uint32_t TRANSPARENT_BLACK = 0x00000000U;
 constexpr uint16_t SCREEN_FLAG_BIT_9 = 1u << 9;
 constexpr uint16_t EFFECT_SAMPLING_FLAGS = SCREEN_FLAG_CLAMP_U | SCREEN_FLAG_CLAMP_V | SCREEN_FLAG_BILINEAR;
 constexpr uint16_t ENVIRONMENT_TARGET_FLAGS = EFFECT_SAMPLING_FLAGS | SCREEN_FLAG_BIT_9;
-constexpr uint16_t SILHOUETTE_TARGET_FLAGS = EFFECT_SAMPLING_FLAGS;
+// The silhouettes are drawn blended by their alpha.
+constexpr uint16_t SILHOUETTE_TARGET_FLAGS = EFFECT_SAMPLING_FLAGS | SCREEN_FLAG_ALPHA;
 
 struct t_vertex_class_info {
     t_host_vertex_layout layout;
