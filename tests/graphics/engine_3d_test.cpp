@@ -8,6 +8,8 @@
 
 #include "graphics/engine3d/debug_lines.h"
 #include "graphics/engine3d/lighting_state.h"
+#include "graphics/engine3d/render_lists.h"
+#include "graphics/engine3d/scene_light.h"
 #include "graphics/engine3d/scene_cameras.h"
 #include "graphics/engine3d/temporary_objects.h"
 #include "graphics/engine3d/timed_debug.h"
@@ -200,18 +202,13 @@ TEST(lighting_state, a_view_made_current_clears_the_light_and_gives_its_ambient)
     reset_3d_lighting_state();
     EXPECT_FLOAT_EQ(get_3d_lighting_state().ambient.w, 1.0f);
     EXPECT_FLOAT_EQ(get_3d_lighting_state().specular_scale, 1.0f);
-    t_3d_light light{};
-    light.device_light_set = 1;
-    light.shader_constants_set = 1;
-    set_current_3d_light(&light);
-    EXPECT_EQ(get_3d_lighting_state().current_light, &light);
-    EXPECT_EQ(light.device_light_set, 0);
-    EXPECT_EQ(light.shader_constants_set, 0);
+    set_current_3d_light(t_3d_light_set{{0.1f, 0.1f, 0.1f}, {1, 1, 1}, 1.0f, {0, -1, 0}});
+    ASSERT_NE(get_current_3d_light(), nullptr);
 
     t_3d_view* view = create_3d_view();
     set_3d_view_ambient_light(view, 0xFF336699U, 1.0f);
     set_current_3d_view(view);
-    EXPECT_EQ(get_3d_lighting_state().current_light, nullptr);
+    EXPECT_EQ(get_current_3d_light(), nullptr);
     EXPECT_NEAR(get_3d_lighting_state().ambient.x, 0x33 / 255.0f, 1e-6f);
     EXPECT_NEAR(get_3d_lighting_state().ambient.z, 0x99 / 255.0f, 1e-6f);
     EXPECT_FLOAT_EQ(get_3d_lighting_state().ambient.w, 1.0f);
@@ -232,20 +229,34 @@ TEST(debug_lines, the_list_keeps_1024_lines_a_scene)
 }
 
 namespace {
-std::vector<t_3d_object> added_to_render_list;
-int32_t record_render_list_add(t_3d_object& instance)
+
+// The instances of the current render list's opaque chain, newest first.
+std::vector<const t_3d_object*> opaque_instances()
 {
-    added_to_render_list.push_back(instance);
-    return 1;
+    std::vector<const t_3d_object*> instances;
+    for (const t_render_list_entry* e = get_current_render_list()->opaque_head; e != nullptr; e = e->next) {
+        instances.push_back(e->instance);
+    }
+    return instances;
 }
+
 }  // namespace
 
 TEST_F(scene_database, timed_debug_vectors_draw_their_object_along_the_direction_until_they_expire)
 {
     test_clock_nanoseconds = 20'000'000'000;
     host_set_clock_source(read_test_clock);
-    added_to_render_list.clear();
-    set_timed_debug_vector_render_list(record_render_list_add);
+    // The camera at the origin looking along +z, and a render list to draw into.
+    t_matrix camera{};
+    set_identity_matrix(camera);
+    t_3d_view* view = create_3d_view();
+    set_3d_view_viewport(view, 0, 0, 640, 480);
+    set_3d_view_clip_range(view, 3000.0f, 0.25f, 1.0f, 0.0f);
+    set_3d_view_projection(view, 640, 480, 1.5f, 1.2f, APPROXIMATION_FIELD_OF_VIEW);
+    set_3d_view_camera(view, &camera);
+    set_current_3d_view(view);
+    reset_render_lists();
+    set_current_render_list(allocate_render_list());
     reset_temporary_3d_objects_scene();
 
     add_timed_debug_vector("CONE", {1, 2, 3, 1}, {0, 0, 0, 0}, 1.0f, 5.0f);
@@ -255,8 +266,8 @@ TEST_F(scene_database, timed_debug_vectors_draw_their_object_along_the_direction
     add_timed_debug_vector("cone", {1, 2, 3, 1}, {3, 0, 0, 0}, 2.0f, 2.5f);
     ASSERT_EQ(count_timed_debug_vectors(), 1);
     draw_timed_debug_vectors();
-    ASSERT_EQ(added_to_render_list.size(), 1U);
-    const t_3d_object& drawn = added_to_render_list[0];
+    ASSERT_EQ(opaque_instances().size(), 1U);
+    const t_3d_object& drawn = *opaque_instances()[0];
     EXPECT_EQ(drawn.object_id, find_3d_object_by_name(database_id, "CONE"));
     EXPECT_FLOAT_EQ(drawn.scale.z, 2.0f);
     EXPECT_NEAR(matrix_element(drawn.matrix, MATRIX_ROW_FORWARD, 0), 1.0f, 1e-6f);
@@ -265,15 +276,17 @@ TEST_F(scene_database, timed_debug_vectors_draw_their_object_along_the_direction
     test_clock_nanoseconds += 2'000'000'000;
     draw_timed_debug_vectors();
     EXPECT_EQ(count_timed_debug_vectors(), 1);
-    EXPECT_EQ(added_to_render_list.size(), 2U);
+    EXPECT_EQ(opaque_instances().size(), 2U);
     test_clock_nanoseconds += 1'000'000'000;
     draw_timed_debug_vectors();  // drawn a last time, then expired
     EXPECT_EQ(count_timed_debug_vectors(), 0);
-    EXPECT_EQ(added_to_render_list.size(), 3U);
+    EXPECT_EQ(opaque_instances().size(), 3U);
 
     free_timed_debug_vectors();
-    set_timed_debug_vector_render_list(nullptr);
+    reset_render_lists();
     reset_temporary_3d_objects_scene();
+    set_current_3d_view(nullptr);
+    free_memory(view);
     host_set_clock_source(nullptr);
 }
 

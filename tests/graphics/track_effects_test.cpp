@@ -326,53 +326,18 @@ TEST_F(track_effects, effect_targets_and_database_textures_are_records_of_the_sc
     EXPECT_EQ(get_effect_target_d(0), nullptr);
 }
 
-namespace {
-
-std::string single_object_steps;
-t_3d_object drawn_single_object;
-void note_clear()
+TEST_F(track_effects, a_single_object_takes_one_temporary_instance_and_draws_through_the_material_passes)
 {
-    single_object_steps += "clear ";
-}
-void note_prepare(int32_t lit, int32_t prelit)
-{
-    single_object_steps += "prepare" + std::to_string(lit) + std::to_string(prelit) + " ";
-}
-void note_draw(t_3d_object& instance)
-{
-    drawn_single_object = instance;
-    single_object_steps += "draw" + std::to_string(get_cached_render_state(HOST_GPU_LIGHTING)) +
-                           std::to_string(get_cached_render_state(HOST_GPU_COLOUR_WRITE)) + " ";
-}
-void note_flush_lit()
-{
-    single_object_steps += "lit ";
-}
-void note_flush_prelit()
-{
-    single_object_steps += "prelit";
-}
-
-}  // namespace
-
-TEST_F(track_effects, a_single_object_is_drawn_at_the_origin_through_the_material_passes)
-{
-    set_single_object_drawing({note_clear, note_prepare, note_draw, note_flush_lit, note_flush_prelit});
+    const t_3d_object_id database = load_3d_object_database(TEST_DATABASE.c_str());
+    const t_3d_object_id cone = find_3d_object_by_name(database, "CONE");
     reset_temporary_3d_objects_scene();
-    single_object_steps.clear();
-    const t_3d_object_id id = make_3d_id(1 << OBJECT_ID_INDEX_BITS, 3);
-    draw_frame(nullptr, [id] { draw_single_3d_object(id); });
-    EXPECT_EQ(single_object_steps, "clear prepare11 draw17 lit prelit");
-    EXPECT_EQ(drawn_single_object.object_id, id);
-    EXPECT_FLOAT_EQ(matrix_element(drawn_single_object.matrix, MATRIX_ROW_POSITION, 2), 0.0f);
-    EXPECT_FLOAT_EQ(drawn_single_object.camera_space_position.z, 0.0f);
-    EXPECT_EQ(count_temporary_3d_objects(), 1);
-    EXPECT_EQ(get_cached_render_state(HOST_GPU_BLEND), 0U);
-    EXPECT_EQ(get_cached_render_state(HOST_GPU_FOG), 0U) << "the view has no fog";
-
-    // Without a drawing step nothing is taken or drawn.
-    set_single_object_drawing({});
-    draw_single_3d_object(id);
-    EXPECT_EQ(count_temporary_3d_objects(), 1);
+    draw_frame(nullptr, [cone] {
+        draw_single_3d_object(cone);
+        EXPECT_EQ(count_temporary_3d_objects(), 1);
+        EXPECT_EQ(get_cached_render_state(HOST_GPU_COLOUR_WRITE), COLOUR_WRITE_RGB);
+        EXPECT_EQ(get_cached_render_state(HOST_GPU_BLEND), 0U);
+        EXPECT_EQ(get_cached_render_state(HOST_GPU_FOG), 0U) << "the view has no fog";
+    });
     reset_temporary_3d_objects_scene();
+    free_3d_object_database(database);
 }

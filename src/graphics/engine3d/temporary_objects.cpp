@@ -1,6 +1,8 @@
 #include "graphics/engine3d/temporary_objects.h"
 
 #include "graphics/device/render_state.h"
+#include "graphics/engine3d/material_drawing.h"
+#include "graphics/engine3d/render_lists.h"
 #include "graphics/engine3d/view_3d.h"
 #include "graphics/objects/object_instance.h"
 #include "platform/maths/maths_matrix.h"
@@ -12,7 +14,6 @@ constexpr uint32_t DATABASE_ID_MASK = 0xFFFF0000U;
 struct t_temporary_objects {
     t_3d_object pool[TEMPORARY_3D_OBJECT_CAPACITY];
     int32_t used;
-    t_single_object_drawing drawing;
 };
 
 t_temporary_objects temporary;
@@ -57,38 +58,21 @@ t_3d_object* create_temporary_3d_object(t_3d_object_id id)
     return &instance;
 }
 
-void set_single_object_drawing(const t_single_object_drawing& drawing)
-{
-    temporary.drawing = drawing;
-}
-
 void draw_single_3d_object(t_3d_object_id id)
 {
-    const t_single_object_drawing& drawing = temporary.drawing;
-    if (drawing.draw_3d_object == nullptr) {
-        return;
-    }
     t_3d_object* instance = create_temporary_3d_object(id);
     if (instance == nullptr) {
         return;
     }
     instance->camera_space_position = {};
     set_blend_mode(0, fog_wanted(), 1, 1);
-    if (drawing.clear_material_queues != nullptr) {
-        drawing.clear_material_queues();
-    }
-    if (drawing.prepare_object_drawing != nullptr) {
-        drawing.prepare_object_drawing(1, 1);
-    }
+    clear_material_queues();
+    set_3d_scene_transforms(SCENE_MODE_SCREEN_SPACE);
     set_render_state_flushing(HOST_GPU_CLIPPING, 1);
     set_render_state_flushing(HOST_GPU_LIGHTING, 1);
     set_render_state_flushing(HOST_GPU_COLOUR_WRITE, COLOUR_WRITE_RGB);
-    drawing.draw_3d_object(*instance);
-    if (drawing.flush_lit_materials != nullptr) {
-        drawing.flush_lit_materials();
-    }
-    if (drawing.flush_prelit_materials != nullptr) {
-        drawing.flush_prelit_materials();
-    }
+    draw_3d_object(*instance);
+    flush_lit_materials();
+    flush_prelit_materials();
     set_blend_mode(0, fog_wanted(), 1, 1);
 }

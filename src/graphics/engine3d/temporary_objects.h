@@ -20,16 +20,6 @@ int32_t count_temporary_3d_objects();
 // fills the matrix.
 t_3d_object* create_temporary_3d_object(t_3d_object_id id);
 
-// The per-material drawing steps that draw_single_3d_object runs; the scene drawing registers
-// them. Null entries are skipped (with no draw step the object is not drawn).
-struct t_single_object_drawing {
-    void (*clear_material_queues)();
-    void (*prepare_object_drawing)(int32_t lit, int32_t prelit);
-    void (*draw_3d_object)(t_3d_object& instance);
-    void (*flush_lit_materials)();
-    void (*flush_prelit_materials)();
-};
-void set_single_object_drawing(const t_single_object_drawing& drawing);
-
-// Draws the object at the origin at once, lit, inside the open 3D scene.
+// Draws the object at once at the origin of the screen-space transforms, lit, inside the open 3D
+// scene, through the material passes.
 void draw_single_3d_object(t_3d_object_id id);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "graphics/engine3d/debug_lines.h"
+#include "graphics/engine3d/render_lists.h"
 #include "graphics/engine3d/temporary_objects.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/object_instance.h"
@@ -37,7 +38,6 @@ struct t_timed_vector {
 struct t_timed_debug {
     t_timed_line* lines;      // newest first
     t_timed_vector* vectors;  // newest first
-    t_render_list_add_function add_to_render_list;
 };
 
 t_timed_debug timed_debug;
@@ -152,9 +152,6 @@ void add_timed_debug_vector(const char* object_name, const t_vector4& position, 
 void draw_timed_debug_vectors()
 {
     for (const t_timed_vector* vector = timed_debug.vectors; vector != nullptr; vector = vector->next) {
-        if (timed_debug.add_to_render_list == nullptr) {
-            break;
-        }
         t_3d_object* instance = create_temporary_3d_object(vector->object);
         if (instance == nullptr) {
             break;
@@ -164,7 +161,7 @@ void draw_timed_debug_vectors()
         matrix_from_direction_and_roll(instance->matrix, axis, 0.0f);
         set_matrix_row(instance->matrix, MATRIX_ROW_POSITION, {vector->position.x, vector->position.y, vector->position.z});
         instance->scale = {vector->scale, vector->scale, vector->scale};
-        timed_debug.add_to_render_list(*instance);
+        add_3d_object_to_render_list(*instance);
     }
     expire_timed_debug_vectors();
 }
@@ -182,9 +179,4 @@ int32_t count_timed_debug_vectors()
 void free_timed_debug_vectors()
 {
     free_entries(timed_debug.vectors);
-}
-
-void set_timed_debug_vector_render_list(t_render_list_add_function add)
-{
-    timed_debug.add_to_render_list = add;
 }

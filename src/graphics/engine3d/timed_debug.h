@@ -7,8 +7,6 @@
 
 #include "platform/maths/maths_vector.h"
 
-struct t_3d_object;
-
 // Lives until the first frame drawn at least 0.001 ms after now.
 void add_timed_debug_line(const t_vector4& a, const t_vector4& b, uint32_t colour);
 // Hands every queued line to the debug lines, then expires the old ones.
@@ -28,7 +26,3 @@ void draw_timed_debug_vectors();
 void expire_timed_debug_vectors();
 int32_t count_timed_debug_vectors();
 void free_timed_debug_vectors();
-
-// The scene drawing's render-list add, which draw_timed_debug_vectors hands the instances to.
-using t_render_list_add_function = int32_t (*)(t_3d_object& instance);
-void set_timed_debug_vector_render_list(t_render_list_add_function add);

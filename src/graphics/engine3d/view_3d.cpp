@@ -11,6 +11,7 @@
 #include "graphics/draw2d/polygon_clip.h"
 #include "graphics/device/vertex_batches.h"
 #include "graphics/engine3d/lighting_state.h"
+#include "graphics/engine3d/scene_light.h"
 #include "graphics/engine3d/vertex_shaders.h"
 #include "host/host_gpu.h"
 #include "platform/log.h"

@@ -5,12 +5,12 @@
 
 #include "graphics/device/device.h"
 #include "graphics/device/device_wrappers.h"
-#include "graphics/objects/object_database.h"
-#include "graphics/objects/object_database_load.h"
 #include "graphics/device/render_state.h"
 #include "graphics/device/screen_record.h"
 #include "graphics/device/screens.h"
 #include "graphics/device/texture_formats.h"
+#include "graphics/objects/object_database.h"
+#include "graphics/objects/object_database_load.h"
 #include "platform/log.h"
 #include "platform/memory.h"
 

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/objects/database_file_reader.h"
 #include "graphics/device/device.h"
-#include "graphics/pictures/dxt_decode.h"
-#include "graphics/objects/object_database_load.h"
-#include "graphics/objects/object_names.h"
 #include "graphics/device/screen_record.h"
 #include "graphics/device/screens.h"
+#include "graphics/objects/database_file_reader.h"
+#include "graphics/objects/object_database_load.h"
+#include "graphics/objects/object_names.h"
+#include "graphics/pictures/dxt_decode.h"
 #include "platform/files/files.h"
 #include "platform/log.h"
 #include "platform/memory.h"
