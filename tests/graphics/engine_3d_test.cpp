@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "graphics/engine3d/debug_lines.h"
+#include "graphics/engine3d/engine_start.h"
 #include "graphics/engine3d/lighting_state.h"
 #include "graphics/engine3d/render_lists.h"
-#include "graphics/engine3d/scene_light.h"
 #include "graphics/engine3d/scene_cameras.h"
+#include "graphics/engine3d/scene_light.h"
 #include "graphics/engine3d/temporary_objects.h"
 #include "graphics/engine3d/timed_debug.h"
 #include "graphics/engine3d/tyre_marks.h"
@@ -330,4 +331,18 @@ TEST(tyre_marks, strips_hold_eight_pairs_and_the_oldest_are_taken_back_past_the_
     // A reset empties every owner's list.
     reset_tyre_marks(0);
     EXPECT_EQ(second_wheel.head, nullptr);
+}
+
+TEST(engine_start, the_engine_starts_once_with_empty_pools_and_a_reset_light)
+{
+    set_3d_ambient_lighting(0.2f, 0.3f, 0.4f);
+    create_temporary_3d_object(make_3d_id(0, 1));
+    init_3d_engine(0);
+    EXPECT_EQ(is_3d_engine_started(), 1);
+    EXPECT_EQ(count_temporary_3d_objects(), 0);
+    EXPECT_FLOAT_EQ(get_3d_lighting_state().ambient.x, 1.0f);
+    // A second start changes nothing.
+    set_3d_ambient_lighting(0.2f, 0.3f, 0.4f);
+    init_3d_engine(0);
+    EXPECT_FLOAT_EQ(get_3d_lighting_state().ambient.x, 0.2f);
 }

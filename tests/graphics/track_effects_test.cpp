@@ -75,8 +75,7 @@ protected:
     }
 
     // One frame: the camera's view at the origin looking along +z, cleared, then `draw`.
-    template <typename t_draw>
-    void draw_frame(const char* name, t_draw draw, uint32_t clear = BACKGROUND)
+    template <typename t_draw> void draw_frame(const char* name, t_draw draw, uint32_t clear = BACKGROUND)
     {
         ASSERT_EQ(begin_device_scene(), 1);
         set_current_3d_view(view);
@@ -122,7 +121,8 @@ TEST_F(track_effects, debug_lines_are_drawn_around_the_camera_in_their_colours)
     // quarter of the half width: 100 pixels).
     int32_t red_in_middle = 0;
     for (int32_t x = 0; x < WIDTH; ++x) {
-        red_in_middle += pixel_near(pixel(x, HEIGHT / 2), 255, 0, 0, 40) || pixel_near(pixel(x, HEIGHT / 2 - 1), 255, 0, 0, 40);
+        red_in_middle += pixel_near(pixel(x, HEIGHT / 2), 255, 0, 0, 40) ||
+                         pixel_near(pixel(x, HEIGHT / 2 - 1), 255, 0, 0, 40);
     }
     EXPECT_GT(red_in_middle, WIDTH - 20);
     int32_t green_column = 0;
@@ -207,7 +207,8 @@ TEST_F(track_effects, light_glows_add_the_lights_that_face_the_camera)
     // light that only the alpha mask draws.
     t_glow_light facing = make_glow({0, 0, 10}, {0, 0, -1}, 0xFFFF8000U, CAR_LIGHT);
     t_glow_light away = make_glow({4, 0, 10}, {0, 0, 1}, 0xFFFF8000U, CAR_LIGHT);
-    t_glow_light track_light = make_glow({-4, 0, 10}, {0, 0, 0}, 0xFF808080U, GLOW_FLAG_DEPTH_FADE | GLOW_FLAG_MASK_ONLY);
+    t_glow_light track_light =
+        make_glow({-4, 0, 10}, {0, 0, 0}, 0xFF808080U, GLOW_FLAG_DEPTH_FADE | GLOW_FLAG_MASK_ONLY);
     facing.next = &away;
     t_glow_source source{};
     source.heads[2] = &facing;
@@ -224,12 +225,14 @@ TEST_F(track_effects, light_glows_add_the_lights_that_face_the_camera)
     EXPECT_LT(lit, WIDTH * HEIGHT / 4);
 
     // Added, not painted over: a grey background brightens.
-    draw_frame("light_glows_added", [] { draw_light_glows(); }, 0xFF404040U);
+    draw_frame(
+        "light_glows_added", [] { draw_light_glows(); }, 0xFF404040U);
     EXPECT_TRUE(pixel_near(pixel(WIDTH / 2, HEIGHT / 2), 255, 0xC0, 0x40, 6));
 
     if (graphics_state.alpha_back_buffer != 0) {
         // The mask writes every glow's alpha and leaves the colours.
-        draw_frame("glow_mask", [] { EXPECT_EQ(draw_glow_alpha_mask(), 3); }, 0x00000000U);
+        draw_frame(
+            "glow_mask", [] { EXPECT_EQ(draw_glow_alpha_mask(), 3); }, 0x00000000U);
         EXPECT_GT(pixel(WIDTH / 2, HEIGHT / 2).alpha, 200);
         EXPECT_GT(pixel(WIDTH / 2 - 32, HEIGHT / 2).alpha, 100);
         EXPECT_EQ(pixel(WIDTH / 2 + 32, HEIGHT / 2).alpha, 0);
@@ -248,13 +251,18 @@ TEST_F(track_effects, the_sun_flare_writes_its_alpha_and_keeps_the_sun_colour)
     const float factor = 1.0f / std::sqrt(1.25f);
     draw_sun_flare({0.0f, 1.0f, 1.0f}, 0xFF8040FFU, nullptr);
     EXPECT_EQ(get_sun_colour(), 0xFF000000U | static_cast<uint32_t>(0x80 * factor) << 16 |
-                                    static_cast<uint32_t>(0x40 * factor) << 8 | static_cast<uint32_t>(0xFF * factor));
+                                    static_cast<uint32_t>(0x40 * factor) << 8 |
+                                    static_cast<uint32_t>(0xFF * factor));
     if (graphics_state.alpha_back_buffer == 0 || graphics_state.caps.colour_write_mask == 0) {
         GTEST_SKIP() << "no destination alpha";
     }
     const t_screen race_view_target{};  // only its presence counts
-    draw_frame("sun_flare", [&race_view_target] { draw_sun_flare({0.0f, 1.0f, 1.0f}, 0xFF8040FFU, &race_view_target); },
-               0x00204060U);
+    draw_frame(
+        "sun_flare",
+        [&race_view_target] {
+            draw_sun_flare({0.0f, 1.0f, 1.0f}, 0xFF8040FFU, &race_view_target);
+        },
+        0x00204060U);
     EXPECT_NEAR(pixel(WIDTH / 2, HEIGHT / 2).alpha, static_cast<int32_t>(factor * 255.0f), 2);
     EXPECT_TRUE(pixel_near(pixel(WIDTH / 2, HEIGHT / 2), 0x20, 0x40, 0x60, 1)) << "only alpha is written";
     EXPECT_EQ(pixel(2, 2).alpha, 0);
@@ -291,8 +299,8 @@ TEST_F(track_effects, effect_targets_and_database_textures_are_records_of_the_sc
     ASSERT_NE(rear, nullptr);
     ASSERT_NE(silhouette, nullptr);
     EXPECT_EQ(get_effect_target_e(0)->width, 32);
-    EXPECT_EQ(rear->flags & (SCREEN_FLAG_CLAMP_U | SCREEN_FLAG_CLAMP_V | SCREEN_FLAG_BILINEAR | SCREEN_FLAG_MIPMAPPED |
-                             SCREEN_FLAG_SHARED | SCREEN_FLAG_RENDER_TARGET),
+    EXPECT_EQ(rear->flags & (SCREEN_FLAG_CLAMP_U | SCREEN_FLAG_CLAMP_V | SCREEN_FLAG_BILINEAR |
+                             SCREEN_FLAG_MIPMAPPED | SCREEN_FLAG_SHARED | SCREEN_FLAG_RENDER_TARGET),
               SCREEN_FLAG_CLAMP_U | SCREEN_FLAG_CLAMP_V | SCREEN_FLAG_BILINEAR | SCREEN_FLAG_RENDER_TARGET);
     EXPECT_NE(silhouette->depth, nullptr);
 
@@ -300,8 +308,9 @@ TEST_F(track_effects, effect_targets_and_database_textures_are_records_of_the_sc
     // cleared to transparent black.
     const auto show_silhouette = [this, silhouette](const char* name) {
         set_clip_rectangle(0.0f, 0.0f, WIDTH - 1.0f, HEIGHT - 1.0f);
-        draw_frame(name, [silhouette] { draw_screen_as_quad(0.0f, 0.0f, 80.0f, 60.0f, 0xFFFFFFFFU, silhouette); },
-                   0xFF2040C0U);
+        draw_frame(
+            name, [silhouette] { draw_screen_as_quad(0.0f, 0.0f, 80.0f, 60.0f, 0xFFFFFFFFU, silhouette); },
+            0xFF2040C0U);
     };
     set_render_target(silhouette);
     host_gpu_set_viewport(0, 0, 16, 16, 0.0f, 1.0f);

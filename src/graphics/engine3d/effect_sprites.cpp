@@ -13,11 +13,13 @@
 namespace {
 
 constexpr float NEAREST_DEPTH = 0.001f;  // a depth of exactly 0 is taken as this
-constexpr t_vertex_shader SCREEN_SPRITE_FORMAT = {nullptr, {HOST_VERTEX_SCREEN_POSITION | HOST_VERTEX_DIFFUSE, 1}};
+constexpr t_vertex_shader SCREEN_SPRITE_FORMAT = {nullptr,
+                                                  {HOST_VERTEX_SCREEN_POSITION | HOST_VERTEX_DIFFUSE, 1}};
 constexpr int32_t SCREEN_SPRITE_VERTEX_BYTES = sizeof(t_screen_sprite_vertex);
 
 struct t_effect_sprites {
-    t_3d_object_id objects[EFFECT_OBJECT_SLOT_COUNT] = {NO_3D_OBJECT, NO_3D_OBJECT, NO_3D_OBJECT, NO_3D_OBJECT};
+    t_3d_object_id objects[EFFECT_OBJECT_SLOT_COUNT] = {NO_3D_OBJECT, NO_3D_OBJECT, NO_3D_OBJECT,
+                                                        NO_3D_OBJECT};
     int32_t next_buffer = 0;
 };
 
@@ -44,8 +46,9 @@ const t_screen* first_texture_of(t_3d_object_id object)
 
 bool outside_viewport(const t_screen_point& point, float half_size, const t_viewport_extent& extent)
 {
-    return point.x + half_size < extent.left || point.x - half_size > extent.left + 2.0f * extent.half_width ||
-           point.y + half_size < extent.top || point.y - half_size > extent.top + 2.0f * extent.half_height;
+    return point.x + half_size < extent.left ||
+           point.x - half_size > extent.left + 2.0f * extent.half_width || point.y + half_size < extent.top ||
+           point.y - half_size > extent.top + 2.0f * extent.half_height;
 }
 
 void draw_sprite_vertices(const t_screen_sprite_vertex* vertices, int32_t sprite_count)
@@ -138,7 +141,8 @@ int32_t draw_screen_space_sprites(std::span<const t_effect_sprite> sprites)
         if (outside_viewport(point, half_size, extent)) {
             continue;
         }
-        write_sprite_quad(&vertices[pending * SPRITE_VERTICES], point, half_size, sprite.angle, sprite.colour);
+        write_sprite_quad(&vertices[pending * SPRITE_VERTICES], point, half_size, sprite.angle,
+                          sprite.colour);
         ++drawn;
         if (++pending == EFFECT_SPRITES_PER_DRAW) {
             draw_sprite_vertices(vertices, pending);

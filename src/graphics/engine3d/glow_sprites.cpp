@@ -19,16 +19,17 @@ constexpr int32_t GLOW_BUFFER_BYTES = GLOW_QUADS_PER_BUFFER * SPRITE_VERTICES * 
 constexpr int32_t QUAD_CORNERS = 4;
 constexpr int32_t QUAD_BUFFER_BYTES = QUAD_CORNERS * VERTEX_BYTES;  // 112
 constexpr uint16_t QUAD_INDICES[SPRITE_VERTICES] = {0, 1, 2, 0, 2, 3};
-constexpr t_vertex_shader SCREEN_SPRITE_FORMAT = {nullptr, {HOST_VERTEX_SCREEN_POSITION | HOST_VERTEX_DIFFUSE, 1}};
+constexpr t_vertex_shader SCREEN_SPRITE_FORMAT = {nullptr,
+                                                  {HOST_VERTEX_SCREEN_POSITION | HOST_VERTEX_DIFFUSE, 1}};
 constexpr float NEAREST_GLOW_DEPTH = 0.0001f;  // camera units; nearer glows are not drawn
 constexpr float FADE_DEPTH_END = 0.997f;       // depth-buffer z where a depth-faded glow is gone
 constexpr float FADE_DEPTH_RATE = 50.0f;
 constexpr float FACING_TURN = 3.0f;  // radians of turn of a glow seen head-on
 constexpr float MASK_HEIGHT_FACTOR = 2.0f;
-constexpr float SUN_DISTANCE = 4000.0f;   // units from the eye along the level sun direction
+constexpr float SUN_DISTANCE = 4000.0f;  // units from the eye along the level sun direction
 constexpr float SUN_HEIGHT_SCALE = -0.5f;
-constexpr float SUN_FLARE_SIZE = 0.25f;   // share of the viewport height, half the side
-constexpr float SUN_FLARE_RHW = 0.1f;      // 1 / camera depth 10
+constexpr float SUN_FLARE_SIZE = 0.25f;  // share of the viewport height, half the side
+constexpr float SUN_FLARE_RHW = 0.1f;    // 1 / camera depth 10
 constexpr float CHANNEL_MAX = 255.0f;
 constexpr uint32_t OPAQUE = 0xFF000000U;
 
@@ -106,7 +107,8 @@ bool project_glow(const t_glow_light& light, float lift, float toward_camera, co
                   t_screen_point& point)
 {
     t_vector4 camera_point{};
-    transform_point_to_camera_space({light.position.x, light.position.y - lift, light.position.z}, camera_point);
+    transform_point_to_camera_space({light.position.x, light.position.y - lift, light.position.z},
+                                    camera_point);
     const float length = std::sqrt(camera_point.x * camera_point.x + camera_point.y * camera_point.y +
                                    camera_point.z * camera_point.z);
     if (length > 0.0f && toward_camera > 0.0f) {
@@ -121,8 +123,8 @@ bool project_glow(const t_glow_light& light, float lift, float toward_camera, co
 }
 
 // The quad of a light glow: colour, size and turn by the light's flags.
-void make_light_glow_quad(const t_glow_light& light, const t_screen_point& point, const t_viewport_extent& extent,
-                          t_screen_sprite_vertex* out)
+void make_light_glow_quad(const t_glow_light& light, const t_screen_point& point,
+                          const t_viewport_extent& extent, t_screen_sprite_vertex* out)
 {
     t_colour colour = unpack(light.colour);
     float size = light.size;
@@ -199,7 +201,8 @@ int32_t draw_glow_chains(uint8_t wanted_flags, float lift_factor, float toward_c
     if (buffer == nullptr || glows.source == nullptr || device_usable == 0 || !get_viewport_extent(extent)) {
         return 0;
     }
-    auto* out = reinterpret_cast<t_screen_sprite_vertex*>(lock_vertex_buffer(buffer, 0, GLOW_BUFFER_BYTES, 1));
+    auto* out =
+        reinterpret_cast<t_screen_sprite_vertex*>(lock_vertex_buffer(buffer, 0, GLOW_BUFFER_BYTES, 1));
     int32_t slot_start[GLOW_SPRITE_SLOT_COUNT] = {};
     int32_t slot_count[GLOW_SPRITE_SLOT_COUNT] = {};
     int32_t written = 0;
@@ -228,7 +231,8 @@ int32_t draw_glow_chains(uint8_t wanted_flags, float lift_factor, float toward_c
     for (int32_t slot = 0; slot < GLOW_SPRITE_SLOT_COUNT; ++slot) {
         if (slot_count[slot] > 0) {
             bind_slot_texture(slot);
-            draw_primitive(HOST_PRIMITIVE_TRIANGLES, slot_start[slot] * SPRITE_VERTICES, slot_count[slot] * 2);
+            draw_primitive(HOST_PRIMITIVE_TRIANGLES, slot_start[slot] * SPRITE_VERTICES,
+                           slot_count[slot] * 2);
         }
     }
     return written;
@@ -364,13 +368,15 @@ void draw_sun_flare(const t_vector3& light_direction, uint32_t light_colour, con
     t_viewport_extent extent{};
     const t_matrix* camera = get_current_camera();
     if (render_target == nullptr || caps.colour_write_mask == 0 || graphics_state.alpha_back_buffer == 0 ||
-        glows.quad_buffer == nullptr || camera == nullptr || device_usable == 0 || !get_viewport_extent(extent)) {
+        glows.quad_buffer == nullptr || camera == nullptr || device_usable == 0 ||
+        !get_viewport_extent(extent)) {
         return;
     }
     const t_vector3 eye = get_matrix_row(*camera, MATRIX_ROW_POSITION);
     t_vector4 sun_point{};
     transform_point_to_camera_space(
-        {eye.x + level.x * SUN_DISTANCE, eye.y + level.y * SUN_DISTANCE, eye.z + level.z * SUN_DISTANCE}, sun_point);
+        {eye.x + level.x * SUN_DISTANCE, eye.y + level.y * SUN_DISTANCE, eye.z + level.z * SUN_DISTANCE},
+        sun_point);
     if (sun_point.z < NEAREST_GLOW_DEPTH) {
         return;
     }

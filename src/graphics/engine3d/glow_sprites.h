@@ -31,8 +31,8 @@ struct t_glow_light {
     float size;           // world units at depth 1, or a share of the viewport height
     float height;         // the mask draws the light this much x 2 lower (the sun's reflection)
     int32_t type;
-    uint8_t flags;     // t_glow_flag
-    uint32_t colour;   // ARGB
+    uint8_t flags;    // t_glow_flag
+    uint32_t colour;  // ARGB
     t_glow_light* next;
 };
 

@@ -138,8 +138,8 @@ float tangent_slope(float dv, float dt)
 
 // A segment whose time controls are not at the thirds: the controls are pulled into the range
 // where time still runs forward along the curve, then the curve parameter of the time is found.
-float evaluate_weighted(float t, float t0, float t1, float ya, float yb, const t_3d_camera_channel_key& out_key,
-                        const t_3d_camera_channel_key& in_key)
+float evaluate_weighted(float t, float t0, float t1, float ya, float yb,
+                        const t_3d_camera_channel_key& out_key, const t_3d_camera_channel_key& in_key)
 {
     const float x1 = t0 + out_key.out_time / 3.0f;
     const float x2 = t1 - in_key.in_time / 3.0f;
@@ -239,7 +239,9 @@ float get_3d_camera_view(const t_3d_scene_camera& camera, float time, t_matrix& 
 {
     t_3d_camera_key values{};
     evaluate_3d_camera_channels(camera, time, values);
-    const auto channel = [&values](t_camera_channel c) { return values.channels[static_cast<std::size_t>(c)].value; };
+    const auto channel = [&values](t_camera_channel c) {
+        return values.channels[static_cast<std::size_t>(c)].value;
+    };
     t_matrix heading{};
     t_matrix pitch{};
     t_matrix roll{};

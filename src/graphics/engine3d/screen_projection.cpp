@@ -49,14 +49,19 @@ t_screen_point project_camera_point(const t_vector4& camera_point, const t_viewp
             extent.top + extent.half_height - extent.half_height * clip.y * rhw, clip.z * rhw, rhw};
 }
 
-void write_sprite_quad(t_screen_sprite_vertex* out, const t_screen_point& centre, float half_size, float angle,
-                       uint32_t colour)
+void write_sprite_quad(t_screen_sprite_vertex* out, const t_screen_point& centre, float half_size,
+                       float angle, uint32_t colour)
 {
     const float s = std::sin(angle) * half_size;
     const float c = std::cos(angle) * half_size;
     for (int32_t i = 0; i < SPRITE_VERTICES; ++i) {
         const t_corner& corner = QUAD_CORNERS[i];
-        out[i] = {centre.x + c * corner.dx - s * corner.dy, centre.y + s * corner.dx + c * corner.dy, centre.depth,
-                  centre.rhw, colour, corner.u, corner.v};
+        out[i] = {centre.x + c * corner.dx - s * corner.dy,
+                  centre.y + s * corner.dx + c * corner.dy,
+                  centre.depth,
+                  centre.rhw,
+                  colour,
+                  corner.u,
+                  corner.v};
     }
 }

@@ -39,5 +39,5 @@ struct t_screen_sprite_vertex {
 };
 static_assert(sizeof(t_screen_sprite_vertex) == 28);
 inline constexpr int32_t SPRITE_VERTICES = 6;
-void write_sprite_quad(t_screen_sprite_vertex* out, const t_screen_point& centre, float half_size, float angle,
-                       uint32_t colour);
+void write_sprite_quad(t_screen_sprite_vertex* out, const t_screen_point& centre, float half_size,
+                       float angle, uint32_t colour);

@@ -48,8 +48,7 @@ float timer_milliseconds()
 }
 
 // Unlinks and frees every entry whose expiry is below now, keeping the order of the rest.
-template <typename t_entry>
-void expire_entries(t_entry*& head)
+template <typename t_entry> void expire_entries(t_entry*& head)
 {
     const float now = timer_milliseconds();
     t_entry** link = &head;
@@ -64,8 +63,7 @@ void expire_entries(t_entry*& head)
     }
 }
 
-template <typename t_entry>
-int32_t count_entries(const t_entry* head)
+template <typename t_entry> int32_t count_entries(const t_entry* head)
 {
     int32_t count = 0;
     for (; head != nullptr; head = head->next) {
@@ -74,8 +72,7 @@ int32_t count_entries(const t_entry* head)
     return count;
 }
 
-template <typename t_entry>
-void free_entries(t_entry*& head)
+template <typename t_entry> void free_entries(t_entry*& head)
 {
     while (head != nullptr) {
         t_entry* entry = head;
@@ -144,9 +141,13 @@ void add_timed_debug_vector(const char* object_name, const t_vector4& position, 
         return;
     }
     void* memory = allocate_memory(sizeof(t_timed_vector));
-    timed_debug.vectors = new (memory) t_timed_vector{
-        object, position, direction, scale, timer_milliseconds() + lifetime * MILLISECONDS_PER_SECOND,
-        timed_debug.vectors};
+    timed_debug.vectors =
+        new (memory) t_timed_vector{object,
+                                    position,
+                                    direction,
+                                    scale,
+                                    timer_milliseconds() + lifetime * MILLISECONDS_PER_SECOND,
+                                    timed_debug.vectors};
 }
 
 void draw_timed_debug_vectors()
@@ -159,7 +160,8 @@ void draw_timed_debug_vectors()
         t_vector3 axis{vector->direction.x, vector->direction.y, vector->direction.z};
         normalise_vector(axis);
         matrix_from_direction_and_roll(instance->matrix, axis, 0.0f);
-        set_matrix_row(instance->matrix, MATRIX_ROW_POSITION, {vector->position.x, vector->position.y, vector->position.z});
+        set_matrix_row(instance->matrix, MATRIX_ROW_POSITION,
+                       {vector->position.x, vector->position.y, vector->position.z});
         instance->scale = {vector->scale, vector->scale, vector->scale};
         add_3d_object_to_render_list(*instance);
     }

@@ -108,8 +108,7 @@ void set_tyre_mark_states()
 
 // Calls `use` with each strip to draw and its place in the frame's buffer, in queue order,
 // while the frame's vertices last.
-template <typename t_use>
-void for_each_drawn_strip(t_use use)
+template <typename t_use> void for_each_drawn_strip(t_use use)
 {
     int32_t placed = 0;
     for (int32_t q = 0; q < marks.queue_count; ++q) {
@@ -251,7 +250,8 @@ int32_t draw_tyre_marks()
         set_tyre_mark_states();
         uint8_t* out = lock_vertex_buffer(buffer, 0, BUFFER_BYTES, 1);
         for_each_drawn_strip([out, &drawn](const t_tyre_mark_strip& strip, int32_t at) {
-            std::memcpy(out + static_cast<std::ptrdiff_t>(at) * VERTEX_BYTES, &marks.vertices[strip.first_vertex],
+            std::memcpy(out + static_cast<std::ptrdiff_t>(at) * VERTEX_BYTES,
+                        &marks.vertices[strip.first_vertex],
                         static_cast<std::size_t>(strip.vertex_count) * VERTEX_BYTES);
             drawn = at + strip.vertex_count;
         });

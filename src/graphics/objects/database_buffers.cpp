@@ -386,7 +386,8 @@ namespace {
 t_screen* create_effect_target(int32_t width, int32_t height, int32_t kind, uint16_t flags)
 {
     t_screen* screen = create_render_target_screen(width, height, kind);
-    screen->flags = static_cast<uint16_t>((screen->flags & ~(SCREEN_FLAG_MIPMAPPED | SCREEN_FLAG_BIT_9)) | flags);
+    screen->flags =
+        static_cast<uint16_t>((screen->flags & ~(SCREEN_FLAG_MIPMAPPED | SCREEN_FLAG_BIT_9)) | flags);
     return screen;
 }
 
