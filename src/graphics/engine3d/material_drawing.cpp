@@ -818,7 +818,9 @@ void flush_projected_textures()
     if (materials.receiver_head == nullptr) {
         return;
     }
-    set_render_state_flushing(HOST_GPU_LIGHTING, 1);
+    // The projected texture times the receiver's vertex colour (white for lit geometry): its
+    // light falls on the track as the track is lit.
+    set_render_state_flushing(HOST_GPU_LIGHTING, 0);
     set_render_state_flushing(HOST_GPU_SPECULAR, 0);
     set_render_state_flushing(HOST_GPU_BLEND, 1);
     set_render_state_flushing(HOST_GPU_ALPHA_TEST, 1);
@@ -828,7 +830,6 @@ void flush_projected_textures()
     set_render_state_flushing(HOST_GPU_AMBIENT_SOURCE, HOST_COLOUR_SOURCE_MATERIAL);
     set_render_state_flushing(HOST_GPU_SPECULAR_SOURCE, HOST_COLOUR_SOURCE_MATERIAL);
     set_render_state_flushing(HOST_GPU_EMISSIVE_SOURCE, HOST_COLOUR_SOURCE_MATERIAL);
-    set_emissive_material(OPAQUE_WHITE);
     stage_colour(0, HOST_STAGE_MODULATE, HOST_ARGUMENT_TEXTURE, HOST_ARGUMENT_DIFFUSE);
     stage_alpha(0, HOST_STAGE_MODULATE, HOST_ARGUMENT_TEXTURE, HOST_ARGUMENT_DIFFUSE);
     stage_off(1);
@@ -1265,6 +1266,9 @@ void render_object_silhouette_texture(t_3d_object& instance, int32_t target_inde
     set_register(SHADER_REGISTER_EYE, object_light.x, object_light.y, object_light.z, 0.0f);
     set_register(SHADER_REGISTER_DIFFUSE, 1.0f, 0.0f, 0.0f, 1.0f);
     t_screen* previous = get_render_target_screen();
+    // The silhouette's alpha is what the track's projection blends by: write it too.
+    const uint32_t colour_write = get_cached_render_state(HOST_GPU_COLOUR_WRITE);
+    set_render_state_flushing(HOST_GPU_COLOUR_WRITE, COLOUR_WRITE_ALL);
     set_render_target(large);
     host_gpu_set_viewport(0, 0, large->width, large->height, 0.0f, 1.0f);
     host_gpu_clear(HOST_CLEAR_COLOUR, OPAQUE_BLACK, 1.0f);
@@ -1327,6 +1331,7 @@ void render_object_silhouette_texture(t_3d_object& instance, int32_t target_inde
     set_render_state_flushing(HOST_GPU_DEPTH_TEST, 1);
     set_render_state_flushing(HOST_GPU_DEPTH_WRITE, 1);
     set_render_state_flushing(HOST_GPU_CLIPPING, 1);
+    set_render_state_flushing(HOST_GPU_COLOUR_WRITE, colour_write);
     set_vertex_shader(VERTEX_FORMAT_XYZ_DIFFUSE_TEX1);
 }
 
