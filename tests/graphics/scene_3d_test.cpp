@@ -496,6 +496,50 @@ TEST_F(scene_3d, a_silhouette_along_the_light_fills_the_shadow_target)
     EXPECT_LT(pixel(250, 128).red, 30) << "narrower than long";
 }
 
+TEST_F(scene_3d, a_scene_the_device_cannot_begin_draws_nothing_and_keeps_the_lists)
+{
+    t_3d_object* crate = place({"CRATE", 0.0f, 6.0f, 0.0f});
+    reset_render_lists();
+    t_render_list* list = allocate_render_list();
+    set_current_render_list(list);
+    add_3d_object_to_render_list(*crate);
+    host_gpu_simulate_device_loss();
+    EXPECT_EQ(present_frame(), 0);
+    ASSERT_EQ(device_usable, 0);
+    EXPECT_EQ(begin_3d_scene(SCENE_MODE_CAMERA), 0);
+    EXPECT_NE(list->opaque_head, nullptr) << "the list is left as it was";
+    EXPECT_EQ(get_render_list_usage().entries, 1);
+    EXPECT_EQ(present_frame(), 0);
+    ASSERT_EQ(device_usable, 1);
+}
+
+TEST_F(scene_3d, screen_space_objects_draw_in_the_layout_space)
+{
+    // Screen space turns x over (the projection's -1/320): a mirrored instance faces the viewer.
+    t_3d_object* crate = place({"CRATE", 0.0f, 0.0f, 0.0f});
+    crate->scale = {-100.0f, 100.0f, 100.0f};
+    set_matrix_row(crate->matrix, MATRIX_ROW_POSITION, {-160.0f, -60.0f, 300.0f});
+    crate->draw_flags |= OBJECT_DRAW_FLAG_REVERSED_WINDING;
+    // Layout depths are far beyond the race view's fog.
+    set_3d_fogmode(view, FOG_MODE_OFF);
+    set_current_3d_view(view);
+    clear_frame();
+    reset_render_lists();
+    set_current_render_list(allocate_render_list());
+    ASSERT_EQ(begin_3d_scene(SCENE_MODE_SCREEN_SPACE), 1);
+    add_3d_object_to_render_list_unculled(*crate);
+    draw_render_list_screen_space(1);
+    end_3d_scene();
+    read_frame("screen_space");
+    // x = -160 lands at 0.5 of the width to the right of the middle, y = -60 a quarter down.
+    // The crate spans 120 layout units: 120 pixels at 640 x 480.
+    const t_rgba middle = pixel(WIDTH / 2 + WIDTH / 4, HEIGHT / 2);
+    EXPECT_FALSE(pixel_near(middle, 0x10, 0x20, 0x30, 12)) << "the crate";
+    EXPECT_TRUE(pixel_near(pixel(WIDTH / 2 + WIDTH / 4 + 64, HEIGHT / 2), 0x10, 0x20, 0x30, 2));
+    EXPECT_FALSE(pixel_near(pixel(WIDTH / 2 + WIDTH / 4 + 56, HEIGHT / 2), 0x10, 0x20, 0x30, 12));
+    EXPECT_TRUE(pixel_near(pixel(20, 20), 0x10, 0x20, 0x30, 2));
+}
+
 using scene_3d_death = scene_3d;
 
 TEST_F(scene_3d_death, eleventh_render_list_and_a_moved_camera_are_fatal)
