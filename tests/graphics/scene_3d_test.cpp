@@ -540,6 +540,33 @@ TEST_F(scene_3d, screen_space_objects_draw_in_the_layout_space)
     EXPECT_TRUE(pixel_near(pixel(20, 20), 0x10, 0x20, 0x30, 2));
 }
 
+TEST_F(scene_3d, parts_draw_at_their_pose_and_animation_records_move_or_hide_them)
+{
+    t_3d_object* stack = place({"STACK", 0.0f, 6.0f, 0.0f});
+    const t_vector3 on_top{0.0f, 1.45f, 5.75f};
+    const t_vector3 to_the_side{1.5f, 1.45f, 5.75f};
+    draw({stack});
+    read_frame("parts");
+    EXPECT_TRUE(pixel_near(at(on_top), 255, 255, 160, 8)) << "the lamp stands on the crate";
+
+    // Node 0 is the level (the crate), node 1 the lamp.
+    t_3d_part_animation animations[2] = {};
+    animations[1] = {
+        PART_ANIMATION_ANIMATED | PART_ANIMATION_VISIBLE, {1.5f, 1.2f, 0.0f}, {}, {1, 1, 1}, 1.0f};
+    stack->part_animations = animations;
+    draw({stack});
+    read_frame("parts_moved");
+    EXPECT_TRUE(pixel_near(at(to_the_side), 255, 255, 160, 8)) << "moved by its record";
+    EXPECT_FALSE(pixel_near(at(on_top), 255, 255, 160, 8));
+
+    animations[1].flags = PART_ANIMATION_ANIMATED;
+    draw({stack});
+    read_frame();
+    EXPECT_FALSE(pixel_near(at(to_the_side), 255, 255, 160, 8)) << "hidden by its record";
+    EXPECT_FALSE(pixel_near(at(on_top), 255, 255, 160, 8));
+    stack->part_animations = nullptr;
+}
+
 using scene_3d_death = scene_3d;
 
 TEST_F(scene_3d_death, eleventh_render_list_and_a_moved_camera_are_fatal)
