@@ -518,9 +518,10 @@ void create_track_effect_objects()
             }
         }
         if (sector.reflection_piece != nullptr) {
-            int32_t count = 0;
-            get_3d_object_translucent_textures(sector.reflection_piece->object_id, count);
-            if (count > 0) {
+            // Reflections are drawn in one opaque pass.
+            const t_3d_object_record& reflection = *get_3d_object_record(sector.reflection_piece->object_id);
+            const t_3d_geometry_record* geometry = get_3d_geometry_record(reflection.main_geometry);
+            if (geometry != nullptr && geometry->translucent.batch_count > 0) {
                 fatal_error("Unable to have translucent textures on a track sector reflection object");
             }
             add_object_textures(texture_list(TRACK_TEXTURES_REFLECTION), nullptr,

@@ -58,8 +58,9 @@ bool get_cell(float x, float z, int32_t& column, int32_t& row)
         return false;
     }
     const float inverse = 1.0f / grid.cell_size;
-    return get_cell_coordinate(x - grid.origin_x, inverse, column) &&
-           get_cell_coordinate(z - grid.origin_z, inverse, row);
+    const bool column_found = get_cell_coordinate(x - grid.origin_x, inverse, column);
+    const bool row_found = get_cell_coordinate(z - grid.origin_z, inverse, row);
+    return column_found && row_found;
 }
 
 void unlink_from_sector(t_track_object_instance& entry)
