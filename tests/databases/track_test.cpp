@@ -194,6 +194,18 @@ TEST_F(track, unloading_leaves_no_block_and_every_load_has_a_new_stamp)
     EXPECT_EQ(track_load_state.id_stamp, 1);
 }
 
+TEST_F(track, the_console_command_loads_from_the_packed_folders_when_asked)
+{
+    fs::rename("3ddata/tracks/testtrack", "3ddata/testtrack");
+    copy_folder("3ddata/testtrack", "3ddata/tracks.xb/testtrack");
+    set_packed_track_folders(1);
+    set_console_line("track testtrack");
+    run_console_line();
+    set_packed_track_folders(0);
+    EXPECT_NE(track_load_state.database, NO_3D_OBJECT);
+    EXPECT_EQ(track_sectors.grid.cell_count, 16);
+}
+
 TEST_F(track, cells_are_found_by_truncation_toward_zero)
 {
     load_track("testtrack");
