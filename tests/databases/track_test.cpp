@@ -1,6 +1,8 @@
 // The track code on the builder's test track (content/3ddata/tracks/testtrack) and its broken
 // siblings (content/3ddata/test/tracks).
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "databases/track/track_sectors.h"
 #include "graphics/engine3d/view_3d.h"
 #include "graphics/objects/object_database.h"
+#include "graphics/objects/object_instance.h"
 #include "graphics/objects/object_names.h"
 #include "platform/console.h"
 #include "platform/memory.h"
@@ -490,6 +493,101 @@ TEST_F(track, visible_cells_are_gathered_ring_by_ring)
     set_current_3d_view(nullptr);
     free_memory(view);
     set_track_scene_hooks({});
+}
+
+namespace {
+
+std::vector<t_track_texture_projection> projections;
+std::vector<const t_3d_object*> receivers;
+t_vector3 flare_position;
+
+}  // namespace
+
+// A shadow 4 x 8 m across the corner of four cells falls on the road pieces of all four.
+TEST_F(track, a_car_shadow_falls_on_every_road_piece_under_it)
+{
+    load_track("testtrack");
+    t_track_scene_hooks hooks{};
+    hooks.add_texture_projection = [](t_3d_object& receiver, const t_track_texture_projection& projection) {
+        receivers.push_back(&receiver);
+        projections.push_back(projection);
+        return true;
+    };
+    hooks.add_to_render_list = [](t_3d_object&) { return 1; };
+    hooks.queue_deferred_draw = [](int32_t kind, uint32_t, const t_vector3& position, float) {
+        if (kind == DEFERRED_DRAW_SUN_FLARE) {
+            flare_position = position;
+        }
+    };
+    set_track_scene_hooks(hooks);
+    t_3d_object* car = create_3d_object(find_3d_object_by_name(track_load_state.database, "SHADOW_CASTER"));
+    matrix_from_angles_and_position(car->matrix, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 1.0f);
+    projections.clear();
+    receivers.clear();
+    project_car_shadow_on_track({car, {0.5f, 0.0f, 1.0f}, 0.5f, 1}, 0);
+    ASSERT_EQ(receivers.size(), 4u);
+    for (int32_t column : {1, 2}) {
+        for (int32_t row : {1, 2}) {
+            const t_3d_object* road = get_track_sector(column, row)->road_piece;
+            EXPECT_NE(std::find(receivers.begin(), receivers.end(), road), receivers.end());
+            EXPECT_NE(road->draw_flags & OBJECT_DRAW_FLAG_RECEIVES_PROJECTIONS, 0);
+        }
+    }
+    EXPECT_EQ(projections[0].colour, 0x7F000000u);
+    EXPECT_FLOAT_EQ(projections[0].scale_u, 1000.0f / 4.0f);
+    EXPECT_FLOAT_EQ(projections[0].scale_v, 1000.0f / 8.0f);
+    EXPECT_FLOAT_EQ(matrix_element(projections[0].projector, 3, 1), 1000.0f);
+    destroy_3d_object(car);
+
+    // Gathering the cells starts the next frame's projections afresh.
+    t_matrix camera{};
+    set_identity_matrix(camera);
+    set_matrix_row(camera, 3, {0.0f, 2.0f, -200.0f});
+    t_3d_view* view = create_3d_view();
+    set_3d_view_viewport(view, 0, 0, 640, 480);
+    set_3d_view_clip_range(view, 10000.0f, 0.25f, 1.0f, 0.0f);
+    set_3d_view_centre(view, 320.0f, 240.0f);
+    set_3d_view_projection(view, 640.0f, 480.0f, 1.5707964f, 1.2870022f, APPROXIMATION_FIELD_OF_VIEW);
+    set_3d_view_camera(view, &camera);
+    set_current_3d_view(view);
+    t_track_sector* visible[16];
+    ASSERT_GT(gather_visible_track_sectors(3, {0.0f, 2.0f, -100.0f}, visible, 16), 0);
+    for (int32_t column : {1, 2}) {
+        EXPECT_EQ(get_track_sector(column, 1)->road_piece->draw_flags & OBJECT_DRAW_FLAG_RECEIVES_PROJECTIONS,
+                  0);
+        EXPECT_EQ(get_track_sector(column, 1)->road_piece->attachment, nullptr);
+    }
+    // The sun flare sits 3000 m from the camera toward the sun.
+    queue_sun_flare();
+    const t_vector4& toward = track_load_state.lighting.sun_flare_direction;
+    EXPECT_NEAR(flare_position.y, 2.0f - 3000.0f * toward.y, 1e-2f);
+    set_current_3d_view(nullptr);
+    free_memory(view);
+    set_track_scene_hooks({});
+}
+
+TEST(track_queues, never_grow_past_their_capacity)
+{
+    t_screen* textures[20];
+    t_track_texture_list list{0, 12, textures};
+    t_screen* offered[30];
+    for (int32_t i = 0; i < 30; ++i) {
+        offered[i] = reinterpret_cast<t_screen*>(static_cast<uintptr_t>(16 * (i % 15) + 16));
+    }
+    add_unique_track_textures(list, offered, 30);  // 15 distinct, twice
+    EXPECT_EQ(list.count, 12);
+    EXPECT_EQ(list.textures[11], offered[11]);
+    add_unique_track_textures(list, offered, 5);
+    EXPECT_EQ(list.count, 12);
+
+    clear_track_draw_queue();
+    t_3d_object items[TRACK_DRAW_QUEUE_CAPACITY + 1]{};
+    for (t_3d_object& item : items) {
+        add_to_track_draw_queue(&item);
+    }
+    EXPECT_EQ(track_sectors.draw_queue_count, TRACK_DRAW_QUEUE_CAPACITY);
+    EXPECT_EQ(track_sectors.draw_queue[TRACK_DRAW_QUEUE_CAPACITY - 1], &items[TRACK_DRAW_QUEUE_CAPACITY - 1]);
+    clear_track_draw_queue();
 }
 
 TEST(track_config_file, lines_set_their_values)

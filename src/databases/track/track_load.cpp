@@ -123,31 +123,15 @@ void clear_texture_list(t_track_texture_list& list)
     list.count = 0;
 }
 
-// Adds the textures the list lacks, in order; a texture that finds the list full is left out.
-void add_unique_textures(t_track_texture_list& list, t_screen* const* textures, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i) {
-        t_screen* texture = textures[i];
-        if (std::find(list.textures, list.textures + list.count, texture) != list.textures + list.count) {
-            continue;
-        }
-        if (list.count >= list.capacity) {
-            debug_printf("TRACKINI: texture list full (%d)", list.capacity);
-            return;
-        }
-        list.textures[list.count++] = texture;
-    }
-}
-
 void add_object_textures(t_track_texture_list& opaque_list, t_track_texture_list* translucent_list,
                          t_3d_object_id object)
 {
     int32_t count = 0;
     t_screen* const* opaque = get_3d_object_opaque_textures(object, count);
-    add_unique_textures(opaque_list, opaque, count);
+    add_unique_track_textures(opaque_list, opaque, count);
     t_screen* const* translucent = get_3d_object_translucent_textures(object, count);
     if (translucent_list != nullptr) {
-        add_unique_textures(*translucent_list, translucent, count);
+        add_unique_track_textures(*translucent_list, translucent, count);
     }
 }
 
@@ -708,6 +692,21 @@ void allocate_texture_list(t_track_texture_list& list, int32_t capacity)
 }
 
 }  // namespace
+
+void add_unique_track_textures(t_track_texture_list& list, t_screen* const* textures, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        t_screen* texture = textures[i];
+        if (std::find(list.textures, list.textures + list.count, texture) != list.textures + list.count) {
+            continue;
+        }
+        if (list.count >= list.capacity) {
+            debug_printf("TRACKINI: texture list full (%d)", list.capacity);
+            return;
+        }
+        list.textures[list.count++] = texture;
+    }
+}
 
 int32_t get_track_group_count(const t_3d_object_record& group)
 {

@@ -22,6 +22,9 @@ struct t_track_texture_list {
     t_screen** textures;
 };
 
+// Adds the textures the list lacks, in order; those that find it full are left out.
+void add_unique_track_textures(t_track_texture_list& list, t_screen* const* textures, int32_t count);
+
 enum t_track_texture_list_kind : int32_t {
     TRACK_TEXTURES_ROAD_AND_SCENERY,
     TRACK_TEXTURES_REFLECTION,
