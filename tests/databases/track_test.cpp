@@ -61,6 +61,8 @@ protected:
             copy_folder(bad.path(), fs::path("3ddata/tracks") / bad.path().filename());
         }
         init_track_module();
+        // The file layer makes its tables at the first mapped file and keeps them.
+        free_3d_object_database(load_3d_object_database("3ddata\\tracks\\testtrack"));
         blocks_before = memory_statistics.live_blocks;
     }
     void TearDown() override
