@@ -18,6 +18,7 @@
 #include "databases/track/track_elevation.h"
 #include "databases/track/track_load.h"
 #include "databases/track/track_sectors.h"
+#include "graphics/engine3d/render_lists.h"
 #include "graphics/engine3d/view_3d.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/object_instance.h"
@@ -428,42 +429,63 @@ TEST_F(track, animations_step_every_quarter_second_and_flashes_rearm)
 
 namespace {
 
-std::vector<t_3d_object*> drawn;
 std::vector<uint32_t> flash_colours;
+t_vector3 flare_position;
+
+struct t_view_from_above {
+    t_matrix camera;
+    t_3d_view* view;
+};
+
+// A wide view straight down from `height` over the point.
+t_view_from_above look_down(t_point above, float height)
+{
+    t_view_from_above result{};
+    set_identity_matrix(result.camera);
+    set_matrix_row(result.camera, 1, {0.0f, 0.0f, 1.0f});
+    set_matrix_row(result.camera, 2, {0.0f, -1.0f, 0.0f});
+    set_matrix_row(result.camera, 3, {above.x, height, above.z});
+    result.view = create_3d_view();
+    set_3d_view_viewport(result.view, 0, 0, 640, 480);
+    set_3d_view_clip_range(result.view, 10000.0f, 0.25f, 1.0f, 0.0f);
+    set_3d_view_centre(result.view, 320.0f, 240.0f);
+    set_3d_view_projection(result.view, 640.0f, 480.0f, 2.4f, 2.2f, APPROXIMATION_FINEST);
+    return result;
+}
+
+void make_current(t_view_from_above& view)
+{
+    set_3d_view_camera(view.view, &view.camera);
+    set_current_3d_view(view.view);
+}
+
+void release(t_view_from_above& view)
+{
+    set_current_3d_view(nullptr);
+    free_memory(view.view);
+}
 
 }  // namespace
 
-// From a camera high over cell (1, 1) looking down, every cell is in view: the rings decide.
+// From a camera over cell (1, 1) looking down, every cell is in view: the rings decide.
 TEST_F(track, visible_cells_are_gathered_ring_by_ring)
 {
     load_track("testtrack");
     t_track_scene_hooks hooks{};
-    hooks.add_to_render_list = [](t_3d_object& instance) {
-        drawn.push_back(&instance);
-        return 1;
-    };
     hooks.queue_deferred_draw = [](int32_t kind, uint32_t colour, const t_vector3&, float size) {
         EXPECT_EQ(kind, DEFERRED_DRAW_CAMERA_FLASH);
         EXPECT_FLOAT_EQ(size, 2.0f);
         flash_colours.push_back(colour);
     };
     set_track_scene_hooks(hooks);
-    t_matrix camera{};
-    set_identity_matrix(camera);
     const t_point above = in_cell(1, 1, 0.0f, 0.0f);
-    set_matrix_row(camera, 1, {0.0f, 0.0f, 1.0f});
-    set_matrix_row(camera, 2, {0.0f, -1.0f, 0.0f});
-    set_matrix_row(camera, 3, {above.x, 5000.0f, above.z});
-    t_3d_view* view = create_3d_view();
-    set_3d_view_viewport(view, 0, 0, 640, 480);
-    set_3d_view_clip_range(view, 10000.0f, 0.25f, 1.0f, 0.0f);
-    set_3d_view_centre(view, 320.0f, 240.0f);
-    set_3d_view_projection(view, 640.0f, 480.0f, 1.5707964f, 1.2870022f, APPROXIMATION_FIELD_OF_VIEW);
-    set_3d_view_camera(view, &camera);
-    set_current_3d_view(view);
+    t_view_from_above view = look_down(above, 120.0f);
+    make_current(view);
+    reset_render_lists();
+    set_current_render_list(allocate_render_list());
 
     t_track_sector* visible[32];
-    const t_vector3 position{above.x, 5000.0f, above.z};
+    const t_vector3 position{above.x, 120.0f, above.z};
     struct t_ring_case {
         int32_t radius;
         int32_t cells;
@@ -477,7 +499,8 @@ TEST_F(track, visible_cells_are_gathered_ring_by_ring)
     EXPECT_EQ(gather_visible_track_sectors(3, position, visible, 4), 4);  // never past the output
 
     // A flash in its last tenth of a second is queued, brightening toward 255.
-    drawn.clear();
+    reset_render_lists();
+    set_current_render_list(allocate_render_list());
     flash_colours.clear();
     track_sectors.camera_flash_entries[0].timer = 0.05f;
     for (int32_t i = 1; i < track_sectors.camera_flash_count; ++i) {
@@ -487,84 +510,75 @@ TEST_F(track, visible_cells_are_gathered_ring_by_ring)
     ASSERT_EQ(flash_colours.size(), 1u);
     EXPECT_EQ(flash_colours[0], 0x7F7F7F7Fu);
     // Road and scenery pieces while gathering, then near, movable and far objects.
-    EXPECT_EQ(drawn.size(), 16u);
-    drawn.clear();
+    EXPECT_EQ(get_render_list_usage().entries, 16);
     add_track_sectors_to_render_list(visible, count);
-    EXPECT_EQ(drawn.size(), 2u + 2u + 2u);
+    EXPECT_EQ(get_render_list_usage().entries, 16 + 2 + 2 + 2);
 
-    set_current_3d_view(nullptr);
-    free_memory(view);
+    reset_render_lists();
+    release(view);
     set_track_scene_hooks({});
 }
-
-namespace {
-
-std::vector<t_track_texture_projection> projections;
-std::vector<const t_3d_object*> receivers;
-t_vector3 flare_position;
-
-}  // namespace
 
 // A shadow 4 x 8 m across the corner of four cells falls on the road pieces of all four.
 TEST_F(track, a_car_shadow_falls_on_every_road_piece_under_it)
 {
     load_track("testtrack");
     t_track_scene_hooks hooks{};
-    hooks.add_texture_projection = [](t_3d_object& receiver, const t_track_texture_projection& projection) {
-        receivers.push_back(&receiver);
-        projections.push_back(projection);
-        return true;
-    };
-    hooks.add_to_render_list = [](t_3d_object&) { return 1; };
     hooks.queue_deferred_draw = [](int32_t kind, uint32_t, const t_vector3& position, float) {
         if (kind == DEFERRED_DRAW_SUN_FLARE) {
             flare_position = position;
         }
     };
+    int32_t shadow_texture = 0;  // any address names the texture here
+    hooks.shadow_texture = reinterpret_cast<t_screen*>(&shadow_texture);
     set_track_scene_hooks(hooks);
     t_3d_object* car = create_3d_object(find_3d_object_by_name(track_load_state.database, "SHADOW_CASTER"));
     matrix_from_angles_and_position(car->matrix, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 1.0f);
-    projections.clear();
-    receivers.clear();
     project_car_shadow_on_track({car, {0.5f, 0.0f, 1.0f}, 0.5f, 1}, 0);
-    ASSERT_EQ(receivers.size(), 4u);
+    destroy_3d_object(car);
     for (int32_t column : {1, 2}) {
         for (int32_t row : {1, 2}) {
-            const t_3d_object* road = get_track_sector(column, row)->road_piece;
-            EXPECT_NE(std::find(receivers.begin(), receivers.end(), road), receivers.end());
-            EXPECT_NE(road->draw_flags & OBJECT_DRAW_FLAG_RECEIVES_PROJECTIONS, 0);
+            const t_track_sector& sector = *get_track_sector(column, row);
+            EXPECT_NE(sector.road_piece->draw_flags & OBJECT_DRAW_FLAG_RECEIVES_PROJECTIONS, 0);
+            EXPECT_EQ(sector.road_piece->attachment, sector.road_attachment);
+            ASSERT_NE(sector.road_attachment->projections, nullptr);
+            EXPECT_EQ(sector.road_attachment->projections->texture, hooks.shadow_texture);
         }
     }
-    EXPECT_EQ(projections[0].colour, 0x7F000000u);
-    EXPECT_FLOAT_EQ(projections[0].scale_u, 1000.0f / 4.0f);
-    EXPECT_FLOAT_EQ(projections[0].scale_v, 1000.0f / 8.0f);
-    EXPECT_FLOAT_EQ(matrix_element(projections[0].projector, 3, 1), 1000.0f);
-    destroy_3d_object(car);
+    EXPECT_EQ(get_track_sector(0, 1)->road_attachment->projections, nullptr);
+    // The shadow's texture spans the 4 x 8 m under the caster: its centre and its side edge.
+    const t_texture_projection& projection = *get_track_sector(1, 1)->road_attachment->projections;
+    t_matrix world_to_texture{};
+    multiply_matrices(world_to_texture, projection.world_to_projector, projection.projector_to_texture);
+    struct t_spot {
+        t_vector4 world;
+        float u;
+        float v;
+    };
+    for (const t_spot& spot :
+         {t_spot{{0.5f, 0.0f, 1.0f, 1.0f}, 0.5f, 0.5f}, t_spot{{2.5f, 0.0f, 1.0f, 1.0f}, 1.0f, 0.5f},
+          t_spot{{0.5f, 0.0f, 5.0f, 1.0f}, 0.5f, 0.0f}}) {
+        t_vector4 texture{};
+        transform_vector4(texture, world_to_texture, spot.world);
+        EXPECT_NEAR(texture.x / texture.z, spot.u, 1e-4f);
+        EXPECT_NEAR(texture.y / texture.z, spot.v, 1e-4f);
+    }
 
     // Gathering the cells starts the next frame's projections afresh.
-    t_matrix camera{};
-    set_identity_matrix(camera);
-    set_matrix_row(camera, 3, {0.0f, 2.0f, -200.0f});
-    t_3d_view* view = create_3d_view();
-    set_3d_view_viewport(view, 0, 0, 640, 480);
-    set_3d_view_clip_range(view, 10000.0f, 0.25f, 1.0f, 0.0f);
-    set_3d_view_centre(view, 320.0f, 240.0f);
-    set_3d_view_projection(view, 640.0f, 480.0f, 1.5707964f, 1.2870022f, APPROXIMATION_FIELD_OF_VIEW);
-    set_3d_view_camera(view, &camera);
-    set_current_3d_view(view);
+    t_view_from_above view = look_down(in_cell(1, 1, 0.0f, 0.0f), 120.0f);
+    make_current(view);
+    reset_render_lists();
+    set_current_render_list(allocate_render_list());
     t_track_sector* visible[16];
-    ASSERT_GT(gather_visible_track_sectors(3, {0.0f, 2.0f, -100.0f}, visible, 16), 0);
-    for (int32_t column : {1, 2}) {
-        EXPECT_EQ(get_track_sector(column, 1)->road_piece->draw_flags & OBJECT_DRAW_FLAG_RECEIVES_PROJECTIONS,
-                  0);
-        EXPECT_EQ(get_track_sector(column, 1)->road_piece->attachment, nullptr);
-    }
+    ASSERT_EQ(gather_visible_track_sectors(3, {-32.0f, 120.0f, -32.0f}, visible, 16), 16);
+    EXPECT_EQ(get_track_sector(1, 1)->road_attachment->projections, nullptr);
+    EXPECT_EQ(get_track_sector(1, 1)->road_piece->draw_flags & OBJECT_DRAW_FLAG_RECEIVES_PROJECTIONS, 0);
     // The sun flare sits 3000 m from the camera toward the sun.
     queue_sun_flare();
     const t_vector4& toward = track_load_state.lighting.sun_flare_direction;
-    EXPECT_NEAR(flare_position.y, 2.0f - 3000.0f * toward.y, 1e-2f);
-    set_current_3d_view(nullptr);
-    free_memory(view);
+    EXPECT_NEAR(flare_position.y, 120.0f - 3000.0f * toward.y, 1e-2f);
+    reset_render_lists();
+    release(view);
     set_track_scene_hooks({});
 }
 
@@ -573,8 +587,9 @@ TEST(track_queues, never_grow_past_their_capacity)
     t_screen* textures[20];
     t_track_texture_list list{0, 12, textures};
     t_screen* offered[30];
+    int32_t names[15];  // any address names a texture here
     for (int32_t i = 0; i < 30; ++i) {
-        offered[i] = reinterpret_cast<t_screen*>(static_cast<uintptr_t>(16 * (i % 15) + 16));
+        offered[i] = reinterpret_cast<t_screen*>(&names[i % 15]);
     }
     add_unique_track_textures(list, offered, 30);  // 15 distinct, twice
     EXPECT_EQ(list.count, 12);

@@ -11,7 +11,8 @@
 #include "databases/track/track_config.h"
 #include "databases/track/track_elevation.h"
 #include "databases/track/track_sectors.h"
-#include "graphics/engine3d/vertex_shaders.h"
+#include "graphics/engine3d/material_drawing.h"
+#include "graphics/engine3d/render_lists.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/object_detail.h"
 #include "graphics/objects/object_instance.h"
@@ -223,7 +224,7 @@ void size_grid(const char* track_name)
 }
 
 void place_piece(t_block_cursor& cursor, const t_3d_object_record& group, int32_t index,
-                 t_3d_object* t_track_sector::*slot, bool link_to_sector)
+                 t_3d_object* t_track_sector::*slot, bool receives_shadows)
 {
     const t_track_placement placement = get_track_placement(group, index);
     t_track_sector* sector = find_track_sector_at(placement.position.x, placement.position.z);
@@ -233,17 +234,17 @@ void place_piece(t_block_cursor& cursor, const t_3d_object_record& group, int32_
     t_3d_object* instance = construct_in_block(cursor, placement.object);
     matrix_from_angles_and_position(instance->matrix, placement.angles.x, 0.0f, 0.0f, placement.position.x,
                                     placement.position.y, placement.position.z);
-    if (link_to_sector) {
-        link_track_sector_object(placement.object, placement.position);
+    if (receives_shadows) {
+        instance->attachment = sector->road_attachment;
     }
     sector->*slot = instance;
 }
 
 void place_pieces(t_block_cursor& cursor, const t_3d_object_record* group, t_3d_object* t_track_sector::*slot,
-                  bool link_to_sector)
+                  bool receives_shadows)
 {
     for (int32_t i = 0; group != nullptr && i < get_track_group_count(*group); ++i) {
-        place_piece(cursor, *group, i, slot, link_to_sector);
+        place_piece(cursor, *group, i, slot, receives_shadows);
     }
 }
 
@@ -263,16 +264,22 @@ void build_grid()
     auto* cell_pointers = reinterpret_cast<t_track_sector**>(block + rows * sizeof(t_track_sector**));
     grid.cells = reinterpret_cast<t_track_sector*>(reinterpret_cast<uint8_t*>(cell_pointers) +
                                                    cells * sizeof(t_track_sector*));
+    auto* attachments = reinterpret_cast<t_3d_instance_attachment*>(
+        block + round_up(rows * sizeof(t_track_sector**) + cells * sizeof(t_track_sector*) +
+                         cells * sizeof(t_track_sector)));
     for (std::size_t c = 0; c < cells; ++c) {
         new (&grid.cells[c]) t_track_sector{};
         cell_pointers[c] = &grid.cells[c];
+        grid.cells[c].road_attachment = new (&attachments[c]) t_3d_instance_attachment{};
     }
     for (std::size_t r = 0; r < rows; ++r) {
         grid.row_table[r] = cell_pointers + r * static_cast<std::size_t>(grid.columns);
     }
     t_block_cursor cursor{block + tables, block + size};
+    // The pieces are drawn through their matrices; they are not baked into the database's buffers,
+    // which hold one copy of a geometry that several cells may share.
     place_pieces(cursor, s.road, &t_track_sector::road_piece, true);
-    place_pieces(cursor, s.scenery, &t_track_sector::scenery_piece, true);
+    place_pieces(cursor, s.scenery, &t_track_sector::scenery_piece, false);
     place_pieces(cursor, s.reflection, &t_track_sector::reflection_piece, false);
 }
 
@@ -537,12 +544,10 @@ void create_track_effect_objects()
     }
     const t_track_scene_hooks& hooks = track_scene_hooks;
     t_screen* const* fx = s.effect_textures;
-    if (fx[TRACK_EFFECT_TRACK_SPECULAR] != nullptr && hooks.set_specular_object) {
-        hooks.set_specular_object(fx[TRACK_EFFECT_TRACK_SPECULAR]);
+    if (fx[TRACK_EFFECT_TRACK_SPECULAR] != nullptr) {
+        set_track_specular_object(fx[TRACK_EFFECT_TRACK_SPECULAR]);
     }
-    if (hooks.set_specular_material) {
-        hooks.set_specular_material(fx[TRACK_EFFECT_TRACK_REFLECTION]);
-    }
+    set_track_specular_material(fx[TRACK_EFFECT_TRACK_REFLECTION]);
     if (hooks.clear_glow_sprite_slots) {
         hooks.clear_glow_sprite_slots();
     }

@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "databases/track/track_load.h"
+#include "graphics/engine3d/material_drawing.h"
+#include "graphics/engine3d/render_lists.h"
 #include "graphics/engine3d/view_3d.h"
+#include "graphics/objects/database_buffers.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/object_instance.h"
 #include "graphics/objects/sub_objects.h"
@@ -107,17 +110,18 @@ void visit_sector(int32_t column, int32_t row, int32_t ring, t_track_sector** vi
     visible[count++] = sector;
     if (sector->road_piece != nullptr) {
         t_3d_object& road = *sector->road_piece;
-        const int32_t added =
-            track_scene_hooks.add_to_render_list ? track_scene_hooks.add_to_render_list(road) : 0;
+        const int32_t added = add_3d_object_to_render_list(road);
         if (added != 0 && sector->tyre_marks != nullptr && track_scene_hooks.queue_tyre_marks) {
             track_scene_hooks.queue_tyre_marks(sector->tyre_marks);
         }
         // The car shadows of this frame are projected afresh.
-        road.attachment = nullptr;
+        if (sector->road_attachment != nullptr) {
+            sector->road_attachment->projections = nullptr;
+        }
         road.draw_flags = static_cast<uint8_t>(road.draw_flags & ~OBJECT_DRAW_FLAG_RECEIVES_PROJECTIONS);
     }
-    if (sector->scenery_piece != nullptr && track_scene_hooks.add_to_render_list) {
-        track_scene_hooks.add_to_render_list(*sector->scenery_piece);
+    if (sector->scenery_piece != nullptr) {
+        add_3d_object_to_render_list(*sector->scenery_piece);
     }
     if (sector->camera_flashes != nullptr && track_scene_hooks.queue_deferred_draw) {
         const t_camera_flash_block& block = *sector->camera_flashes;
@@ -133,8 +137,8 @@ void visit_sector(int32_t column, int32_t row, int32_t ring, t_track_sector** vi
 
 void add_if_set(t_3d_object* instance)
 {
-    if (instance != nullptr && track_scene_hooks.add_to_render_list) {
-        track_scene_hooks.add_to_render_list(*instance);
+    if (instance != nullptr) {
+        add_3d_object_to_render_list(*instance);
     }
 }
 
@@ -383,9 +387,34 @@ void add_track_sectors_to_render_list(t_track_sector* const* visible, int32_t co
     }
 }
 
+void make_shadow_projection(t_texture_projection& projection, const t_matrix& projector, float scale_u,
+                            float scale_v)
+{
+    // World to the projector's frame: the frame's rotation transposed, then its position.
+    t_matrix& to_projector = projection.world_to_projector;
+    set_identity_matrix(to_projector);
+    const t_vector3 position = get_matrix_row(projector, 3);
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        const t_vector3 row = get_matrix_row(projector, axis);
+        matrix_element(to_projector, 0, axis) = row.x;
+        matrix_element(to_projector, 1, axis) = row.y;
+        matrix_element(to_projector, 2, axis) = row.z;
+        matrix_element(to_projector, 3, axis) = -dot_product(position, row);
+    }
+    // A perspective along the projector's forward axis: (u w, v w, w), w the distance.
+    t_matrix& to_texture = projection.projector_to_texture;
+    to_texture.element.fill(0.0f);
+    matrix_element(to_texture, 0, 0) = scale_u;
+    matrix_element(to_texture, 1, 1) = -scale_v;
+    matrix_element(to_texture, 2, 0) = 0.5f;
+    matrix_element(to_texture, 2, 1) = 0.5f;
+    matrix_element(to_texture, 2, 2) = 1.0f;
+    matrix_element(to_texture, 3, 3) = 1.0f;
+}
+
 void project_car_shadow_on_track(const t_track_shadow_caster& caster, int32_t projection_index)
 {
-    if (caster.car == nullptr || track_scene_hooks.add_texture_projection == nullptr) {
+    if (caster.car == nullptr) {
         return;
     }
     const t_3d_bounding_box* box = get_3d_object_secondary_geometry(caster.car->object_id);
@@ -414,40 +443,38 @@ void project_car_shadow_on_track(const t_track_shadow_caster& caster, int32_t pr
             first = false;
         }
     }
-    t_track_texture_projection projection{};
-    matrix_from_angles_and_position(projection.projector, heading, -HALF_PI, 0.0f, caster.position.x,
+    t_matrix projector{};
+    matrix_from_angles_and_position(projector, heading, -HALF_PI, 0.0f, caster.position.x,
                                     caster.position.y + SHADOW_PROJECTOR_HEIGHT, caster.position.z);
-    t_screen* target = projection_index < SHADOW_TARGET_COUNT && track_scene_hooks.get_shadow_target
-                           ? track_scene_hooks.get_shadow_target(projection_index)
-                           : nullptr;
-    if (target != nullptr) {
-        projection.texture = target;
-        projection.scale_u = SHADOW_TARGET_SCALE_U;
-        projection.scale_v = SHADOW_TARGET_SCALE_V;
-    } else {
+    t_screen* texture =
+        projection_index < SHADOW_TARGET_COUNT ? get_effect_target_d(projection_index) : nullptr;
+    float scale_u = SHADOW_TARGET_SCALE_U;
+    float scale_v = SHADOW_TARGET_SCALE_V;
+    if (texture == nullptr) {
         const float width = (box->max_x - box->min_x) * SHADOW_BOX_SCALE;
         const float length = (box->max_z - box->min_z) * SHADOW_BOX_SCALE;
-        if (!(width > 0.0f) || !(length > 0.0f)) {
+        if (!(width > 0.0f) || !(length > 0.0f) || track_scene_hooks.shadow_texture == nullptr) {
             return;
         }
-        projection.texture = track_scene_hooks.shadow_texture;
-        projection.scale_u = SHADOW_PROJECTOR_HEIGHT / width;
-        projection.scale_v = SHADOW_PROJECTOR_HEIGHT / length;
+        texture = track_scene_hooks.shadow_texture;
+        scale_u = SHADOW_PROJECTOR_HEIGHT / width;
+        scale_v = SHADOW_PROJECTOR_HEIGHT / length;
     }
-    const uint32_t alpha =
-        caster.use_own_alpha != 0
-            ? static_cast<uint32_t>(static_cast<int32_t>(caster.shadow_alpha * 255.0f)) & 0xFFu
-            : track_load_state.lighting.sun_light_colour >> 24;
-    projection.colour = alpha << 24;
     for (int32_t row = first_row; row <= last_row; ++row) {
         for (int32_t column = first_column; column <= last_column; ++column) {
             t_track_sector* sector = get_track_sector(column, row);
-            if (sector == nullptr || sector->road_piece == nullptr) {
+            if (sector == nullptr || sector->road_piece == nullptr || sector->road_attachment == nullptr) {
                 continue;
             }
-            if (!track_scene_hooks.add_texture_projection(*sector->road_piece, projection)) {
+            t_texture_projection* projection = allocate_texture_projection();
+            if (projection == nullptr) {
                 return;
             }
+            make_shadow_projection(*projection, projector, scale_u, scale_v);
+            projection->texture = texture;
+            projection->additive = 0;
+            projection->next = sector->road_attachment->projections;
+            sector->road_attachment->projections = projection;
             sector->road_piece->draw_flags |= OBJECT_DRAW_FLAG_RECEIVES_PROJECTIONS;
         }
     }

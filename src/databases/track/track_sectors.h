@@ -12,11 +12,13 @@
 #include "platform/maths/maths_vector.h"
 
 struct t_screen;
+struct t_texture_projection;
 struct t_tyre_mark_strip;  // a list head of the track effects
 struct t_3d_object_database;
 struct t_3d_object_record;
 struct t_3d_object_extra_record;
 struct t_track_object_instance;
+struct t_3d_instance_attachment;
 
 struct t_camera_flash {
     t_vector3 position;
@@ -38,6 +40,8 @@ struct t_track_sector {
     t_camera_flash_block* camera_flashes;
     t_track_object_instance* dynamic_head;  // the movable objects now in the cell
     t_tyre_mark_strip* tyre_marks;
+    // The road piece's attachment: the car shadows projected onto it this frame.
+    t_3d_instance_attachment* road_attachment;
 };
 
 // A movable placed object (cone, board): reset to its placed pose at every race start.
@@ -117,29 +121,13 @@ void update_track_animations(float delta_time);
 
 // ---- Drawing ----
 
-// What the scene drawing and the track effects offer the track; registered by the game's scene
-// code. Any hook may be null, and its step is then skipped.
-struct t_track_texture_projection {
-    t_matrix projector;  // the projector's frame, looking down from above the caster
-    t_screen* texture;
-    float scale_u;    // projector distance over the texture's extent on the ground, across
-    float scale_v;    // and along
-    uint32_t colour;  // 0xAARRGGBB
-};
+// What the track effects and the race view's deferred drawing offer the track; registered by the
+// game's scene code. Any hook may be null, and its step is then skipped.
 struct t_track_scene_hooks {
-    // 1 when the instance was queued for drawing, 0 when it was culled.
-    int32_t (*add_to_render_list)(t_3d_object& instance);
-    // Pushes a projection onto the receiver's projection chain (its attachment); false when the
-    // scene has no room left.
-    bool (*add_texture_projection)(t_3d_object& receiver, const t_track_texture_projection& projection);
     // A sprite drawn after the scene (t_deferred_draw_kind).
     void (*queue_deferred_draw)(int32_t kind, uint32_t colour, const t_vector3& position, float size);
-    // The texture that the effect targets name for a shadow caster, null for none.
-    t_screen* (*get_shadow_target)(int32_t projection_index);
     void (*queue_tyre_marks)(t_tyre_mark_strip* strips);
-    // The track's effect textures for the specular passes, glow sprites and effect objects.
-    void (*set_specular_object)(t_screen* texture);
-    void (*set_specular_material)(t_screen* texture);
+    // The track's glow sprites and effect objects.
     void (*clear_glow_sprite_slots)();
     void (*set_glow_sprite_slot)(int32_t slot, t_screen* texture, t_screen* second_texture);
     void (*set_effect_object)(int32_t slot, t_screen* texture);
@@ -152,6 +140,11 @@ enum t_deferred_draw_kind : int32_t {
     DEFERRED_DRAW_SUN_FLARE = 0,
     DEFERRED_DRAW_CAMERA_FLASH = 4,
 };
+
+// The projector of a car shadow: a perspective from SHADOW_PROJECTOR_HEIGHT above the caster;
+// the texture covers the ground extent that scale_u and scale_v give (height / extent).
+void make_shadow_projection(t_texture_projection& projection, const t_matrix& projector, float scale_u,
+                            float scale_v);
 
 // Writes at most `capacity` cells, nearest rings first; returns how many.
 int32_t gather_visible_track_sectors(int32_t ring_radius, const t_vector3& camera_position,
