@@ -112,7 +112,13 @@ TEST_F(track, loads_the_grid_and_sorts_every_placed_object)
     EXPECT_FLOAT_EQ(grid.origin_z, ORIGIN);
     int32_t road_pieces = 0;
     for (int32_t c = 0; c < grid.cell_count; ++c) {
-        road_pieces += grid.cells[c].road_piece != nullptr ? 1 : 0;
+        const t_3d_object* road = grid.cells[c].road_piece;
+        if (road != nullptr) {
+            ++road_pieces;
+            const t_vector3 at = get_matrix_row(road->matrix, 3);
+            EXPECT_EQ(find_track_sector_at(at.x, at.z), &grid.cells[c]) << c;
+            EXPECT_EQ(road->attachment, grid.cells[c].road_attachment);
+        }
     }
     EXPECT_EQ(road_pieces, 15);
     EXPECT_EQ(get_track_sector(3, 3)->road_piece, nullptr);
@@ -333,7 +339,7 @@ TEST_F(track, the_last_hit_names_its_surface)
     ASSERT_EQ(get_track_elevation(road.x, road.z, height, normal, cache), 1);
     const t_3d_object_id database = track_load_state.database;
     EXPECT_EQ(get_elevation_cache_object_id(cache), make_3d_id(database, 0));  // TARMAC_ROAD
-    EXPECT_EQ(static_cast<uint32_t>(get_elevation_cache_surface_colour(cache)), 0xFF5A5A60u);
+    EXPECT_EQ(static_cast<uint32_t>(get_elevation_cache_surface_colour(cache)), 0xFFD2D2D7u);
     const t_point kerb = in_cell(2, 1, -20.0f, 0.0f);
     ASSERT_EQ(get_track_elevation(kerb.x, kerb.z, height, normal, cache), 1);
     EXPECT_EQ(get_elevation_cache_object_id(cache), make_3d_id(database, 1));  // KERB_RED

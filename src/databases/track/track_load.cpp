@@ -254,19 +254,18 @@ void build_grid()
     t_track_grid& grid = track_sectors.grid;
     const auto rows = static_cast<std::size_t>(grid.rows);
     const auto cells = static_cast<std::size_t>(grid.cell_count);
-    const std::size_t tables = round_up(rows * sizeof(t_track_sector**) + cells * sizeof(t_track_sector*) +
-                                        cells * sizeof(t_track_sector));
+    // Row table, cell pointers, cells, the road pieces' attachments, then the instances.
+    const std::size_t cells_at = rows * sizeof(t_track_sector**) + cells * sizeof(t_track_sector*);
+    const std::size_t attachments_at = round_up(cells_at + cells * sizeof(t_track_sector));
+    const std::size_t tables = round_up(attachments_at + cells * sizeof(t_3d_instance_attachment));
     const std::size_t size = tables + sum_instance_sizes(s.road) + sum_instance_sizes(s.scenery) +
                              sum_instance_sizes(s.reflection);
     auto* block = static_cast<uint8_t*>(allocate_memory(size));
     s.grid_block = block;
     grid.row_table = reinterpret_cast<t_track_sector***>(block);
     auto* cell_pointers = reinterpret_cast<t_track_sector**>(block + rows * sizeof(t_track_sector**));
-    grid.cells = reinterpret_cast<t_track_sector*>(reinterpret_cast<uint8_t*>(cell_pointers) +
-                                                   cells * sizeof(t_track_sector*));
-    auto* attachments = reinterpret_cast<t_3d_instance_attachment*>(
-        block + round_up(rows * sizeof(t_track_sector**) + cells * sizeof(t_track_sector*) +
-                         cells * sizeof(t_track_sector)));
+    grid.cells = reinterpret_cast<t_track_sector*>(block + cells_at);
+    auto* attachments = reinterpret_cast<t_3d_instance_attachment*>(block + attachments_at);
     for (std::size_t c = 0; c < cells; ++c) {
         new (&grid.cells[c]) t_track_sector{};
         cell_pointers[c] = &grid.cells[c];
