@@ -33,3 +33,10 @@ void set_championship_race(int32_t race_index, int32_t track_index, int32_t laps
     state.track_index = track_index;
     state.laps = laps;
 }
+
+void start_championship_race(int32_t advance)
+{
+    if (advance == 1) {
+        ++state.race_index;
+    }
+}

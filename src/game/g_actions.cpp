@@ -8,6 +8,7 @@ namespace {
 
 struct t_game_flow_state {
     std::array<int32_t, GAME_FLOW_FLAG_COUNT> flags{};
+    int32_t repeat_weekend = 0;
 };
 
 t_game_flow_state state;
@@ -36,4 +37,14 @@ int32_t get_game_flow_flag(int32_t flag)
 void clear_game_flow_flags()
 {
     state.flags.fill(0);
+}
+
+void set_weekend_repeat_flag(int32_t value)
+{
+    state.repeat_weekend = value;
+}
+
+int32_t get_weekend_repeat_flag()
+{
+    return state.repeat_weekend;
 }

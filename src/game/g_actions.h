@@ -17,3 +17,8 @@ enum t_game_flow_flag : int32_t {
 void set_game_flow_flag(int32_t flag, int32_t value);
 int32_t get_game_flow_flag(int32_t flag);
 void clear_game_flow_flags();
+
+// Set by the choice to race the weekend again; while set, the after-weekend step is skipped for
+// single races and time trials.
+void set_weekend_repeat_flag(int32_t value);
+int32_t get_weekend_repeat_flag();

@@ -6,6 +6,7 @@ struct t_replay_state {
     int32_t mode = REPLAY_MODE_IDLE;
     int32_t last_recorded_row = -1;
     int32_t end_reached = 0;
+    int32_t available = 0;
 };
 
 t_replay_state state;
@@ -44,4 +45,14 @@ void stop_replay_playback()
 int32_t replay_end_reached()
 {
     return state.end_reached;
+}
+
+int32_t replay_available()
+{
+    return state.available;
+}
+
+void clear_replay_available()
+{
+    state.available = 0;
 }

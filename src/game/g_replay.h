@@ -18,5 +18,8 @@ void record_frame_rate_row(int32_t row);
 int32_t play_frame_rate_row();
 // Ends playback at the end of the recorded events.
 void stop_replay_playback();
+// The flag that a recorded replay can be viewed.
+int32_t replay_available();
+void clear_replay_available();
 // 1 once playback has reached the end of the events.
 int32_t replay_end_reached();

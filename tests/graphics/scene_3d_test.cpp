@@ -177,6 +177,22 @@ protected:
         y = static_cast<int32_t>(view->centre_y - view->scale_y * c.y / c.z);
     }
 
+    // The summed channels of the pixels within `radius` of a point's place on the screen.
+    int64_t brightness_around(const t_vector3& point, int32_t radius)
+    {
+        int32_t cx = 0;
+        int32_t cy = 0;
+        screen_of(point, cx, cy);
+        int64_t sum = 0;
+        for (int32_t y = cy - radius; y <= cy + radius; ++y) {
+            for (int32_t x = cx - radius; x <= cx + radius; ++x) {
+                const t_rgba p = pixel(x, y);
+                sum += p.red + p.green + p.blue;
+            }
+        }
+        return sum;
+    }
+
     t_rgba at(const t_vector3& point)
     {
         int32_t x = 0;
@@ -365,6 +381,193 @@ TEST_F(scene_3d, one_texture_stage_draws_second_textures_in_a_pass_of_their_own)
     EXPECT_TRUE(yellow) << "the stripes come from the second pass";
     host_gpu_clear_capability_limits();
     read_device_capabilities();
+}
+
+// The shaded car with its reflections, then without them (black environment maps and no
+// environment texture), at each count of texture stages: every path must add reflections.
+TEST_F(scene_3d, reflections_add_on_four_two_and_one_texture_stages)
+{
+    t_3d_object* car = place({"CAR", 0.0f, 5.0f, 0.4f});
+    const t_vector3 roof{0.0f, 0.7f, 5.0f};
+    for (int32_t stages : {4, 2, 1}) {
+        t_host_gpu_capabilities limits = host_gpu_capabilities();
+        limits.texture_stages = stages;
+        host_gpu_limit_capabilities(limits);
+        read_device_capabilities();
+        set_environment_texture(texture("SKY"));
+        set_current_effect_target_a(get_effect_target_a(0));
+        set_current_effect_target_b(get_effect_target_b(0));
+        draw({car});
+        read_frame(("reflections_" + std::to_string(stages) + "_stages").c_str());
+        const int64_t reflected = brightness_around(roof, 30);
+        set_environment_texture(nullptr);
+        set_current_effect_target_a(nullptr);
+        set_current_effect_target_b(nullptr);
+        draw({car});
+        read_frame();
+        const int64_t plain = brightness_around(roof, 30);
+        EXPECT_GT(reflected, plain + plain / 20) << stages << " stages";
+        EXPECT_GT(at(roof).red, 40) << stages << " stages: the car itself is drawn";
+    }
+    host_gpu_clear_capability_limits();
+    read_device_capabilities();
+}
+
+TEST_F(scene_3d, a_texture_projected_onto_a_receiver_lights_it_where_it_falls)
+{
+    // The track is pre-lit; its projections are drawn over it before the lit objects. The
+    // projector's square lies inside one cell of the ground's checker.
+    constexpr float CENTRE_X = -5.0f;
+    constexpr float CENTRE_Z = 11.0f;
+    t_3d_object* ground = place({"GROUND", 0.0f, 16.0f, 0.0f});
+    draw({ground});
+    read_frame();
+    std::vector<int32_t> plain;
+    for (float x = -0.45f; x < 0.45f; x += 0.05f) {
+        plain.push_back(brightness(at({CENTRE_X + x, 0.0f, CENTRE_Z})));
+    }
+
+    // A projector straight down: (x, z) onto the texture, one unit a side; past the square the
+    // clamped edge texels repeat.
+    t_texture_projection projection{};
+    set_identity_matrix(projection.world_to_projector);
+    projection.projector_to_texture.element.fill(0.0f);
+    matrix_element(projection.projector_to_texture, 0, 0) = 1.0f;
+    matrix_element(projection.projector_to_texture, 3, 0) = 0.5f - CENTRE_X;
+    matrix_element(projection.projector_to_texture, 2, 1) = 1.0f;
+    matrix_element(projection.projector_to_texture, 3, 1) = 0.5f - CENTRE_Z;
+    matrix_element(projection.projector_to_texture, 3, 2) = 1.0f;
+    projection.texture = texture("STRIPE");
+    projection.additive = 0;
+    t_3d_instance_attachment attachment{};
+    attachment.projections = &projection;
+    ground->attachment = &attachment;
+    ground->draw_flags |= OBJECT_DRAW_FLAG_RECEIVES_PROJECTIONS;
+    draw({ground});
+    read_frame("projected_texture");
+    // Across the square: the stripes' yellow cells add, their clear cells leave the ground.
+    bool lit = false;
+    bool clear = false;
+    std::size_t i = 0;
+    for (float x = -0.45f; x < 0.45f; x += 0.05f, ++i) {
+        const int32_t gain = brightness(at({CENTRE_X + x, 0.0f, CENTRE_Z})) - plain[i];
+        lit = lit || gain > 150;
+        clear = clear || std::abs(gain) <= 3;
+    }
+    EXPECT_TRUE(lit);
+    EXPECT_TRUE(clear);
+    ground->attachment = nullptr;
+}
+
+TEST_F(scene_3d, an_instance_with_its_own_light_set_draws_in_that_light)
+{
+    t_3d_object* crate = place({"CRATE", 0.0f, 6.0f, 0.0f});
+    const t_vector3 top{0.0f, 1.2f, 6.0f};
+    draw({crate});
+    read_frame();
+    const t_rgba sunlit = at(top);
+    t_3d_instance_attachment attachment{};
+    attachment.light = {{0.0f, 0.0f, 0.6f}, {0.0f, 0.0f, 0.0f}, 1.0f, {0.0f, -1.0f, 0.0f}};
+    crate->attachment = &attachment;
+    crate->draw_flags |= OBJECT_DRAW_FLAG_OWN_LIGHT_SET;
+    draw({crate});
+    read_frame("own_light");
+    const t_rgba blue_lit = at(top);
+    EXPECT_LT(blue_lit.red, 10);
+    EXPECT_GT(blue_lit.blue, 10);
+    EXPECT_GT(sunlit.red, blue_lit.red + 50);
+    crate->attachment = nullptr;
+    crate->draw_flags &= static_cast<uint8_t>(~OBJECT_DRAW_FLAG_OWN_LIGHT_SET);
+}
+
+TEST_F(scene_3d, a_silhouette_along_the_light_fills_the_shadow_target)
+{
+    create_effect_targets_de(1, 64, 64);
+    ASSERT_NE(get_effect_target_d(0), nullptr);
+    t_3d_object* car = place({"CAR", 0.0f, 0.0f, 0.0f});
+    render_object_silhouette_texture(*car, 0, {0.0f, -1.0f, 0.0f});
+    clear_frame();
+    ASSERT_EQ(begin_device_scene(), 1);
+    draw_screen_as_quad(0.0f, 0.0f, 256.0f, 256.0f, 0xFFFFFFFFU, get_effect_target_d(0));
+    end_device_scene();
+    read_frame("silhouette");
+    // The car seen from above: 1.6 by 3.2 inside a square of its radius, so red in the middle
+    // and black at the corners.
+    EXPECT_GT(pixel(128, 128).red, 200);
+    EXPECT_LT(pixel(128, 128).green, 30);
+    EXPECT_LT(pixel(4, 4).red, 30);
+    EXPECT_LT(pixel(250, 128).red, 30) << "narrower than long";
+}
+
+TEST_F(scene_3d, a_scene_the_device_cannot_begin_draws_nothing_and_keeps_the_lists)
+{
+    t_3d_object* crate = place({"CRATE", 0.0f, 6.0f, 0.0f});
+    reset_render_lists();
+    t_render_list* list = allocate_render_list();
+    set_current_render_list(list);
+    add_3d_object_to_render_list(*crate);
+    host_gpu_simulate_device_loss();
+    EXPECT_EQ(present_frame(), 0);
+    ASSERT_EQ(device_usable, 0);
+    EXPECT_EQ(begin_3d_scene(SCENE_MODE_CAMERA), 0);
+    EXPECT_NE(list->opaque_head, nullptr) << "the list is left as it was";
+    EXPECT_EQ(get_render_list_usage().entries, 1);
+    EXPECT_EQ(present_frame(), 0);
+    ASSERT_EQ(device_usable, 1);
+}
+
+TEST_F(scene_3d, screen_space_objects_draw_in_the_layout_space)
+{
+    // Screen space turns x over (the projection's -1/320): a mirrored instance faces the viewer.
+    t_3d_object* crate = place({"CRATE", 0.0f, 0.0f, 0.0f});
+    crate->scale = {-100.0f, 100.0f, 100.0f};
+    set_matrix_row(crate->matrix, MATRIX_ROW_POSITION, {-160.0f, -60.0f, 300.0f});
+    crate->draw_flags |= OBJECT_DRAW_FLAG_REVERSED_WINDING;
+    // Layout depths are far beyond the race view's fog.
+    set_3d_fogmode(view, FOG_MODE_OFF);
+    set_current_3d_view(view);
+    clear_frame();
+    reset_render_lists();
+    set_current_render_list(allocate_render_list());
+    ASSERT_EQ(begin_3d_scene(SCENE_MODE_SCREEN_SPACE), 1);
+    add_3d_object_to_render_list_unculled(*crate);
+    draw_render_list_screen_space(1);
+    end_3d_scene();
+    read_frame("screen_space");
+    // x = -160 lands at 0.5 of the width to the right of the middle, y = -60 a quarter down.
+    // The crate spans 120 layout units: 120 pixels at 640 x 480.
+    const t_rgba middle = pixel(WIDTH / 2 + WIDTH / 4, HEIGHT / 2);
+    EXPECT_FALSE(pixel_near(middle, 0x10, 0x20, 0x30, 12)) << "the crate";
+    EXPECT_TRUE(pixel_near(pixel(WIDTH / 2 + WIDTH / 4 + 64, HEIGHT / 2), 0x10, 0x20, 0x30, 2));
+    EXPECT_FALSE(pixel_near(pixel(WIDTH / 2 + WIDTH / 4 + 56, HEIGHT / 2), 0x10, 0x20, 0x30, 12));
+    EXPECT_TRUE(pixel_near(pixel(20, 20), 0x10, 0x20, 0x30, 2));
+}
+
+TEST_F(scene_3d, parts_draw_at_their_pose_and_animation_records_move_or_hide_them)
+{
+    t_3d_object* stack = place({"STACK", 0.0f, 6.0f, 0.0f});
+    const t_vector3 on_top{0.0f, 1.45f, 5.75f};
+    const t_vector3 to_the_side{1.5f, 1.45f, 5.75f};
+    draw({stack});
+    read_frame("parts");
+    EXPECT_TRUE(pixel_near(at(on_top), 255, 255, 160, 8)) << "the lamp stands on the crate";
+
+    // Node 0 is the level (the crate), node 1 the lamp.
+    t_3d_part_animation animations[2] = {};
+    animations[1] = {
+        PART_ANIMATION_ANIMATED | PART_ANIMATION_VISIBLE, {1.5f, 1.2f, 0.0f}, {}, {1, 1, 1}, 1.0f};
+    stack->part_animations = animations;
+    draw({stack});
+    read_frame("parts_moved");
+    EXPECT_TRUE(pixel_near(at(to_the_side), 255, 255, 160, 8)) << "moved by its record";
+    EXPECT_FALSE(pixel_near(at(on_top), 255, 255, 160, 8));
+
+    animations[1].flags = PART_ANIMATION_ANIMATED;
+    draw({stack});
+    read_frame();
+    EXPECT_FALSE(pixel_near(at(to_the_side), 255, 255, 160, 8)) << "hidden by its record";
+    EXPECT_FALSE(pixel_near(at(on_top), 255, 255, 160, 8));
+    stack->part_animations = nullptr;
 }
 
 using scene_3d_death = scene_3d;

@@ -443,14 +443,14 @@ void draw_two_pass_lit(const t_queue_item& item, uint32_t serial)
     draw_batch(record, *item.batch, serial);
 }
 
-// Fixed-function lighting; luminous and faded materials draw in their own colour.
-void draw_lit_batch(const t_queue_item& item, uint32_t serial)
+// Fixed-function lighting; materials with a flag of own_colour_flags draw in their own colour.
+void draw_lit_batch_as(const t_queue_item& item, uint32_t serial, uint8_t own_colour_flags)
 {
     const t_draw_record& record = *item.record;
     const t_material material = decode_material_record(*record.database, *item.batch, record.fade);
     bind_geometry_buffers(*record.geometry);
     set_record_world(record);
-    const bool own_colour = is_luminous(material.flags);
+    const bool own_colour = (material.flags & own_colour_flags) != 0;
     const uint32_t colour_argument = own_colour ? HOST_ARGUMENT_FACTOR : HOST_ARGUMENT_DIFFUSE;
     set_render_state_flushing(HOST_GPU_LIGHTING, own_colour ? 0 : 1);
     if (own_colour) {
@@ -467,6 +467,12 @@ void draw_lit_batch(const t_queue_item& item, uint32_t serial)
     stage_alpha(0, operation, HOST_ARGUMENT_TEXTURE, colour_argument);
     stage_off(1);
     draw_batch(record, *item.batch, serial);
+}
+
+// Opaque: only luminous materials are unlit.
+void draw_lit_batch(const t_queue_item& item, uint32_t serial)
+{
+    draw_lit_batch_as(item, serial, BATCH_FLAG_LUMINOUS);
 }
 
 t_vertex_shader_id shaded_shader(uint8_t flags)
@@ -818,7 +824,9 @@ void flush_projected_textures()
     if (materials.receiver_head == nullptr) {
         return;
     }
-    set_render_state_flushing(HOST_GPU_LIGHTING, 1);
+    // The projected texture times the receiver's vertex colour (white for lit geometry): its
+    // light falls on the track as the track is lit.
+    set_render_state_flushing(HOST_GPU_LIGHTING, 0);
     set_render_state_flushing(HOST_GPU_SPECULAR, 0);
     set_render_state_flushing(HOST_GPU_BLEND, 1);
     set_render_state_flushing(HOST_GPU_ALPHA_TEST, 1);
@@ -828,7 +836,6 @@ void flush_projected_textures()
     set_render_state_flushing(HOST_GPU_AMBIENT_SOURCE, HOST_COLOUR_SOURCE_MATERIAL);
     set_render_state_flushing(HOST_GPU_SPECULAR_SOURCE, HOST_COLOUR_SOURCE_MATERIAL);
     set_render_state_flushing(HOST_GPU_EMISSIVE_SOURCE, HOST_COLOUR_SOURCE_MATERIAL);
-    set_emissive_material(OPAQUE_WHITE);
     stage_colour(0, HOST_STAGE_MODULATE, HOST_ARGUMENT_TEXTURE, HOST_ARGUMENT_DIFFUSE);
     stage_alpha(0, HOST_STAGE_MODULATE, HOST_ARGUMENT_TEXTURE, HOST_ARGUMENT_DIFFUSE);
     stage_off(1);
@@ -1008,8 +1015,9 @@ void draw_translucent_plain(t_draw_record& record)
         const t_3d_primitive_batch& batch = part.batches[b];
         const t_queue_item item{&batch, &record, nullptr};
         set_translucent_blending(batch.flags);
-        draw_lit_batch(item, get_material_texture_serial(
-                                 decode_material_record(*record.database, batch, record.fade).textures[0]));
+        const t_material material = decode_material_record(*record.database, batch, record.fade);
+        draw_lit_batch_as(item, get_material_texture_serial(material.textures[0]),
+                          BATCH_FLAG_FADE | BATCH_FLAG_LUMINOUS);
     }
 }
 
@@ -1025,7 +1033,8 @@ void draw_translucent_shaded(t_draw_record& record)
         set_translucent_blending(batch.flags);
         if (!use_shader(geometry, is_luminous(batch.flags) ? SHADER_LUMINOUS : SHADER_BASE)) {
             const t_queue_item item{&batch, &record, nullptr};
-            draw_lit_batch(item, get_material_texture_serial(material.textures[0]));
+            draw_lit_batch_as(item, get_material_texture_serial(material.textures[0]),
+                              BATCH_FLAG_FADE | BATCH_FLAG_LUMINOUS);
             continue;
         }
         set_geometry_constants(record);
@@ -1265,6 +1274,9 @@ void render_object_silhouette_texture(t_3d_object& instance, int32_t target_inde
     set_register(SHADER_REGISTER_EYE, object_light.x, object_light.y, object_light.z, 0.0f);
     set_register(SHADER_REGISTER_DIFFUSE, 1.0f, 0.0f, 0.0f, 1.0f);
     t_screen* previous = get_render_target_screen();
+    // The silhouette's alpha is what the track's projection blends by: write it too.
+    const uint32_t colour_write = get_cached_render_state(HOST_GPU_COLOUR_WRITE);
+    set_render_state_flushing(HOST_GPU_COLOUR_WRITE, COLOUR_WRITE_ALL);
     set_render_target(large);
     host_gpu_set_viewport(0, 0, large->width, large->height, 0.0f, 1.0f);
     host_gpu_clear(HOST_CLEAR_COLOUR, OPAQUE_BLACK, 1.0f);
@@ -1327,6 +1339,7 @@ void render_object_silhouette_texture(t_3d_object& instance, int32_t target_inde
     set_render_state_flushing(HOST_GPU_DEPTH_TEST, 1);
     set_render_state_flushing(HOST_GPU_DEPTH_WRITE, 1);
     set_render_state_flushing(HOST_GPU_CLIPPING, 1);
+    set_render_state_flushing(HOST_GPU_COLOUR_WRITE, colour_write);
     set_vertex_shader(VERTEX_FORMAT_XYZ_DIFFUSE_TEX1);
 }
 

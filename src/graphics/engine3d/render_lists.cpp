@@ -222,39 +222,75 @@ void draw_geometry(t_object_drawing& drawing, t_3d_object_id geometry_id, const 
     }
 }
 
-// A node's own placement: heading a, pitch -b, roll -c about its offset from the parent.
-t_matrix node_matrix(const t_vector3& offset, const t_vector3& angles, const t_matrix& parent)
+// A part's placement and fade: the database's, the owner's pose of a movable node, or the
+// instance's animation record.
+struct t_part_pose {
+    bool visible;
+    t_vector3 offset;
+    t_vector3 angles;
+    t_vector3 scale;
+    float fade;
+};
+
+t_part_pose part_pose(const t_3d_object& instance, const t_3d_sub_object_node& node,
+                      const t_3d_node_state* state)
+{
+    t_part_pose pose{
+        (node.flags & NODE_FLAG_VISIBLE) != 0, node.offset, node.angles, {1.0f, 1.0f, 1.0f}, 1.0f};
+    if (state != nullptr && state->movable != nullptr) {
+        const t_3d_movable_node_state& moved = *state->movable;
+        pose.visible = (moved.flags & NODE_STATE_FLAG_VISIBLE) != 0;
+        pose.offset = {moved.offset.x, moved.offset.y, moved.offset.z};
+        pose.angles = {moved.angles.x, moved.angles.y, moved.angles.z};
+    }
+    if (instance.part_animations != nullptr) {
+        const t_3d_object_record& object = *get_3d_object_record(instance.object_id);
+        const std::ptrdiff_t index = &node - object.top_level_nodes;
+        if (index >= 0 && index < object.node_count) {
+            const t_3d_part_animation& animation = instance.part_animations[index];
+            if ((animation.flags & PART_ANIMATION_ANIMATED) != 0) {
+                pose = {(animation.flags & PART_ANIMATION_VISIBLE) != 0, animation.position, animation.angles,
+                        animation.scale, animation.fade};
+            }
+        }
+    }
+    return pose;
+}
+
+t_matrix part_matrix(const t_part_pose& pose, const t_matrix& parent)
 {
     t_matrix local{};
-    matrix_from_angles_and_position(local, angles.x, -angles.y, -angles.z, offset.x, offset.y, offset.z);
+    matrix_from_angles_and_position(local, pose.angles.x, -pose.angles.y, -pose.angles.z, pose.offset.x,
+                                    pose.offset.y, pose.offset.z);
+    const float scale[3] = {pose.scale.x, pose.scale.y, pose.scale.z};
+    for (int32_t row = 0; row < 3; ++row) {
+        for (int32_t column = 0; column < 3; ++column) {
+            matrix_element(local, row, column) *= scale[row];
+        }
+    }
     t_matrix out{};
     multiply_matrices(out, local, parent);
     return out;
 }
 
+const t_3d_node_state* child_state(const t_3d_node_state* state, int32_t child)
+{
+    return state != nullptr && state->children != nullptr ? &state->children[child] : nullptr;
+}
+
 void draw_node(t_object_drawing& drawing, const t_3d_sub_object_node& node, const t_3d_node_state* state,
                const t_matrix& parent, int32_t depth)
 {
-    bool visible = (node.flags & NODE_FLAG_VISIBLE) != 0;
-    t_vector3 offset = node.offset;
-    t_vector3 angles = node.angles;
-    if (state != nullptr && state->movable != nullptr) {
-        const t_3d_movable_node_state& pose = *state->movable;
-        visible = (pose.flags & NODE_STATE_FLAG_VISIBLE) != 0;
-        offset = {pose.offset.x, pose.offset.y, pose.offset.z};
-        angles = {pose.angles.x, pose.angles.y, pose.angles.z};
-    }
-    if (!visible || depth > MAXIMUM_SUB_OBJECT_DEPTH) {
+    const t_part_pose pose = part_pose(*drawing.instance, node, state);
+    if (!pose.visible || depth > MAXIMUM_SUB_OBJECT_DEPTH) {
         return;
     }
-    const t_matrix world = node_matrix(offset, angles, parent);
+    const t_matrix world = part_matrix(pose, parent);
     if (get_3d_id_index(node.geometry_id) != NO_GEOMETRY_INDEX) {
-        draw_geometry(drawing, node.geometry_id, world, 1.0f);
+        draw_geometry(drawing, node.geometry_id, world, pose.fade);
     }
     for (int32_t i = 0; i < node.child_count; ++i) {
-        const t_3d_node_state* child =
-            state != nullptr && state->children != nullptr ? &state->children[i] : nullptr;
-        draw_node(drawing, node.children[i], child, world, depth + 1);
+        draw_node(drawing, node.children[i], child_state(state, i), world, depth + 1);
     }
 }
 
@@ -537,28 +573,20 @@ t_matrix get_3d_geometry_camera_transform(const t_matrix& world, t_vector4& rela
 
 namespace {
 
-void visit_node(const t_3d_sub_object_node& node, const t_3d_node_state* state, const t_matrix& parent,
-                int32_t depth, const std::function<void(t_3d_object_id, const t_matrix&)>& visit)
+void visit_node(const t_3d_object& instance, const t_3d_sub_object_node& node, const t_3d_node_state* state,
+                const t_matrix& parent, int32_t depth,
+                const std::function<void(t_3d_object_id, const t_matrix&)>& visit)
 {
-    bool visible = (node.flags & NODE_FLAG_VISIBLE) != 0;
-    t_vector3 offset = node.offset;
-    t_vector3 angles = node.angles;
-    if (state != nullptr && state->movable != nullptr) {
-        visible = (state->movable->flags & NODE_STATE_FLAG_VISIBLE) != 0;
-        offset = {state->movable->offset.x, state->movable->offset.y, state->movable->offset.z};
-        angles = {state->movable->angles.x, state->movable->angles.y, state->movable->angles.z};
-    }
-    if (!visible || depth > MAXIMUM_SUB_OBJECT_DEPTH) {
+    const t_part_pose pose = part_pose(instance, node, state);
+    if (!pose.visible || depth > MAXIMUM_SUB_OBJECT_DEPTH) {
         return;
     }
-    const t_matrix placed = node_matrix(offset, angles, parent);
+    const t_matrix placed = part_matrix(pose, parent);
     if (get_3d_id_index(node.geometry_id) != NO_GEOMETRY_INDEX) {
         visit(node.geometry_id, placed);
     }
     for (int32_t i = 0; i < node.child_count; ++i) {
-        const t_3d_node_state* child =
-            state != nullptr && state->children != nullptr ? &state->children[i] : nullptr;
-        visit_node(node.children[i], child, placed, depth + 1, visit);
+        visit_node(instance, node.children[i], child_state(state, i), placed, depth + 1, visit);
     }
 }
 
@@ -580,7 +608,7 @@ void for_each_3d_object_geometry(const t_3d_object& instance, int32_t level,
     } else if (object.top_level_nodes != nullptr && object.detail_level_count > 0) {
         const t_3d_node_state* state =
             instance.node_states != nullptr ? &instance.node_states[level] : nullptr;
-        visit_node(object.top_level_nodes[level], state, identity, 0, visit);
+        visit_node(instance, object.top_level_nodes[level], state, identity, 0, visit);
     }
 }
 

@@ -43,6 +43,21 @@ struct t_3d_instance_attachment {
     t_texture_projection* projections;
 };
 
+enum t_part_animation_flag : uint8_t {
+    PART_ANIMATION_ANIMATED = 0x01,  // the record replaces the part's placement and fade
+    PART_ANIMATION_VISIBLE = 0x02,   // with PART_ANIMATION_ANIMATED: the part is drawn
+};
+
+// The pose of one part of an animated instance. An instance's part_animations is null, or one
+// record per node of its object (all levels), in the object's node order (the levels first).
+struct t_3d_part_animation {
+    uint8_t flags;       // t_part_animation_flag
+    t_vector3 position;  // from the parent, in the parent's axes
+    t_vector3 angles;    // a, b, c as the node's
+    t_vector3 scale;
+    float fade;
+};
+
 enum t_render_entry_kind : int32_t {
     RENDER_ENTRY_OBJECT = 1,
     RENDER_ENTRY_TRANSLUCENT = 4,
