@@ -294,7 +294,7 @@ TEST_F(scene_database, timed_debug_vectors_draw_their_object_along_the_direction
 TEST(tyre_marks, strips_hold_eight_pairs_and_the_oldest_are_taken_back_past_the_limit)
 {
     reset_tyre_marks(10);
-    t_tyre_mark_list first_wheel{};
+    t_tyre_mark_strip* first_wheel = nullptr;
     t_tyre_mark_strip* strip = start_tyre_mark_strip(first_wheel, {0, 0, 0});
     for (int32_t pair = 1; pair < 8; ++pair) {
         ASSERT_EQ(add_tyre_mark_segment(*strip, 1, {0, 0, static_cast<float>(pair)}, {1, 0, 0}), strip);
@@ -312,15 +312,15 @@ TEST(tyre_marks, strips_hold_eight_pairs_and_the_oldest_are_taken_back_past_the_
     EXPECT_FLOAT_EQ(get_tyre_mark_vertex(strip->first_vertex + 15).y, 1.0f + TYRE_MARK_LIFT);
 
     // Nine more strips on a second wheel; the eleventh strip is the first one again.
-    t_tyre_mark_list second_wheel{};
+    t_tyre_mark_strip* second_wheel = nullptr;
     for (int32_t i = 0; i < 9; ++i) {
         start_tyre_mark_strip(second_wheel, {0, 0, 0});
     }
-    EXPECT_EQ(first_wheel.head, strip);
+    EXPECT_EQ(first_wheel, strip);
     t_tyre_mark_strip* again = start_tyre_mark_strip(second_wheel, {5, 0, 5});
     EXPECT_EQ(again, strip);
-    EXPECT_EQ(first_wheel.head, nullptr) << "taken out of its old list";
-    EXPECT_EQ(second_wheel.head, again);
+    EXPECT_EQ(first_wheel, nullptr) << "taken out of its old list";
+    EXPECT_EQ(second_wheel, again);
     EXPECT_EQ(again->vertex_count, 0);
     EXPECT_EQ(again->next->previous, again);
 
@@ -330,7 +330,7 @@ TEST(tyre_marks, strips_hold_eight_pairs_and_the_oldest_are_taken_back_past_the_
 
     // A reset empties every owner's list.
     reset_tyre_marks(0);
-    EXPECT_EQ(second_wheel.head, nullptr);
+    EXPECT_EQ(second_wheel, nullptr);
 }
 
 TEST(engine_start, the_engine_starts_once_with_empty_pools_and_a_reset_light)

@@ -139,18 +139,18 @@ TEST_F(track_effects, tyre_marks_draw_their_queued_strips_of_four_vertices_or_mo
     init_tyre_marks();
     reset_tyre_marks(TYRE_MARK_STRIP_COUNT);
     // A strip standing across the view 10 units ahead, and a stub of one pair beside it.
-    t_tyre_mark_list wheel{};
+    t_tyre_mark_strip* wheel = nullptr;
     t_tyre_mark_strip* strip = start_tyre_mark_strip(wheel, {-2.0f, -2.0f, 10.0f});
     for (int32_t pair = 0; pair < 4; ++pair) {
         const float y = -2.0f + static_cast<float>(pair) * 1.3f;
         ASSERT_NE(add_tyre_mark_segment(*strip, 0xFF40C040U, {-2.0f, y, 10.0f}, {2.0f, y, 10.0f}), nullptr);
     }
-    t_tyre_mark_list stub{};
+    t_tyre_mark_strip* stub = nullptr;
     t_tyre_mark_strip* short_strip = start_tyre_mark_strip(stub, {4.0f, 0.0f, 10.0f});
     add_tyre_mark_segment(*short_strip, 0xFFC04040U, {5.0f, 0.0f, 10.0f}, {6.0f, 0.0f, 10.0f});
     update_tyre_mark_segment(*short_strip, {5.0f, 3.0f, 10.0f}, {6.0f, -3.0f, 10.0f});
-    queue_tyre_mark_strip(&wheel);
-    queue_tyre_mark_strip(&stub);
+    queue_tyre_mark_strip(wheel);
+    queue_tyre_mark_strip(stub);
     queue_tyre_mark_strip(nullptr);
     EXPECT_EQ(get_tyre_mark_queue_count(), 2);
     int32_t drawn = 0;
@@ -167,15 +167,17 @@ TEST_F(track_effects, tyre_marks_draw_their_queued_strips_of_four_vertices_or_mo
 
     // Every strip full: a frame draws 6400 vertices at most.
     reset_tyre_marks(TYRE_MARK_STRIP_COUNT);
-    static t_tyre_mark_list lists[TYRE_MARK_QUEUE_CAPACITY + 1];
+    static t_tyre_mark_strip* lists[TYRE_MARK_QUEUE_CAPACITY + 1];
     for (int32_t s = 0; s < TYRE_MARK_STRIP_COUNT; ++s) {
         t_tyre_mark_strip* full = start_tyre_mark_strip(lists[s % TYRE_MARK_QUEUE_CAPACITY], {0, 0, 10});
         while (full != nullptr) {
             full = add_tyre_mark_segment(*full, 0xFF808080U, {0, 0, 10}, {0.1f, 0, 10});
         }
     }
-    for (t_tyre_mark_list& list : lists) {
-        queue_tyre_mark_strip(&list);
+    // One list more than the queue takes.
+    start_tyre_mark_strip(lists[TYRE_MARK_QUEUE_CAPACITY], {0, 0, 10});
+    for (t_tyre_mark_strip* list : lists) {
+        queue_tyre_mark_strip(list);
     }
     EXPECT_EQ(get_tyre_mark_queue_count(), TYRE_MARK_QUEUE_CAPACITY) << "the 101st list is dropped";
     draw_frame(nullptr, [&drawn] { drawn = draw_tyre_marks(); });
@@ -277,8 +279,8 @@ TEST_F(track_effects, effect_targets_and_database_textures_are_records_of_the_sc
     ASSERT_NE(sign, nullptr);
     EXPECT_NE(sign->flags & SCREEN_FLAG_IN_USE, 0);
 
-    // An effect object's texture is that of its first textured batch.
-    set_effect_object(EFFECT_OBJECT_SPARK, find_3d_object_by_name(database, "CONE"));
+    // The effect slots bind the database textures they were given.
+    set_effect_object(EFFECT_OBJECT_SPARK, get_3d_texture(find_3d_texture_by_name(database, "SIGN")));
     select_effect_object_texture(EFFECT_OBJECT_SPARK);
     EXPECT_EQ(get_cached_texture(0), sign->texture);
     free_3d_object_database(database);

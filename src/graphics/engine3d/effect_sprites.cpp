@@ -8,7 +8,6 @@
 #include "graphics/engine3d/screen_projection.h"
 #include "graphics/engine3d/vertex_shaders.h"
 #include "graphics/engine3d/view_3d.h"
-#include "graphics/objects/object_database.h"
 
 namespace {
 
@@ -18,31 +17,11 @@ constexpr t_vertex_shader SCREEN_SPRITE_FORMAT = {nullptr,
 constexpr int32_t SCREEN_SPRITE_VERTEX_BYTES = sizeof(t_screen_sprite_vertex);
 
 struct t_effect_sprites {
-    t_3d_object_id objects[EFFECT_OBJECT_SLOT_COUNT] = {NO_3D_OBJECT, NO_3D_OBJECT, NO_3D_OBJECT,
-                                                        NO_3D_OBJECT};
-    int32_t next_buffer = 0;
+    t_screen* textures[EFFECT_OBJECT_SLOT_COUNT];
+    int32_t next_buffer;
 };
 
 t_effect_sprites effects;
-
-const t_screen* first_texture_of(t_3d_object_id object)
-{
-    const t_3d_object_record* record = get_3d_object_record(object);
-    const t_3d_geometry_record* geometry = get_3d_geometry_record(record->main_geometry);
-    if (geometry == nullptr) {
-        return nullptr;
-    }
-    const t_3d_texture_table& textures = get_3d_object_database(object)->textures;
-    for (const t_3d_geometry_part* part : {&geometry->opaque, &geometry->translucent}) {
-        for (int32_t b = 0; b < part->batch_count; ++b) {
-            const uint16_t index = part->batches[b].texture_index;
-            if (index != BATCH_UNTEXTURED && index < textures.count) {
-                return textures.handles[index];
-            }
-        }
-    }
-    return nullptr;
-}
 
 bool outside_viewport(const t_screen_point& point, float half_size, const t_viewport_extent& extent)
 {
@@ -65,32 +44,28 @@ void draw_sprite_vertices(const t_screen_sprite_vertex* vertices, int32_t sprite
 
 }  // namespace
 
-void set_effect_object(int32_t slot, t_3d_object_id object)
+void set_effect_object(int32_t slot, t_screen* texture)
 {
     if (slot >= 0 && slot < EFFECT_OBJECT_SLOT_COUNT) {
-        effects.objects[slot] = object;
+        effects.textures[slot] = texture;
     }
 }
 
-t_3d_object_id get_effect_object(int32_t slot)
+t_screen* get_effect_object(int32_t slot)
 {
-    return slot >= 0 && slot < EFFECT_OBJECT_SLOT_COUNT ? effects.objects[slot] : NO_3D_OBJECT;
+    return slot >= 0 && slot < EFFECT_OBJECT_SLOT_COUNT ? effects.textures[slot] : nullptr;
 }
 
 void clear_effect_objects()
 {
-    for (t_3d_object_id& object : effects.objects) {
-        object = NO_3D_OBJECT;
+    for (t_screen*& texture : effects.textures) {
+        texture = nullptr;
     }
 }
 
 void select_effect_object_texture(int32_t slot)
 {
-    const t_3d_object_id object = get_effect_object(slot);
-    if (object == NO_3D_OBJECT) {
-        return;
-    }
-    if (const t_screen* texture = first_texture_of(object)) {
+    if (const t_screen* texture = get_effect_object(slot)) {
         set_texture(0, texture);
     }
 }

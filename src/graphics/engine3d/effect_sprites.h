@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "graphics/objects/object_id.h"
 #include "platform/maths/maths_vector.h"
+
+struct t_screen;
 
 enum t_effect_object_slot : int32_t {
     EFFECT_OBJECT_SMOKE_AND_DUST = 0,
@@ -16,12 +17,12 @@ enum t_effect_object_slot : int32_t {
     EFFECT_OBJECT_SLOT_COUNT
 };
 
-// A slot outside the table is ignored.
-void set_effect_object(int32_t slot, t_3d_object_id object);
-t_3d_object_id get_effect_object(int32_t slot);
+// Each slot holds the texture the track database gives that effect. A slot outside the table is
+// ignored.
+void set_effect_object(int32_t slot, t_screen* texture);
+t_screen* get_effect_object(int32_t slot);
 void clear_effect_objects();
-// Texture stage 0 := the texture of the slot's object: that of the first textured batch of its
-// main geometry. Nothing is bound for an empty slot or an object without texture.
+// Texture stage 0 := the slot's texture; nothing is bound for an empty slot.
 void select_effect_object_texture(int32_t slot);
 
 // Lighting and alpha test off; stage 0 the effect texture times the diffuse colour (colour and

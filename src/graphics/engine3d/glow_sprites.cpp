@@ -34,8 +34,8 @@ constexpr float CHANNEL_MAX = 255.0f;
 constexpr uint32_t OPAQUE = 0xFF000000U;
 
 struct t_glow_slot {
-    const t_screen* texture;
-    const t_screen* data;
+    t_screen* texture;
+    t_screen* data;
 };
 
 struct t_glow_sprites {
@@ -283,7 +283,7 @@ void clear_glow_sprite_slots()
     }
 }
 
-void set_glow_sprite_slot(int32_t slot, const t_screen* texture, const t_screen* data)
+void set_glow_sprite_slot(int32_t slot, t_screen* texture, t_screen* data)
 {
     if (slot >= 0 && slot < GLOW_SPRITE_SLOT_COUNT) {
         glows.slots[slot] = {texture, data};

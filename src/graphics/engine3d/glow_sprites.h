@@ -46,7 +46,7 @@ void release_glow_sprite_resources();
 
 // A slot's texture, and the further texture some types use (the sun's specular sprite).
 void clear_glow_sprite_slots();
-void set_glow_sprite_slot(int32_t slot, const t_screen* texture, const t_screen* data);
+void set_glow_sprite_slot(int32_t slot, t_screen* texture, t_screen* data);
 void set_glow_sprite_source(const t_glow_source* source);
 const t_glow_source* get_glow_sprite_source();
 

@@ -21,7 +21,7 @@ struct t_tyre_marks {
     t_tyre_mark_strip strips[TYRE_MARK_STRIP_COUNT];
     int32_t cursor;
     int32_t limit;
-    t_tyre_mark_list* queue[TYRE_MARK_QUEUE_CAPACITY];
+    t_tyre_mark_strip* queue[TYRE_MARK_QUEUE_CAPACITY];  // list heads
     int32_t queue_count;
     t_host_buffer* buffers[TYRE_MARK_BUFFER_COUNT];
     int32_t current_buffer;
@@ -60,7 +60,7 @@ void unlink_strip(t_tyre_mark_strip& strip)
     if (strip.previous != nullptr) {
         strip.previous->next = strip.next;
     } else {
-        strip.owner->head = strip.next;
+        *strip.owner = strip.next;
     }
     if (strip.next != nullptr) {
         strip.next->previous = strip.previous;
@@ -112,7 +112,7 @@ template <typename t_use> void for_each_drawn_strip(t_use use)
 {
     int32_t placed = 0;
     for (int32_t q = 0; q < marks.queue_count; ++q) {
-        for (const t_tyre_mark_strip* strip = marks.queue[q]->head; strip != nullptr; strip = strip->next) {
+        for (const t_tyre_mark_strip* strip = marks.queue[q]; strip != nullptr; strip = strip->next) {
             if (strip->vertex_count < TYRE_MARK_DRAWN_MINIMUM) {
                 continue;
             }
@@ -153,26 +153,26 @@ void reset_tyre_marks(int32_t limit)
 {
     for (t_tyre_mark_strip& strip : marks.strips) {
         if (strip.owner != nullptr) {
-            strip.owner->head = nullptr;
+            *strip.owner = nullptr;
         }
     }
     reset_pool();
     marks.limit = std::clamp(limit, 1, TYRE_MARK_STRIP_COUNT);
 }
 
-t_tyre_mark_strip* start_tyre_mark_strip(t_tyre_mark_list& list, const t_vector3& point)
+t_tyre_mark_strip* start_tyre_mark_strip(t_tyre_mark_strip*& list_head, const t_vector3& point)
 {
     if (marks.limit == 0) {
         marks.limit = TYRE_MARK_STRIP_COUNT;
     }
     t_tyre_mark_strip& strip = take_strip();
-    strip.owner = &list;
+    strip.owner = &list_head;
     strip.previous = nullptr;
-    strip.next = list.head;
-    if (list.head != nullptr) {
-        list.head->previous = &strip;
+    strip.next = list_head;
+    if (list_head != nullptr) {
+        list_head->previous = &strip;
     }
-    list.head = &strip;
+    list_head = &strip;
     strip.vertex_count = 0;
     strip.write_index = strip.first_vertex;
     strip.last_pair = strip.first_vertex;
@@ -225,10 +225,10 @@ int32_t get_short_tyre_mark_strip_count()
     return marks.short_strips;
 }
 
-void queue_tyre_mark_strip(t_tyre_mark_list* list)
+void queue_tyre_mark_strip(t_tyre_mark_strip* list_head)
 {
-    if (list != nullptr && marks.queue_count < TYRE_MARK_QUEUE_CAPACITY) {
-        marks.queue[marks.queue_count++] = list;
+    if (list_head != nullptr && marks.queue_count < TYRE_MARK_QUEUE_CAPACITY) {
+        marks.queue[marks.queue_count++] = list_head;
     }
 }
 

@@ -27,16 +27,11 @@ struct t_tyre_mark_vertex {
 };
 static_assert(sizeof(t_tyre_mark_vertex) == 24);
 
-struct t_tyre_mark_strip;
-
-// The list through which an owner (a wheel) keeps its strips, newest first.
-struct t_tyre_mark_list {
-    t_tyre_mark_strip* head;
-};
-
+// An owner (a wheel, a track sector) keeps its strips in a list whose head is a strip pointer of
+// its own, newest first; the strips point back at that head.
 struct t_tyre_mark_strip {
     int32_t first_vertex;
-    t_tyre_mark_list* owner;  // null while the strip is free
+    t_tyre_mark_strip** owner;  // the list head, null while the strip is free
     t_tyre_mark_strip* previous;
     t_tyre_mark_strip* next;
     int32_t write_index;  // next vertex to write
@@ -56,7 +51,7 @@ void reset_tyre_marks(int32_t limit);
 
 // Takes the next strip of the ring (unlinking it from its old owner), pushes it at the front of
 // the list and starts its box at the point.
-t_tyre_mark_strip* start_tyre_mark_strip(t_tyre_mark_list& list, const t_vector3& point);
+t_tyre_mark_strip* start_tyre_mark_strip(t_tyre_mark_strip*& list_head, const t_vector3& point);
 // One pair of vertices across the mark; returns null once the strip is full (the caller starts a
 // new one). A strip that is already full takes nothing more.
 t_tyre_mark_strip* add_tyre_mark_segment(t_tyre_mark_strip& strip, uint32_t colour, const t_vector3& left,
@@ -66,8 +61,9 @@ void update_tyre_mark_segment(t_tyre_mark_strip& strip, const t_vector3& left, c
 void count_short_tyre_mark_strip(const t_tyre_mark_strip& strip);
 int32_t get_short_tyre_mark_strip_count();
 
-// Lists past the queue's capacity in one frame are dropped.
-void queue_tyre_mark_strip(t_tyre_mark_list* list);
+// A list by its head; an empty list, and lists past the queue's capacity in one frame, are
+// dropped.
+void queue_tyre_mark_strip(t_tyre_mark_strip* list_head);
 void clear_tyre_mark_queue();
 int32_t get_tyre_mark_queue_count();
 // Draws the queued lists in world space around the current camera, with the texture stage 0
