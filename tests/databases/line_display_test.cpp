@@ -58,15 +58,19 @@ protected:
         track = load_track_data_file("data\\trk_ring.dat");
         return *track;
     }
-    // Looks straight down from `height` above a point, +x to the right and +z up the picture,
-    // 90 degrees across.
+    // Looks straight down from `height` above a point, +x to the right and +z up the picture.
     void look_down_at(const t_vector3& point, float height)
+    {
+        look_along({0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f}, {point.x, point.y + height, point.z});
+    }
+    // The current view, 90 degrees across, from a camera with +x to the right of the picture.
+    void look_along(const t_vector3& up, const t_vector3& forward, const t_vector3& position)
     {
         set_identity_matrix(camera);
         set_matrix_row(camera, MATRIX_ROW_SIDE, {1.0f, 0.0f, 0.0f});
-        set_matrix_row(camera, MATRIX_ROW_UP, {0.0f, 0.0f, 1.0f});
-        set_matrix_row(camera, MATRIX_ROW_FORWARD, {0.0f, -1.0f, 0.0f});
-        set_matrix_row(camera, MATRIX_ROW_POSITION, {point.x, point.y + height, point.z});
+        set_matrix_row(camera, MATRIX_ROW_UP, up);
+        set_matrix_row(camera, MATRIX_ROW_FORWARD, forward);
+        set_matrix_row(camera, MATRIX_ROW_POSITION, position);
         if (view == nullptr) {
             view = create_3d_view();
             set_3d_view_viewport(view, 0, 0, WIDTH, HEIGHT);
@@ -79,11 +83,11 @@ protected:
         set_3d_view_camera(view, &camera);
         set_current_3d_view(view);
     }
-    int32_t draw_frame(const t_vector3& car, const char* picture)
+    int32_t draw_frame(const t_vector3& car, const char* picture, uint32_t background = BACKGROUND)
     {
         EXPECT_EQ(begin_device_scene(), 1);
         host_gpu_set_viewport(0, 0, WIDTH, HEIGHT, 0.0f, 1.0f);
-        host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, BACKGROUND, 1.0f);
+        host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, background, 1.0f);
         const int32_t written = draw_driving_line(car);
         end_device_scene();
         read_frame(picture);
@@ -245,6 +249,28 @@ TEST_F(driving_line, the_ribbon_draws_in_full_colour_near_the_car_and_fades_away
                                static_cast<int32_t>(36.0f * c.fade), 6));
         EXPECT_TRUE(pixel_near(pixel(cx + 20, cy), 0, 0, 0)) << "2.5 m beside the line";
     }
+}
+
+// From the driver's seat the ribbon lies on the road ahead, added to what is drawn there, and
+// fades out before the bend ahead.
+TEST_F(driving_line, the_ribbon_is_added_to_the_road_seen_from_the_drivers_seat)
+{
+    build_driving_line(load(make_ring_track(100.0f, 64)));
+    const t_vector3 car = ideal_point(0.0f);
+    // 1.1 m up, looking along the ring (+z at the start) and 10 degrees down.
+    const float pitch = 10.0f * PI / 180.0f;
+    look_along({0.0f, std::cos(pitch), std::sin(pitch)}, {0.0f, -std::sin(pitch), std::cos(pitch)},
+               {car.x, 1.1f, car.z});
+    constexpr uint32_t ROAD = 0xFF404040U;
+    draw_frame(car, "driving_line_from_the_seat", ROAD);
+    // The ribbon runs from the bottom of the picture toward the middle.
+    int32_t ribbon = 0;
+    for (int32_t x = 0; x < WIDTH; ++x) {
+        ribbon += pixel_near(pixel(x, HEIGHT - 2), 0x40 + 142, 0x40 + 20, 0x40 + 36, 8) ? 1 : 0;
+    }
+    EXPECT_GT(ribbon, 0) << "the ribbon in full colour over the grey just ahead";
+    EXPECT_TRUE(pixel_near(pixel(2, HEIGHT - 2), 0x40, 0x40, 0x40)) << "the road beside it";
+    EXPECT_TRUE(pixel_near(pixel(WIDTH / 2, 10), 0x40, 0x40, 0x40)) << "nothing above the horizon";
 }
 
 TEST_F(driving_line, a_lap_shorter_than_the_window_draws_each_segment_once)
