@@ -118,10 +118,10 @@ t_fixture_track make_ring_track(float radius, int32_t node_count)
     track.pit_entry_point = 0.02f;
     track.garage_area_start = 0.3f;
     track.garage_area_end = 0.6f;
-    track.garage_spacing = 6.5f;
+    track.garage_spacing = 2.0f;
     track.pit_entry_radius = 12.0f;
     track.speed_limit_point = 0.1f;
-    track.garage_length = 5.5f;
+    track.garage_length = 1.5f;
     track.start_fraction = 0.97f;
     track.side_parity = 1;
     track.pit_lane_speed = 22.2f;
