@@ -6,6 +6,7 @@
 #include "databases/track/line_display.h"
 #include "databases/track/track_data.h"
 #include "device_fixture.h"
+#include "graphics/device/render_state.h"
 #include "graphics/device/vertex_batches.h"
 #include "graphics/engine3d/view_3d.h"
 #include "platform/memory.h"
@@ -262,7 +263,13 @@ TEST_F(driving_line, the_ribbon_is_added_to_the_road_seen_from_the_drivers_seat)
     look_along({0.0f, std::cos(pitch), std::sin(pitch)}, {0.0f, -std::sin(pitch), std::cos(pitch)},
                {car.x, 1.1f, car.z});
     constexpr uint32_t ROAD = 0xFF404040U;
+    set_render_state(HOST_GPU_BLEND, 0);
+    set_render_state(HOST_GPU_DEPTH_WRITE, 1);
+    set_texture_stage_state(1, HOST_STAGE_COLOUR_OPERATION, HOST_STAGE_MODULATE);
     draw_frame(car, "driving_line_from_the_seat", ROAD);
+    EXPECT_EQ(get_cached_render_state(HOST_GPU_BLEND), 0u) << "the states are handed back";
+    EXPECT_EQ(get_cached_render_state(HOST_GPU_DEPTH_WRITE), 1u);
+    EXPECT_EQ(get_cached_texture_stage_state(1, HOST_STAGE_COLOUR_OPERATION), HOST_STAGE_MODULATE);
     // The ribbon runs from the bottom of the picture toward the middle.
     int32_t ribbon = 0;
     for (int32_t x = 0; x < WIDTH; ++x) {

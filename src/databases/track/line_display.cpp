@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "databases/track/track_data.h"
 #include "databases/track/track_intervals.h"
@@ -268,42 +269,68 @@ void write_window(t_vertex_writer& writer, int32_t first_segment, int32_t segmen
     }
 }
 
-// The states the ribbon changes, kept so that it hands the device back as it found it.
-struct t_saved_states {
-    uint32_t render[7];
-    uint32_t stage[4];
+// The states the ribbon draws with, each handed back afterwards as it was. Added to the road:
+// the colour fades to black, which adds nothing, so the ends vanish.
+struct t_ribbon_render_state {
+    t_render_state state;
+    uint32_t value;
+};
+struct t_ribbon_stage_state {
+    int32_t stage;
+    t_stage_state state;
+    uint32_t value;
 };
 
-constexpr t_render_state SAVED_RENDER_STATES[] = {
-    HOST_GPU_BLEND,    HOST_GPU_BLEND_SOURCE, HOST_GPU_BLEND_DESTINATION, HOST_GPU_DEPTH_WRITE,
-    HOST_GPU_LIGHTING, HOST_GPU_FOG,          HOST_GPU_CULL_MODE,
+constexpr t_ribbon_render_state RIBBON_RENDER_STATES[] = {
+    {HOST_GPU_BLEND, 1},
+    {HOST_GPU_BLEND_SOURCE, HOST_BLEND_ONE},
+    {HOST_GPU_BLEND_DESTINATION, HOST_BLEND_ONE},
+    {HOST_GPU_ALPHA_TEST, 0},
+    {HOST_GPU_DEPTH_TEST, 1},
+    {HOST_GPU_DEPTH_WRITE, 0},
+    {HOST_GPU_LIGHTING, 0},
+    {HOST_GPU_FOG, 0},
+    {HOST_GPU_CULL_MODE, HOST_CULL_NONE},
 };
-constexpr t_stage_state SAVED_STAGE_STATES[] = {
-    HOST_STAGE_COLOUR_OPERATION,
-    HOST_STAGE_COLOUR_ARGUMENT_1,
-    HOST_STAGE_ALPHA_OPERATION,
-    HOST_STAGE_ALPHA_ARGUMENT_1,
+constexpr uint32_t STAGE_OPERATION_BY_TEXTURE = 0xFFFFFFFFU;  // modulate with a texture, else diffuse
+constexpr t_ribbon_stage_state RIBBON_STAGE_STATES[] = {
+    {0, HOST_STAGE_COLOUR_OPERATION, STAGE_OPERATION_BY_TEXTURE},
+    {0, HOST_STAGE_COLOUR_ARGUMENT_1, HOST_ARGUMENT_TEXTURE},
+    {0, HOST_STAGE_COLOUR_ARGUMENT_2, HOST_ARGUMENT_DIFFUSE},
+    {0, HOST_STAGE_ALPHA_OPERATION, STAGE_OPERATION_BY_TEXTURE},
+    {0, HOST_STAGE_ALPHA_ARGUMENT_1, HOST_ARGUMENT_TEXTURE},
+    {0, HOST_STAGE_ALPHA_ARGUMENT_2, HOST_ARGUMENT_DIFFUSE},
+    {0, HOST_STAGE_COORDINATE_SOURCE, 0},
+    {0, HOST_STAGE_COORDINATE_TRANSFORM, HOST_TRANSFORM_OFF},
+    {1, HOST_STAGE_COLOUR_OPERATION, HOST_STAGE_DISABLE},
+};
+
+struct t_saved_states {
+    uint32_t render[std::size(RIBBON_RENDER_STATES)];
+    uint32_t stage[std::size(RIBBON_STAGE_STATES)];
 };
 
 t_saved_states save_states()
 {
     t_saved_states saved{};
-    for (std::size_t i = 0; i < std::size(SAVED_RENDER_STATES); ++i) {
-        saved.render[i] = get_cached_render_state(SAVED_RENDER_STATES[i]);
+    for (std::size_t i = 0; i < std::size(RIBBON_RENDER_STATES); ++i) {
+        saved.render[i] = get_cached_render_state(RIBBON_RENDER_STATES[i].state);
     }
-    for (std::size_t i = 0; i < std::size(SAVED_STAGE_STATES); ++i) {
-        saved.stage[i] = get_cached_texture_stage_state(0, SAVED_STAGE_STATES[i]);
+    for (std::size_t i = 0; i < std::size(RIBBON_STAGE_STATES); ++i) {
+        saved.stage[i] =
+            get_cached_texture_stage_state(RIBBON_STAGE_STATES[i].stage, RIBBON_STAGE_STATES[i].state);
     }
     return saved;
 }
 
 void restore_states(const t_saved_states& saved)
 {
-    for (std::size_t i = 0; i < std::size(SAVED_RENDER_STATES); ++i) {
-        set_render_state_flushing(SAVED_RENDER_STATES[i], saved.render[i]);
+    for (std::size_t i = 0; i < std::size(RIBBON_RENDER_STATES); ++i) {
+        set_render_state_flushing(RIBBON_RENDER_STATES[i].state, saved.render[i]);
     }
-    for (std::size_t i = 0; i < std::size(SAVED_STAGE_STATES); ++i) {
-        set_texture_stage_state_flushing(0, SAVED_STAGE_STATES[i], saved.stage[i]);
+    for (std::size_t i = 0; i < std::size(RIBBON_STAGE_STATES); ++i) {
+        set_texture_stage_state_flushing(RIBBON_STAGE_STATES[i].stage, RIBBON_STAGE_STATES[i].state,
+                                         saved.stage[i]);
     }
 }
 
@@ -319,21 +346,16 @@ void set_world_at_view_camera()
     set_world_matrix(world);
 }
 
-// Added to the road: the colour fades to black, which adds nothing, so the ends vanish.
 void set_ribbon_states()
 {
-    set_render_state_flushing(HOST_GPU_BLEND, 1);
-    set_render_state_flushing(HOST_GPU_BLEND_SOURCE, HOST_BLEND_ONE);
-    set_render_state_flushing(HOST_GPU_BLEND_DESTINATION, HOST_BLEND_ONE);
-    set_render_state_flushing(HOST_GPU_DEPTH_WRITE, 0);
-    set_render_state_flushing(HOST_GPU_LIGHTING, 0);
-    set_render_state_flushing(HOST_GPU_FOG, 0);
-    set_render_state_flushing(HOST_GPU_CULL_MODE, HOST_CULL_NONE);
+    for (const t_ribbon_render_state& r : RIBBON_RENDER_STATES) {
+        set_render_state_flushing(r.state, r.value);
+    }
     const uint32_t operation = line.texture != nullptr ? HOST_STAGE_MODULATE : HOST_STAGE_SELECT_ARG2;
-    set_texture_stage_state_flushing(0, HOST_STAGE_COLOUR_OPERATION, operation);
-    set_texture_stage_state_flushing(0, HOST_STAGE_COLOUR_ARGUMENT_1, HOST_ARGUMENT_TEXTURE);
-    set_texture_stage_state_flushing(0, HOST_STAGE_ALPHA_OPERATION, operation);
-    set_texture_stage_state_flushing(0, HOST_STAGE_ALPHA_ARGUMENT_1, HOST_ARGUMENT_TEXTURE);
+    for (const t_ribbon_stage_state& r : RIBBON_STAGE_STATES) {
+        set_texture_stage_state_flushing(r.stage, r.state,
+                                         r.value == STAGE_OPERATION_BY_TEXTURE ? operation : r.value);
+    }
     if (line.texture != nullptr) {
         set_texture(0, line.texture);
     }
