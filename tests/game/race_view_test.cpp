@@ -27,12 +27,14 @@
 #include "graphics/engine3d/render_lists.h"
 #include "graphics/engine3d/vertex_shaders.h"
 #include "graphics/engine3d/view_3d.h"
+#include "graphics/objects/database_buffers.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/object_instance.h"
 #include "graphics/objects/object_names.h"
 #include "host/host_files.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "support/child_case.h"
 #include "support/test_folder.h"
 
 namespace fs = std::filesystem;
@@ -669,4 +671,109 @@ TEST_F(race_view_test, car_lights_queue_glows_in_the_view_that_sees_them)
     for (int32_t stage = 1; stage <= 4; ++stage) {
         draw_3d_scene_stage(stage);
     }
+}
+
+TEST_F(race_view_test, a_car_leaving_its_light_zone_blends_to_the_sun_in_a_sixth_of_a_second)
+{
+    // The test track's one light zone covers x and z within 1000 m.
+    t_entity* car = add_car(24.0f, -80.0f, 0.0f);
+    prepare_race_scene();
+    place_drawable_entities();
+    update_3d_scene(0.02f);
+    t_car_draw_row& row = *find_car_draw_row(car);
+    ASSERT_NE(row.light_zone, nullptr);
+    EXPECT_NE(row.object->draw_flags & OBJECT_DRAW_FLAG_OWN_LIGHT_SET, 0);
+    ASSERT_NE(row.object->attachment, nullptr);
+    const t_3d_light_set zone = row.zone_lighting;
+
+    matrix_from_angles_and_position(record_of(car).attitude, 0.0f, 0.0f, 0.0f, 1500.0f, 0.0f, 0.0f);
+    place_drawable_entities();
+    update_3d_scene(0.075f);  // half of the change
+    EXPECT_EQ(row.light_zone, nullptr);
+    EXPECT_NEAR(row.blend_weight, 0.5f, 1e-3f);
+    EXPECT_EQ(row.previous_zone_lighting.colour.x, zone.colour.x);
+    const t_3d_light_set& used = row.object->attachment->light;
+    const t_3d_light_set& sun = row.zone_lighting;
+    EXPECT_NEAR(used.ambient.x, 0.5f * (zone.ambient.x + sun.ambient.x), 1e-3f);
+    EXPECT_NEAR(vector_length(used.direction), 1.0f, 1e-4f);
+    update_3d_scene(0.2f);
+    EXPECT_EQ(row.blend_weight, 0.0f);
+    EXPECT_EQ(row.object->attachment->light.ambient.x, sun.ambient.x);
+}
+
+TEST_F(race_view_test, with_view_textures_the_cockpit_camera_draws_the_cockpit_over_the_picture)
+{
+    set_3d_effect_options(1, 0);
+    release_car_3d_objects();
+    init_console();
+    load_car_3d_objects();
+    t_entity* car = add_car(24.0f, -80.0f, 0.0f);
+    record_of(car).cockpit = create_3d_object(find_3d_object_by_name(race_view.car_database, "A1"));
+    t_entity* player = add_player(car, {24.0f, 1.0f, -80.0f}, 0.0f, 0.0f, 1.0f);
+    t_entity* camera = get_entity_first(player, LIST_TYPE_PLAYER_CAMERA);
+    set_int(camera, INT_TYPE_ENTITY_SUB_TYPE, 1);
+    prepare_race_scene();
+    update_3d_scene(0.02f);
+    draw_frame("race_view_cockpit");
+    destroy_3d_object(record_of(car).cockpit);
+    record_of(car).cockpit = nullptr;
+    set_3d_effect_options(0, 0);
+
+    // The body is left out of the cockpit camera's own view; the cockpit covers the lower screen.
+    EXPECT_EQ(view_records[0][VIEW_SLOT_SCREEN].car_item_count, 0);
+    if (race_view.view_textures[0][0] != nullptr) {
+        EXPECT_EQ(view_records[0][VIEW_SLOT_FRONT].in_use, 1);
+        EXPECT_EQ(view_records[0][VIEW_SLOT_BACK].in_use, 1);
+        EXPECT_FLOAT_EQ(view_records[0][VIEW_SLOT_BACK].horizontal_angle, 1.7453293f);
+    }
+    int32_t painted = 0;
+    for (int32_t x = 0; x < WIDTH; x += 8) {
+        // Shaded with the environment and specular passes: a paler yellow.
+        const t_rgba p = pixel(x, HEIGHT - 40);
+        painted += p.red > 150 && p.green > 150 && p.blue + 60 < p.red ? 1 : 0;
+    }
+    EXPECT_GT(painted, 20);
+}
+
+TEST_F(race_view_test, the_camera_position_file_round_trips)
+{
+    t_entity* car = add_car(12.5f, -33.25f, 0.75f);
+    const t_matrix saved = record_of(car).attitude;
+    save_camera_position(car);
+    matrix_from_angles_and_position(record_of(car).attitude, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    load_camera_position(car);
+    for (int32_t i = 0; i < 16; ++i) {
+        EXPECT_NEAR(record_of(car).attitude.element[static_cast<std::size_t>(i)],
+                    saved.element[static_cast<std::size_t>(i)], 1e-5f)
+            << i;
+    }
+    // A garbled file moves nothing.
+    write_test_file("camera.pos", "1.0, 2.0\n");
+    load_camera_position(car);
+    EXPECT_NEAR(matrix_element(record_of(car).attitude, 3, 0), 12.5f, 1e-5f);
+}
+
+// Without a device: the failures end the game before anything is drawn.
+TEST(race_view_failures, an_unknown_stage_or_aspect_ratio_is_fatal)
+{
+    const auto fatal_with = [](const char* text) {
+        return [text](int, const std::string& output) { return output.find(text) != std::string::npos; };
+    };
+    EXPECT_EQ(run_case_in_child(
+                  20, [] { draw_3d_scene_stage(5); }, fatal_with("APP3D: Invalid Draw 3D Scene Stage 5")),
+              "");
+    const auto wrong_aspect = [] {
+        set_entity_class_registrations(VIEW_TEST_CLASSES);
+        init_entity_system(ENTITY_POOL_CAPACITY);
+        t_entity* race = create_entity(ENTITY_TYPE_RACE);
+        set_race_entity(race);
+        t_entity* player = create_entity(ENTITY_TYPE_PLAYER);
+        entity_list_insert(player, LIST_TYPE_PLAYER, race, nullptr);
+        t_entity* camera = create_entity(ENTITY_TYPE_CAMERA);
+        entity_list_insert(camera, LIST_TYPE_PLAYER_CAMERA, player, nullptr);
+        set_int(camera, INT_TYPE_ALIVE, 1);
+        set_int(camera, INT_TYPE_ASPECT_RATIO, 2);
+        set_view_projection_for_aspect();
+    };
+    EXPECT_EQ(run_case_in_child(20, wrong_aspect, fatal_with("Unknow screen aspect radio")), "");
 }
