@@ -1,6 +1,10 @@
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +40,78 @@ int count_of(const std::u16string& text, const std::u16string& mark)
     return count;
 }
 
+// The lines of a built language file: its bytes must be UTF-16LE with a byte-order mark and every
+// line must end in CR LF. Empty lines and "//" comments are left out.
+std::vector<std::u16string> read_text_lines(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.size() % 2, 0u);
+    std::u16string units;
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
+                                              static_cast<unsigned char>(bytes[at + 1]) << 8));
+    }
+    EXPECT_FALSE(units.empty());
+    if (units.empty() || units[0] != u'\uFEFF') {
+        ADD_FAILURE() << "no byte-order mark";
+        return {};
+    }
+    std::vector<std::u16string> lines;
+    std::size_t start = 1;
+    for (std::size_t end = units.find(u'\n', start); end != std::u16string::npos;
+         start = end + 1, end = units.find(u'\n', start)) {
+        EXPECT_TRUE(end > start && units[end - 1] == u'\r') << "a line does not end in CR LF";
+        std::u16string line = units.substr(start, end - start);
+        if (!line.empty() && line.back() == u'\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && line.rfind(u"//", 0) != 0) {
+            lines.push_back(line);
+        }
+    }
+    EXPECT_EQ(start, units.size()) << "the last line does not end in CR LF";
+    return lines;
+}
+
+std::string narrow(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t unit : text) {
+        out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+    }
+    return out;
+}
+
 }  // namespace
+
+// Each file names every text type after TXT_SYSTEM_INVALID exactly once and nothing else: the
+// game's reader would quietly skip an unknown key and keep the last of two.
+TEST(language_files, every_file_names_each_key_once_and_no_other)
+{
+    std::map<std::u16string, int32_t> types;
+    for (int32_t type = 1; type < TEXT_TYPE_COUNT; ++type) {
+        types.emplace(get_text_type_key(type), type);
+    }
+    ASSERT_EQ(types.size(), static_cast<std::size_t>(TEXT_TYPE_COUNT - 1));
+    for (const t_selectable_language& language : LANGUAGES) {
+        SCOPED_TRACE(language.file);
+        std::vector<int> seen(TEXT_TYPE_COUNT, 0);
+        for (const std::u16string& line :
+             read_text_lines(fs::path(KVR_DIST_DIR) / "language" / language.file)) {
+            const std::u16string key = line.substr(0, line.find(u' '));
+            const auto found = types.find(key);
+            if (found == types.end()) {
+                ADD_FAILURE() << "unknown key " << narrow(key);
+                continue;
+            }
+            ++seen[static_cast<std::size_t>(found->second)];
+        }
+        for (int32_t type = 1; type < TEXT_TYPE_COUNT; ++type) {
+            EXPECT_EQ(seen[static_cast<std::size_t>(type)], 1) << narrow(get_text_type_key(type));
+        }
+    }
+}
 
 TEST(language_files, every_language_has_every_text_with_the_same_placeholders)
 {
