@@ -9,6 +9,7 @@
 #include "game/g_replay.h"
 #include "graphics/objects/object_names.h"
 #include "platform/console.h"
+#include "platform/input/input_events.h"
 #include "race_fixture.h"
 #include "screens/i_hud.h"
 
@@ -231,4 +232,33 @@ TEST_F(camera_modes_test, the_track_view_takes_the_front_ends_camera)
     // Its fixed view only sets the default field of view.
     update_camera(camera);
     EXPECT_EQ(get_entity_float(camera, FLOAT_TYPE_CAMERA_FOV_ANGLE), 65.0f);
+}
+
+TEST_F(camera_modes_test, looking_back_from_the_chase_view_rides_with_the_car)
+{
+    t_player_view view = make_player(database, CAMERA_SUB_TYPE_CHASE);
+    t_input_event event{};
+    event.player = 0;
+    look_back_camera_key(event);
+    EXPECT_EQ(sub_type(view.camera), CAMERA_SUB_TYPE_OUTSIDE_LOOKING_BACK);
+    for (float car_z : {20.0f, 30.0f}) {
+        set_entity_vector(view.car, VECTOR_TYPE_POSITION, {10.0f, 0.0f, car_z, 1.0f});
+        update_camera(view.camera);
+        // 6 m ahead of the car and 2 m up, turned to look back at it.
+        t_vector4 position;
+        t_vector4 forward;
+        get_entity_vector(view.camera, VECTOR_TYPE_POSITION, position);
+        get_entity_vector(view.camera, VECTOR_TYPE_ZV, forward);
+        EXPECT_NEAR(position.x, 10.0f, 1e-4f);
+        EXPECT_NEAR(position.y, 2.0f, 1e-4f);
+        EXPECT_NEAR(position.z, car_z + 6.0f, 1e-4f);
+        EXPECT_NEAR(forward.z, -1.0f, 1e-4f);
+    }
+    // A finished car has no look back.
+    set_entity_int(view.car, INT_TYPE_LAST_LAP_FLAG, 0);
+    reset_player_camera(0);
+    EXPECT_EQ(sub_type(view.camera), CAMERA_SUB_TYPE_CHASE);
+    set_camera_sub_type(view.camera, CAMERA_SUB_TYPE_CHASE);
+    look_back_camera_key(event);
+    EXPECT_EQ(sub_type(view.camera), CAMERA_SUB_TYPE_CHASE);
 }

@@ -326,6 +326,9 @@ void race_test::SetUp()
     set_human_player_count(1);
     set_game_type(GAME_TYPE_SINGLE_RACE);
     set_replay_mode(1);
+    for (int32_t player = 0; player < MAX_HUMAN_PLAYERS; ++player) {
+        set_player_camera_view(player, CAMERA_SUB_TYPE_CHASE);
+    }
     create_world_entity();
     create_update_entities();
     t_entity* race = create_entity(ENTITY_TYPE_RACE);

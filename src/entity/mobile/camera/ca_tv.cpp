@@ -152,7 +152,9 @@ void play_scene_camera_animation(t_entity* camera, float length)
     record.mobile.attitude = view;
     set_camera_fov_angle(camera, angle * DEGREES_PER_RADIAN);
     record.animation_timer += frame_dt();
-    if (record.animation_timer >= length) {
+    if (length <= 0.0f) {
+        record.animation_timer = 0.0f;
+    } else if (record.animation_timer >= length) {
         record.animation_timer = std::fmod(record.animation_timer, length);
     }
 }
@@ -428,8 +430,9 @@ void update_scene_camera_view(t_entity* camera)
     if (record.scene_camera == nullptr) {
         return;
     }
+    // A car-relative camera follows the car even when its scene camera has no keys.
     float length = get_3d_camera_animation_length(*record.scene_camera);
-    if (length > 0.0f) {
+    if (length > 0.0f || (record.flags & CAMERA_FLAG_CAR_RELATIVE) != 0) {
         play_scene_camera_animation(camera, length);
         return;
     }
