@@ -1,12 +1,40 @@
-// The challenge events' team substitutions, as the rest of the race asks about them.
-//
-// Only the least of it is here yet: with no challenge loaded there are no substitutions.
+// Challenge mode: the events, each a run of up to nine races with their own rules.
 #pragma once
 
 #include <cstdint>
 
+#include "databases/db_track.h"
+
+inline constexpr int32_t CHALLENGE_EVENT_COUNT = 37;
+inline constexpr int32_t CHALLENGE_RACE_LIMIT = 9;
+inline constexpr int32_t CHALLENGE_NO_TRACK = 12;
+
+struct t_challenge_race {
+    int32_t track;  // CHALLENGE_NO_TRACK for an unused slot
+    int32_t laps;
+    int32_t weather;
+    int32_t field;  // the field-size type of the race
+};
+
+struct challenge_record {
+    t_challenge_race races[CHALLENGE_RACE_LIMIT];
+    int32_t player_car_insert_type;  // 1 when the player's car is added without replacing a driver
+};
+
+// Every record to its reset values, current event and race 0.
+void reset_challenge_data();
+challenge_record& get_challenge_record(int32_t event);
 int32_t get_challenge_index();
-// The substitution pairs of challenge n.
-int32_t count_challenge_entries(int32_t challenge);
-// The team id that challenge n pairs with the given team id; the id itself when none.
-int32_t find_challenge_entry(int32_t challenge, int32_t team_id);
+void set_challenge_index(int32_t event);
+int32_t get_challenge_race_index();
+t_track_record* get_challenge_race_track(int32_t event, int32_t race);
+int32_t get_challenge_race_laps(int32_t event, int32_t race);
+int32_t get_challenge_race_weather(int32_t event, int32_t race);
+int32_t get_challenge_race_field(int32_t event, int32_t race);
+int32_t get_challenge_player_car_insert_type(int32_t event);
+
+// The team substitutions of an event: the pairs of its entry table, and the team id that the
+// event pairs with a team id (the id itself when none does). The events' entry tables are not
+// loaded yet, so no event has a pair.
+int32_t count_challenge_entries(int32_t event);
+int32_t find_challenge_entry(int32_t event, int32_t team_id);

@@ -1,32 +1,32 @@
 #include "game/g_race_loop.h"
 
-namespace {
-
-struct t_race_loop_state {
-    int32_t game_running;
-    int32_t in_game_events;
+t_game_run_state game_run_state = {
+    .running = 0,
+    .quit = 0,
+    .timer_reset_requested = 0,
+    .game_time = 0.0f,
+    .exit_to_front_end = 0,
+    .in_game_menu_open = 0,
+    .in_game_events_popped = 1,
 };
-
-t_race_loop_state race_loop_state;
-
-}  // namespace
 
 int32_t is_game_running()
 {
-    return race_loop_state.game_running;
+    return game_run_state.running;
 }
 
-void set_game_running(int32_t running)
+void set_exit_to_front_end()
 {
-    race_loop_state.game_running = running;
+    game_run_state.exit_to_front_end = 1;
+    game_run_state.quit = 1;
+}
+
+void request_timer_reset()
+{
+    game_run_state.timer_reset_requested = 1;
 }
 
 int32_t in_game_events_active()
 {
-    return race_loop_state.in_game_events;
-}
-
-void set_in_game_events_active(int32_t active)
-{
-    race_loop_state.in_game_events = active;
+    return game_run_state.in_game_events_popped == 0 ? 1 : 0;
 }

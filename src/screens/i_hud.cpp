@@ -9,7 +9,7 @@
 
 namespace {
 
-std::array<t_hud_message, MAX_HUMAN_PLAYERS> hud_messages;
+std::array<t_hud_message, HUMAN_PLAYER_LIMIT> hud_messages;
 
 int32_t viewing_player_index(t_entity* entity)
 {
@@ -21,7 +21,7 @@ int32_t viewing_player_index(t_entity* entity)
         return 0;
     }
     int32_t id = get_entity_int(player, INT_TYPE_PLAYER_ID);
-    return id >= 0 && id < MAX_HUMAN_PLAYERS ? id : 0;
+    return id >= 0 && id < HUMAN_PLAYER_LIMIT ? id : 0;
 }
 
 }  // namespace
@@ -35,5 +35,5 @@ void set_player_hud_text(t_entity* entity, const char* text, float seconds)
 
 const t_hud_message& get_player_hud_message(int32_t player)
 {
-    return hud_messages[static_cast<std::size_t>(player >= 0 && player < MAX_HUMAN_PLAYERS ? player : 0)];
+    return hud_messages[static_cast<std::size_t>(player >= 0 && player < HUMAN_PLAYER_LIMIT ? player : 0)];
 }

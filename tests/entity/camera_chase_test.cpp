@@ -2,7 +2,7 @@
 #include "entity/mobile/camera/ca_chase.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/system/en_attrib.h"
-#include "game/g_frame_time.h"
+#include "game/g_timeaccl.h"
 #include "race_fixture.h"
 
 namespace {

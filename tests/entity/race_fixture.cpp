@@ -9,10 +9,10 @@
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
-#include "game/g_frame_time.h"
 #include "game/g_options.h"
 #include "game/g_race_loop.h"
 #include "game/g_replay.h"
+#include "game/g_timeaccl.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/object_names.h"
 #include "platform/console.h"
@@ -322,11 +322,11 @@ void race_test::SetUp()
     find_camera_scene_cameras(database);
     set_camera_track_scene(find_3d_object_by_name(database, "TRACK"));
     set_frame_dt(TEST_FRAME_DT);
-    set_in_game_events_active(1);
+    game_run_state.in_game_events_popped = 0;
     set_human_player_count(1);
     set_game_type(GAME_TYPE_SINGLE_RACE);
-    set_replay_mode(1);
-    for (int32_t player = 0; player < MAX_HUMAN_PLAYERS; ++player) {
+    set_replay_mode(REPLAY_MODE_IDLE);
+    for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
         set_player_camera_view(player, CAMERA_SUB_TYPE_CHASE);
     }
     create_world_entity();
@@ -343,7 +343,7 @@ void race_test::TearDown()
     free_tv_camera_list();
     set_camera_track_scene(NO_3D_OBJECT);
     shutdown_entity_system();
-    set_in_game_events_active(0);
+    game_run_state.in_game_events_popped = 1;
     init_console();
     EXPECT_EQ(memory_statistics.live_blocks, live_blocks_before);
     free_3d_object_database(database);

@@ -10,8 +10,8 @@
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_lists.h"
 #include "game/g_challenge.h"
-#include "game/g_frame_time.h"
 #include "game/g_options.h"
+#include "game/g_timeaccl.h"
 #include "platform/files/file_tag.h"
 #include "platform/memory.h"
 
@@ -177,7 +177,7 @@ float update_chase_distance(t_entity* camera, t_entity* target, t_vector3& out_p
     float distance_target = chase.distance_min + (chase.distance_max - chase.distance_min) * s;
     float height_target = chase.height_min + (chase.height_max - chase.height_min) * s;
     float fov_target = chase.fov_min + (chase.fov_max - chase.fov_min) * s;
-    float rate = frame_dt() * chase.speed;
+    float rate = get_frame_dt() * chase.speed;
     chase.distance += (distance_target - chase.distance) * rate;
     chase.fov += (fov_target - chase.fov) * rate;
     chase.height += (height_target - chase.height) * rate;
@@ -222,7 +222,7 @@ void update_chase_camera(t_entity* camera)
     bool forwards = dot_product({velocity.x, velocity.y, velocity.z}, forward) >= 0.0f;
     float rate =
         forwards ? chase.basic_speed + chase.additional_speed * (1.0f + along) : 2.0f * chase.basic_speed;
-    float dt = frame_dt();
+    float dt = get_frame_dt();
     p.x += rate * (chase_point.x - p.x) * dt;
     p.z += rate * (chase_point.z - p.z) * dt;
     p.y = target.y - d * forward.y + chase.height * up.y;

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t REPLAY_MODE_PLAYING = 3;
 constexpr float TARGET_TEXT_SECONDS = 2.0f;
 
 // Per number of players: value 1 (the block's value and its offset's x), values 2 and 3 (the

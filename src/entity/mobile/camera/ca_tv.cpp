@@ -12,7 +12,7 @@
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_lists.h"
-#include "game/g_frame_time.h"
+#include "game/g_timeaccl.h"
 #include "graphics/engine3d/camera_animation.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/object_names.h"
@@ -151,7 +151,7 @@ void play_scene_camera_animation(t_entity* camera, float length)
     matrix_element(view, ATTITUDE_ROW_POSITION, 3) = 1.0f;
     record.mobile.attitude = view;
     set_camera_fov_angle(camera, angle * DEGREES_PER_RADIAN);
-    record.animation_timer += frame_dt();
+    record.animation_timer += get_frame_dt();
     if (length <= 0.0f) {
         record.animation_timer = 0.0f;
     } else if (record.animation_timer >= length) {
@@ -445,8 +445,8 @@ void update_fixed_scene_camera(t_entity* camera)
     if (record.scene_camera == nullptr) {
         return;
     }
-    record.tracking_delay_timer += frame_dt();
-    record.zoom_delay_timer += frame_dt();
+    record.tracking_delay_timer += get_frame_dt();
+    record.zoom_delay_timer += get_frame_dt();
     if (record.scene_camera_kind == 0 || record.tracking_delay_timer < record.block.parameters[0] ||
         record.mobile.sub_type == CAMERA_SUB_TYPE_UI_TRACK_VIEW) {
         set_camera_fov_angle(camera, DEFAULT_CAMERA_FOV);
@@ -494,7 +494,7 @@ void aim_tv_camera(t_entity* camera)
     }
     // The focus follows the target at 1 / tau per second; a factor above 1 would overshoot and
     // grow without bound, so one frame never moves it past the target.
-    float dt = frame_dt();
+    float dt = get_frame_dt();
     float tau = std::clamp(record.block.parameters[1], 0.0f, 1.0f);
     float factor = tau > 0.0f ? std::min(dt / tau, 1.0f) : 1.0f;
     record.focus_position = add_scaled(record.focus_position, sub(target, record.focus_position), factor);
