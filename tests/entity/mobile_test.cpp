@@ -204,3 +204,21 @@ TEST_F(mobile_test, a_new_camera_has_its_defaults)
         EXPECT_EQ(get_entity_int(made, INT_TYPE_CAMERA_DIRECTOR_MODE), c.read) << c.written;
     }
 }
+
+TEST_F(mobile_test, the_view_clamps_the_field_of_view_that_a_camera_keeps_as_given)
+{
+    t_entity* camera = create_camera(CAMERA_SUB_TYPE_CHASE, 0.0f, 0.0f, 0.0f);
+    struct t_case {
+        float degrees;
+        float view;
+    };
+    for (const t_case& c :
+         {t_case{200.0f, 110.0f}, t_case{0.5f, 1.0f}, t_case{-5.0f, 1.0f}, t_case{70.0f, 70.0f}}) {
+        set_camera_fov_angle(camera, c.degrees);
+        EXPECT_EQ(get_entity_float(camera, FLOAT_TYPE_CAMERA_FOV_ANGLE), c.degrees);
+        EXPECT_EQ(get_view_fov_angle(), c.view) << c.degrees;
+    }
+    set_camera_fov_angle(nullptr, 30.0f);
+    EXPECT_EQ(get_view_fov_angle(), 30.0f);
+    EXPECT_EQ(get_entity_float(camera, FLOAT_TYPE_CAMERA_FOV_ANGLE), 70.0f);
+}
