@@ -176,3 +176,24 @@ TEST_F(camera_tv_test, a_focus_faster_than_the_frame_lands_on_the_target_without
     }
     EXPECT_EQ(get_entity_vector_pointer(camera, VECTOR_TYPE_POSITION)->x, 20.0f);
 }
+
+TEST_F(camera_tv_test, a_tv_camera_cuts_to_the_next_stretch_as_the_car_moves_on)
+{
+    build_list({{0.0f, 0.5f}, {0.5f, 1.0f}});
+    t_entity* car = car_at(0.1f, 0.0f, 0);
+    t_entity* camera = create_camera(CAMERA_SUB_TYPE_TV, 0.0f, 5.0f, 0.0f);
+    set_camera_viewed_entity(camera, car);
+    update_camera(camera);
+    EXPECT_EQ(get_entity_ptr(camera, PTR_TYPE_CAMERA_OBJECT), &key_cameras[0]);
+    clear_tv_hold_marker();
+    set_entity_float(car, FLOAT_TYPE_INTERPOLANT, 0.4f);
+    update_camera(camera);
+    EXPECT_EQ(get_entity_ptr(camera, PTR_TYPE_CAMERA_OBJECT), &key_cameras[0]);
+    EXPECT_EQ(get_tv_hold_marker(), 1);
+    set_entity_float(car, FLOAT_TYPE_INTERPOLANT, 1.6f);  // a lap on, in the second stretch
+    update_camera(camera);
+    EXPECT_EQ(get_entity_ptr(camera, PTR_TYPE_CAMERA_OBJECT), &key_cameras[1]);
+    // Switching a TV camera to TV keeps its TV camera.
+    switch_camera_sub_type(camera, CAMERA_SUB_TYPE_TV);
+    EXPECT_EQ(get_entity_ptr(camera, PTR_TYPE_CAMERA_OBJECT), &key_cameras[1]);
+}
