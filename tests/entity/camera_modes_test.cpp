@@ -1,15 +1,22 @@
 // Camera modes: the order of the player's view changes, the cockpit and fixed placements, the
 // ground clearance, moving between cars, the pit-lane pair and the console words.
+#include <filesystem>
+
+#include "databases/track/track_load.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/camera/ca_tv.h"
+#include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
+#include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
 #include "game/g_replay.h"
+#include "graphics/objects/object_database.h"
 #include "graphics/objects/object_names.h"
 #include "platform/console.h"
 #include "platform/input/input_events.h"
+#include "platform/memory.h"
 #include "race_fixture.h"
 #include "screens/i_hud.h"
 
@@ -261,4 +268,59 @@ TEST_F(camera_modes_test, looking_back_from_the_chase_view_rides_with_the_car)
     set_camera_sub_type(view.camera, CAMERA_SUB_TYPE_CHASE);
     look_back_camera_key(event);
     EXPECT_EQ(sub_type(view.camera), CAMERA_SUB_TYPE_CHASE);
+}
+
+namespace {
+
+// The builder's test track: flat road in its first cell, none in the last.
+class camera_ground_test : public race_test {
+protected:
+    void SetUp() override
+    {
+        race_test::SetUp();
+        std::filesystem::create_directories("3ddata/tracks/testtrack");
+        std::filesystem::copy(std::filesystem::path(KVR_DIST_DIR) / "3ddata/tracks/testtrack",
+                              "3ddata/tracks/testtrack", std::filesystem::copy_options::recursive);
+        // The track module keeps console items and tables from its first use, which the whole-test
+        // block count cannot tell from a leak: this test counts its cameras' blocks itself.
+        count_blocks = false;
+        init_track_module();
+        load_track("testtrack");
+    }
+    void TearDown() override
+    {
+        destroy_world_family();
+        unload_track();
+        race_test::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(camera_ground_test, a_camera_below_the_clearance_is_lifted_to_it_except_a_free_one)
+{
+    struct t_case {
+        int32_t sub_type;
+        float x;
+        float z;
+        float y;
+        float expected;
+    };
+    const t_case cases[] = {
+        {CAMERA_SUB_TYPE_UI_PIT_VIEW, -93.0f, -103.0f, 0.15f, 0.35f},   // 0.2 m too low on flat road
+        {CAMERA_SUB_TYPE_UI_PIT_VIEW, -93.0f, -103.0f, 2.0f, 2.0f},     // high enough
+        {CAMERA_SUB_TYPE_FREE_ROAMING, -93.0f, -103.0f, 0.15f, 0.15f},  // free: left alone
+        {CAMERA_SUB_TYPE_UI_PIT_VIEW, 64.0f + 32.0f, 64.0f + 32.0f, -3.0f, -3.0f},  // no road there
+    };
+    int32_t blocks = memory_statistics.live_blocks;
+    for (const t_case& c : cases) {
+        t_entity* camera = create_camera(c.sub_type, c.x, c.y, c.z);
+        update_camera(camera);
+        t_vector4 position;
+        get_entity_vector(camera, VECTOR_TYPE_POSITION, position);
+        EXPECT_NEAR(position.y, c.expected, 1e-5f)
+            << c.sub_type << " at " << c.x << ", " << c.z << ", " << c.y;
+        destroy_entity(camera);
+    }
+    EXPECT_EQ(memory_statistics.live_blocks, blocks);
 }

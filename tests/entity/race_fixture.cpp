@@ -345,7 +345,9 @@ void race_test::TearDown()
     shutdown_entity_system();
     game_run_state.in_game_events_popped = 1;
     init_console();
-    EXPECT_EQ(memory_statistics.live_blocks, live_blocks_before);
+    if (count_blocks) {
+        EXPECT_EQ(memory_statistics.live_blocks, live_blocks_before);
+    }
     free_3d_object_database(database);
     remove_test_folder(folder);
 }

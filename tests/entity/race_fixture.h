@@ -41,5 +41,6 @@ protected:
 
     t_test_folder folder;
     int32_t live_blocks_before = 0;
+    bool count_blocks = true;  // the session leaves no block behind
     t_3d_object_id database = NO_3D_OBJECT;
 };

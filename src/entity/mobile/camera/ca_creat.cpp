@@ -1,7 +1,7 @@
 // The camera class: its record's defaults, creation, destruction and attribute accessors.
 #include <cstring>
 
-#include "databases/track/elevation_cache.h"
+#include "databases/track/track_elevation.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/camera/ca_record.h"

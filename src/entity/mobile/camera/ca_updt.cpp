@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "databases/db_car.h"
-#include "databases/track/elevation_cache.h"
+#include "databases/track/track_elevation.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/camera/ca_record.h"
