@@ -73,16 +73,16 @@ void add_dashboard(t_mesh& mesh, const t_car_design& design, const t_cockpit_tex
     }
     add_mesh_grid(mesh.part(carbon), grid, rows, columns, false);
     // The dial binnacle face under the hood.
-    add_disc(mesh.part(plain(0xFF0C0C0E)), {eye[0], eye[1] - 0.215f, eye[2] + 0.485f}, {1.0f, 0.0f, 0.0f},
-             normalise3({0.0f, 1.0f, 0.25f}), 0.15f, 20);
+    add_disc(mesh.part(plain(0xFF0C0C0E)), {eye[0], eye[1] - 0.24f, eye[2] + 0.485f}, {1.0f, 0.0f, 0.0f},
+             normalise3({0.0f, 1.0f, 0.25f}), 0.135f, 20);
 }
 
 void add_dials(t_cockpit_parts& parts, const t_car_design& design, const t_cockpit_textures& textures)
 {
     const t_vec3& eye = design.eye;
     const t_vec3 up = normalise3({0.0f, 1.0f, 0.25f});
-    parts.tacho_at = {eye[0] - 0.065f, eye[1] - 0.2f, eye[2] + 0.478f};
-    parts.speedo_at = {eye[0] + 0.065f, eye[1] - 0.2f, eye[2] + 0.478f};
+    parts.tacho_at = {eye[0] - 0.065f, eye[1] - 0.235f, eye[2] + 0.478f};
+    parts.speedo_at = {eye[0] + 0.065f, eye[1] - 0.235f, eye[2] + 0.478f};
     t_car_material tacho, speedo;
     tacho.texture = textures.tacho;
     speedo.texture = textures.speedo;
@@ -111,7 +111,7 @@ void add_rev_lights(t_cockpit_parts& parts, const t_car_design& design)
     const t_vec3& eye = design.eye;
     for (int i = 0; i < REV_LIGHTS; ++i) {
         const float x = eye[0] - 0.12f + 0.24f * static_cast<float>(i) / static_cast<float>(REV_LIGHTS - 1);
-        parts.rev_light_at[static_cast<std::size_t>(i)] = {x, eye[1] - 0.13f, eye[2] + 0.5f};
+        parts.rev_light_at[static_cast<std::size_t>(i)] = {x, eye[1] - 0.17f, eye[2] + 0.5f};
         const uint32_t colour = i < 6 ? 0xFF30FF40 : i < 10 ? 0xFFFFC020 : 0xFFFF2020;
         t_car_material lamp = plain(colour);
         lamp.luminous = true;

@@ -363,8 +363,10 @@ float cabin_profile(const t_cabin& cabin, float z)
            (1.0f - smoothstep(cabin.roof_back_z, cabin.back_z, z));
 }
 
-// The glasshouse: glass all round, the roof in the body colour.
-void add_cabin(t_mesh& mesh, const t_car_design& design, const t_loft_detail& detail)
+// The glasshouse: screens and side windows of glass, the pillars behind the side windows in the
+// body colour (the roof is its own panel).
+void add_cabin(t_mesh& mesh, const t_car_design& design, const t_loft_detail& detail,
+               const t_car_texture_ids& textures)
 {
     const t_cabin& cabin = design.cabin;
     const int rows = std::max(6, detail.rows / 3);
@@ -403,25 +405,38 @@ void add_cabin(t_mesh& mesh, const t_car_design& design, const t_loft_detail& de
     glass.translucent = true;
     glass.specular = GLASS_SPECULAR;
     glass.reflect = GLASS_REFLECT;
+    const t_car_material paint = paint_material(textures);
+    const t_vec2 paint_uv = livery_swatch_uv(SWATCH_PAINT);
     for (int side = 0; side < 2; ++side) {
         t_mesh_part& glass_part = mesh.part(glass);
+        t_mesh_part& paint_part = mesh.part(paint);
         const float sign = side == 0 ? 1.0f : -1.0f;
         const uint32_t base = static_cast<uint32_t>(glass_part.vertices.size());
+        const uint32_t paint_base = static_cast<uint32_t>(paint_part.vertices.size());
         for (std::size_t i = 0; i < positions.size(); ++i) {
-            glass_part.vertices.push_back({{positions[i][0] * sign, positions[i][1], positions[i][2]},
-                                           {normals[i][0] * sign, normals[i][1], normals[i][2]},
-                                           {0.5f, 0.5f}});
+            const t_mesh_vertex vertex = {{positions[i][0] * sign, positions[i][1], positions[i][2]},
+                                          {normals[i][0] * sign, normals[i][1], normals[i][2]},
+                                          paint_uv};
+            glass_part.vertices.push_back(vertex);
+            paint_part.vertices.push_back(vertex);
         }
         for (int r = 0; r + 1 < rows; ++r) {
+            const float z = positions[static_cast<std::size_t>(r * width)][2];
+            const float next_z = positions[static_cast<std::size_t>((r + 1) * width)][2];
+            const bool behind_roof = 0.5f * (z + next_z) < cabin.roof_back_z;
             for (int c = 0; c < columns; ++c) {
-                const uint32_t i00 = static_cast<uint32_t>(r * width + c), i01 = i00 + 1;
-                const uint32_t i10 = static_cast<uint32_t>((r + 1) * width + c), i11 = i10 + 1;
-                add_mesh_triangle(glass_part, base + i00, base + i10, base + i11);
-                add_mesh_triangle(glass_part, base + i00, base + i11, base + i01);
+                const float across = (static_cast<float>(c) + 0.5f) / static_cast<float>(columns);
+                // The rear window is the middle of the falling part; its sides are the pillars.
+                const bool pillar = behind_roof && across < 0.62f;
+                t_mesh_part& part = pillar ? paint_part : glass_part;
+                const uint32_t at = pillar ? paint_base : base;
+                const uint32_t i00 = at + static_cast<uint32_t>(r * width + c), i01 = i00 + 1;
+                const uint32_t i10 = at + static_cast<uint32_t>((r + 1) * width + c), i11 = i10 + 1;
+                add_mesh_triangle(part, i00, i10, i11);
+                add_mesh_triangle(part, i00, i11, i01);
             }
         }
     }
-    (void)design;
 }
 
 // The roof panel over the flat part of the glasshouse, in the body colour, lying just above the
@@ -818,9 +833,9 @@ t_car_parts build_car_parts(const t_car_design& design, int level, const t_car_t
     t_car_parts parts{};
     add_body(parts.body, design, detail, textures);
     if (design.cabin.present) {
-        add_cabin(parts.body, design, detail);
+        add_cabin(parts.body, design, detail, textures);
         add_cabin_roof(parts.body, design, detail, textures);
-    } else if (level < 2) {
+    } else if (level < 2 && design.style == CAR_STYLE_OPEN) {
         add_windscreen(parts.body, design);
     }
     if (design.rear_wing.present) {

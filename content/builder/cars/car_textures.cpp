@@ -183,8 +183,8 @@ void draw_side(cairo_t* cr, const t_side_panel& panel, const t_car_design& desig
                std::min(panel.height * 0.14, band * 0.7), band, black, white);
     const t_car_colour text = brightness(livery.paint) > 0.6f ? black : white;
     const t_car_colour outline = brightness(livery.paint) > 0.6f ? white : black;
-    draw_label(cr, livery.sponsor, panel_x(panel, door_s - 0.1), panel_y(panel, label_t),
-               std::min(panel.height * 0.12, band * 0.62), LIVERY_SIDE * 0.3, text, outline);
+    draw_label(cr, livery.sponsor, panel_x(panel, door_s - 0.05), panel_y(panel, label_t),
+               std::min(panel.height * 0.12, band * 0.62), LIVERY_SIDE * 0.2, text, outline);
     draw_label(cr, DECALS[static_cast<std::size_t>(livery.number) % DECALS.size()],
                panel_x(panel, layout.wheel_u[1] + 0.06), panel_y(panel, shoulder + 0.05), panel.height * 0.05,
                LIVERY_SIDE * 0.12, text, outline);
