@@ -613,9 +613,11 @@ void add_wing(t_mesh& mesh, const t_wing& wing, const t_loft_detail& detail,
     }
     if (wing.pylon_drop > 0.0f) {
         t_mesh_part& part = mesh.part(colour_material(CARBON_COLOUR));
+        // Supports down to the body behind a rear wing, up to the nose over a front one.
+        const bool hanging = wing.pylon_drop > wing.height;
         for (float side : {-1.0f, 1.0f}) {
-            const float x = side * wing.span * 0.22f;
-            const float z = wing.leading_z - 0.55f * wing.chord;
+            const float x = side * (hanging ? 0.05f : wing.span * 0.22f);
+            const float z = wing.leading_z - (hanging ? 0.3f : 0.55f) * wing.chord;
             add_tube(part, {{x, wing.pylon_drop, z + 0.05f}, {x, wing.height + 0.01f, z}}, 0.012f, 0.07f, 6);
         }
     }
