@@ -20,6 +20,7 @@
 #include "graphics/engine3d/view_3d.h"
 #include "graphics/objects/database_buffers.h"
 #include "graphics/objects/object_database.h"
+#include "graphics/objects/object_detail.h"
 #include "graphics/objects/object_instance.h"
 #include "graphics/objects/object_names.h"
 #include "graphics/objects/object_scene.h"
@@ -216,6 +217,31 @@ TEST_F(car_render, every_car_draws_from_three_quarters_and_the_side_in_its_liver
         EXPECT_GT(std::abs(middle.red - 0x60) + std::abs(middle.green - 0x80) + std::abs(middle.blue - 0xA8),
                   24)
             << type;
+        destroy_3d_object(instance);
+    }
+}
+
+TEST_F(car_render, every_detail_level_draws_the_whole_car)
+{
+    // Near by, so that the chosen level is the minimum: each coarser level covers about the
+    // same part of the picture as the finest.
+    for (const auto& [type, cockpit] : car_types()) {
+        t_3d_object* instance = create_3d_object(find_3d_object_by_name(cars, type.c_str()));
+        show_at_rest(*instance);
+        look({3.5f, 1.45f, 4.1f}, {0.0f, 0.4f, 0.0f}, HORIZONTAL_FOV, 100.0f);
+        int32_t finest = 0;
+        for (int32_t level = 0; level < 4; ++level) {
+            set_3d_object_lod_minimum(level);
+            draw(*instance);
+            read_frame(level == 2 ? ("car_" + type + "_level2").c_str() : nullptr);
+            const int32_t covered = covered_pixels();
+            if (level == 0) {
+                finest = covered;
+            } else {
+                EXPECT_NEAR(covered, finest, finest / 8) << type << " level " << level;
+            }
+        }
+        set_3d_object_lod_minimum(0);
         destroy_3d_object(instance);
     }
 }
