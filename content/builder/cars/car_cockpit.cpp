@@ -28,20 +28,17 @@ void add_disc(t_mesh_part& part, const t_vec3& centre, const t_vec3& right, cons
 {
     const t_vec3 normal = normalise3(cross3(up, right));
     const uint32_t middle = add_mesh_vertex(part, {centre, normal, {0.5f, 0.5f}});
-    uint32_t previous = 0, first = 0;
+    uint32_t previous = 0;
     for (int s = 0; s <= sides; ++s) {
         const float a = 2.0f * PI * static_cast<float>(s) / static_cast<float>(sides);
         const float cx = std::cos(a), cy = std::sin(a);
         const t_vec3 p = centre + right * (cx * radius) + up * (cy * radius);
         const uint32_t index = add_mesh_vertex(part, {p, normal, {0.5f + 0.5f * cx, 0.5f - 0.5f * cy}});
-        if (s == 0) {
-            first = index;
-        } else {
+        if (s > 0) {
             add_mesh_triangle(part, middle, previous, index);
         }
         previous = index;
     }
-    (void)first;
 }
 
 // The dashboard: a hood across the car in front of the driver.

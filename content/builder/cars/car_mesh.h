@@ -63,10 +63,10 @@ std::vector<t_vec3> grid_normals(const std::vector<t_vec3>& positions, int rows,
                                  bool wrap_columns,
                                  const std::function<t_vec3(int row, int column)>& outward);
 
-// A surface of revolution about the x axis: profile points (x, radius) in order; uv from the
-// callback (profile index, angle in radians, position). Faces away from the axis where the
-// profile runs with rising x on the outside... the normals come from the profile, the side
-// given by `outward_sign` (1 away from the axis for a profile running toward +x).
+// A surface of revolution about the x axis: profile points (x, radius) in order, `sides`
+// segments round. The normals come from the profile's tangent turned a quarter: with
+// outward_sign 1 a profile running toward +x faces away from the axis. uv from the callback
+// (profile index, angle in radians, position about the centre).
 void add_lathe(t_mesh_part& part, const std::vector<t_vec2>& profile, int sides, const t_vec3& centre,
                float outward_sign,
                const std::function<t_vec2(int index, float angle, const t_vec3& local)>& uv);

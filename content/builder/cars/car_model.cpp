@@ -332,13 +332,10 @@ void add_body(t_mesh& mesh, const t_car_design& design, const t_loft_detail& det
             in_arch.push_back(moved);
         }
     }
-    const float front = stations.front().z, back = stations.back().z;
     std::vector<t_vec3> normals = grid_normals(positions, rows, columns, false, [&](int r, int c) {
         const t_body_station& s = stations[static_cast<std::size_t>(r)];
         const t_vec3& p = positions[static_cast<std::size_t>(r * columns + c)];
         const float along = r == 0 ? 1.0f : r == rows - 1 ? -1.0f : 0.0f;
-        (void)front;
-        (void)back;
         return t_vec3{p[0], p[1] - 0.5f * (s.bottom + s.shoulder), along * 0.3f};
     });
     // The centre line is a mirror line: its normals have no sideways part.
