@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cars/car_build.h"
 #include "data_files.h"
 #include "fonts/font_build.h"
 #include "language_files.h"
@@ -74,8 +75,12 @@ int build_sounds(const fs::path& content, const fs::path& game, fs::file_time_ty
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--preview-cars") {
+        return preview_cars(argv[2], argv[3]) == 0 ? 0 : 1;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: kvr_builder CONTENT_FOLDER GAME_FOLDER\n");
+        std::fprintf(stderr, "usage: kvr_builder CONTENT_FOLDER GAME_FOLDER\n"
+                             "       kvr_builder --preview-cars CONTENT_FOLDER PICTURE_FOLDER\n");
         return 2;
     }
     const fs::path content = argv[1];
@@ -86,6 +91,7 @@ int main(int argc, char** argv)
     const fs::file_time_type newest_builder = error ? fs::file_time_type::max() : builder_time;
     int failures = build_sounds(content, game, newest_builder);
     failures += build_object_databases(content, game, newest_builder);
+    failures += build_car_databases(content, game, newest_builder);
     failures += build_shaders(content, game);
     failures += build_data_files(content, game, newest_builder);
     failures += build_language_files(content, game, newest_builder);
