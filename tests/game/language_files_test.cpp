@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,53 @@ std::string narrow(const std::u16string& text)
     return out;
 }
 
+int32_t read_int(const std::vector<char>& bytes, std::size_t at)
+{
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < 4 && at + i < bytes.size(); ++i) {
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    }
+    return static_cast<int32_t>(value);
+}
+
+std::vector<char> read_file(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The characters that every built texture font has a glyph for.
+std::set<char16_t> characters_of_every_font()
+{
+    constexpr std::size_t RECORD_BYTES = 168;
+    constexpr std::size_t GLYPH_COUNT_AT = 128;
+    constexpr std::size_t GLYPH_OFFSET_AT = 164;
+    constexpr std::size_t GLYPH_HEADER_BYTES = 24;
+    const std::vector<char> index = read_file(fs::path(KVR_DIST_DIR) / "fonts" / "fontbase.dat");
+    const std::vector<char> data = read_file(fs::path(KVR_DIST_DIR) / "fonts" / "fontdata.dat");
+    std::set<char16_t> common;
+    for (std::size_t record = 0; record + RECORD_BYTES <= index.size(); record += RECORD_BYTES) {
+        std::set<char16_t> font;
+        auto at = static_cast<std::size_t>(read_int(index, record + GLYPH_OFFSET_AT));
+        const int32_t count = read_int(index, record + GLYPH_COUNT_AT);
+        for (int32_t glyph = 0; glyph < count && at + GLYPH_HEADER_BYTES <= data.size(); ++glyph) {
+            const int32_t code = read_int(data, at);
+            font.insert(static_cast<char16_t>(code));
+            at += GLYPH_HEADER_BYTES;
+            if (code != u' ') {  // the space has no bitmap
+                at += static_cast<std::size_t>(read_int(data, at - 20)) *
+                      static_cast<std::size_t>(read_int(data, at - 16));
+            }
+        }
+        if (record == 0) {
+            common = font;
+        } else {
+            std::erase_if(common, [&](char16_t c) { return !font.contains(c); });
+        }
+    }
+    return common;
+}
+
 }  // namespace
 
 // Each file names every text type after TXT_SYSTEM_INVALID exactly once and nothing else: the
@@ -109,6 +157,23 @@ TEST(language_files, every_file_names_each_key_once_and_no_other)
         }
         for (int32_t type = 1; type < TEXT_TYPE_COUNT; ++type) {
             EXPECT_EQ(seen[static_cast<std::size_t>(type)], 1) << narrow(get_text_type_key(type));
+        }
+    }
+}
+
+// A character that a font lacks is drawn as a white square.
+TEST(language_files, every_character_of_every_text_is_in_every_font)
+{
+    const std::set<char16_t> drawable = characters_of_every_font();
+    ASSERT_TRUE(drawable.contains(u'A') && drawable.contains(u'\u00E9')) << "no fonts built";
+    for (const t_selectable_language& language : LANGUAGES) {
+        SCOPED_TRACE(language.file);
+        for (const std::u16string& line :
+             read_text_lines(fs::path(KVR_DIST_DIR) / "language" / language.file)) {
+            for (char16_t c : line) {
+                EXPECT_TRUE(drawable.contains(c)) << "U+" << std::hex << static_cast<int>(c) << " in "
+                                                  << narrow(line.substr(0, line.find(u' ')));
+            }
         }
     }
 }
