@@ -19,6 +19,9 @@ struct t_source_texture {
     int32_t border = 0;                          // pixels of a frame in colour_b; 0 for none
     uint8_t colour_a[4] = {255, 255, 255, 255};  // r, g, b, alpha
     uint8_t colour_b[4] = {0, 0, 0, 255};
+    // A drawn level 0 (width x height pixels of r, g, b, opacity), used instead of the colours
+    // when not empty.
+    std::vector<uint8_t> pixels;
 };
 
 inline constexpr uint32_t SOURCE_TEXTURE_NO_IMAGE = 0x001;
