@@ -12,6 +12,7 @@
 #include "../graphics/device_fixture.h"
 #include "databases/track/track_load.h"
 #include "databases/track/track_sectors.h"
+#include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/vehicle/car/cr_draw.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
@@ -203,11 +204,6 @@ void register_player()
     register_common(ENTITY_TYPE_PLAYER, {LIST_TYPE_PLAYER_CAMERA, LIST_TYPE_PLAYER_MIRROR},
                     {LIST_TYPE_PLAYER});
 }
-void register_camera()
-{
-    register_common(ENTITY_TYPE_CAMERA, {},
-                    {LIST_TYPE_PLAYER_CAMERA, LIST_TYPE_PLAYER_MIRROR, LIST_TYPE_CAMERA_VIEWING});
-}
 void register_car()
 {
     register_common(ENTITY_TYPE_CAR, {LIST_TYPE_CAMERA_VIEWING}, {LIST_TYPE_CAR, LIST_TYPE_UPDATE});
@@ -221,16 +217,12 @@ void register_update()
 }
 
 constexpr t_entity_class_registration VIEW_TEST_CLASSES[] = {
-    {ENTITY_TYPE_UPDATE, register_update, nullptr}, {ENTITY_TYPE_RACE, register_race, nullptr},
-    {ENTITY_TYPE_PLAYER, register_player, nullptr}, {ENTITY_TYPE_CAMERA, register_camera, nullptr},
+    {ENTITY_TYPE_UPDATE, register_update, nullptr},
+    {ENTITY_TYPE_RACE, register_race, nullptr},
+    {ENTITY_TYPE_PLAYER, register_player, nullptr},
+    {ENTITY_TYPE_CAMERA, register_camera_entity_class, register_camera_entity_messages},
     {ENTITY_TYPE_CAR, register_car, nullptr},
 };
-
-int32_t mirror_alive(t_entity* player)
-{
-    t_entity* mirror = get_entity_first(player, LIST_TYPE_PLAYER_MIRROR);
-    return mirror != nullptr ? get_entity_int(mirror, INT_TYPE_ALIVE) : 0;
-}
 
 bool dark(const t_rgba& p)
 {
@@ -272,7 +264,6 @@ protected:
         set_int(drawn_phase, INT_TYPE_DRAWABLE, 1);
         set_update_phase_list(2, drawn_phase);
         set_race_entity(race);
-        set_view_camera_queries({nullptr, mirror_alive});
         set_human_player_count(1);
         set_session_type(SESSION_TYPE_RACE);
         startup_settings.model_detail = 1;
@@ -343,21 +334,21 @@ protected:
     {
         t_entity* player = create_entity(ENTITY_TYPE_PLAYER);
         entity_list_insert(player, LIST_TYPE_PLAYER, race, get_last_in_entity_list(race, LIST_TYPE_PLAYER));
-        t_entity* camera = create_entity(ENTITY_TYPE_CAMERA);
+        t_entity* camera = create_camera(CAMERA_SUB_TYPE_CHASE, eye.x, eye.y, eye.z);
         entity_list_insert(camera, LIST_TYPE_PLAYER_CAMERA, player, nullptr);
         if (viewed != nullptr) {
-            entity_list_insert(camera, LIST_TYPE_CAMERA_VIEWING, viewed, nullptr);
+            set_camera_viewed_entity(camera, viewed);
         }
-        matrix_from_angles_and_position(record_of(camera).attitude, heading, -0.2f, 0.0f, eye.x, eye.y,
-                                        eye.z);
-        set_int(camera, INT_TYPE_ALIVE, 1);
-        set_float(camera, FLOAT_TYPE_CAMERA_FOV_ANGLE, 65.0f);
-        set_float(camera, FLOAT_TYPE_SCREEN_X_START, x_start);
-        set_float(camera, FLOAT_TYPE_SCREEN_Y_START, 0.0f);
-        set_float(camera, FLOAT_TYPE_SCREEN_X_SIZE, x_size);
-        set_float(camera, FLOAT_TYPE_SCREEN_Y_SIZE, 1.0f);
-        set_float(camera, FLOAT_TYPE_SCREEN_X_VIEW_PERCENTAGE, x_size);
-        set_float(camera, FLOAT_TYPE_SCREEN_Y_VIEW_PERCENTAGE, 1.0f);
+        t_matrix attitude{};
+        matrix_from_angles_and_position(attitude, heading, -0.2f, 0.0f, eye.x, eye.y, eye.z);
+        set_entity_attitude(camera, attitude);
+        set_entity_float(camera, FLOAT_TYPE_CAMERA_FOV_ANGLE, 65.0f);
+        set_entity_float(camera, FLOAT_TYPE_SCREEN_X_START, x_start);
+        set_entity_float(camera, FLOAT_TYPE_SCREEN_Y_START, 0.0f);
+        set_entity_float(camera, FLOAT_TYPE_SCREEN_X_SIZE, x_size);
+        set_entity_float(camera, FLOAT_TYPE_SCREEN_Y_SIZE, 1.0f);
+        set_entity_float(camera, FLOAT_TYPE_SCREEN_X_VIEW_PERCENTAGE, x_size);
+        set_entity_float(camera, FLOAT_TYPE_SCREEN_Y_VIEW_PERCENTAGE, 1.0f);
         created.insert(created.begin(), camera);
         created.insert(created.begin(), player);
         return player;
@@ -365,15 +356,14 @@ protected:
 
     t_entity* add_mirror(t_entity* player)
     {
-        t_entity* mirror = create_entity(ENTITY_TYPE_CAMERA);
+        t_entity* mirror = create_camera(CAMERA_SUB_TYPE_REAR_VIEW_MIRROR, 0.0f, 0.0f, 0.0f);
         entity_list_insert(mirror, LIST_TYPE_PLAYER_MIRROR, player, nullptr);
-        set_int(mirror, INT_TYPE_ALIVE, 1);
-        set_float(mirror, FLOAT_TYPE_SCREEN_X_START, 0.35f);
-        set_float(mirror, FLOAT_TYPE_SCREEN_Y_START, 0.02f);
-        set_float(mirror, FLOAT_TYPE_SCREEN_X_SIZE, 0.3f);
-        set_float(mirror, FLOAT_TYPE_SCREEN_Y_SIZE, 0.1f);
-        set_float(mirror, FLOAT_TYPE_SCREEN_X_VIEW_PERCENTAGE, 1.0f);
-        set_float(mirror, FLOAT_TYPE_SCREEN_Y_VIEW_PERCENTAGE, 0.5f);
+        set_entity_float(mirror, FLOAT_TYPE_SCREEN_X_START, 0.35f);
+        set_entity_float(mirror, FLOAT_TYPE_SCREEN_Y_START, 0.02f);
+        set_entity_float(mirror, FLOAT_TYPE_SCREEN_X_SIZE, 0.3f);
+        set_entity_float(mirror, FLOAT_TYPE_SCREEN_Y_SIZE, 0.1f);
+        set_entity_float(mirror, FLOAT_TYPE_SCREEN_X_VIEW_PERCENTAGE, 1.0f);
+        set_entity_float(mirror, FLOAT_TYPE_SCREEN_Y_VIEW_PERCENTAGE, 0.5f);
         created.insert(created.begin(), mirror);
         return mirror;
     }
@@ -488,7 +478,9 @@ TEST_F(race_view_test, a_single_player_has_a_mirror_view_when_the_device_renders
     t_entity* car = add_car(24.0f, -80.0f, 0.0f);
     t_entity* player = add_player(car, {24.0f, 2.5f, -87.0f}, 0.0f, 0.0f, 1.0f);
     t_entity* mirror = add_mirror(player);
-    matrix_from_angles_and_position(record_of(mirror).attitude, 3.14159f, 0.0f, 0.0f, 24.0f, 1.5f, -78.0f);
+    t_matrix behind{};
+    matrix_from_angles_and_position(behind, 3.14159f, 0.0f, 0.0f, 24.0f, 1.5f, -78.0f);
+    set_entity_attitude(mirror, behind);
     prepare_race_scene();
     update_3d_scene(0.02f);
     draw_frame("race_view_mirror");
@@ -711,7 +703,7 @@ TEST_F(race_view_test, with_view_textures_the_cockpit_camera_draws_the_cockpit_o
     record_of(car).cockpit = create_3d_object(find_3d_object_by_name(race_view.car_database, "A1"));
     t_entity* player = add_player(car, {24.0f, 1.0f, -80.0f}, 0.0f, 0.0f, 1.0f);
     t_entity* camera = get_entity_first(player, LIST_TYPE_PLAYER_CAMERA);
-    set_int(camera, INT_TYPE_ENTITY_SUB_TYPE, 1);
+    set_camera_sub_type(camera, CAMERA_SUB_TYPE_COCKPIT);
     prepare_race_scene();
     update_3d_scene(0.02f);
     draw_frame("race_view_cockpit");
@@ -769,10 +761,9 @@ TEST(race_view_failures, an_unknown_stage_or_aspect_ratio_is_fatal)
         set_race_entity(race);
         t_entity* player = create_entity(ENTITY_TYPE_PLAYER);
         entity_list_insert(player, LIST_TYPE_PLAYER, race, nullptr);
-        t_entity* camera = create_entity(ENTITY_TYPE_CAMERA);
+        t_entity* camera = create_camera(CAMERA_SUB_TYPE_CHASE, 0.0f, 0.0f, 0.0f);
         entity_list_insert(camera, LIST_TYPE_PLAYER_CAMERA, player, nullptr);
-        set_int(camera, INT_TYPE_ALIVE, 1);
-        set_int(camera, INT_TYPE_ASPECT_RATIO, 2);
+        set_entity_int(camera, INT_TYPE_ASPECT_RATIO, 2);
         set_view_projection_for_aspect();
     };
     EXPECT_EQ(run_case_in_child(20, wrong_aspect, fatal_with("Unknow screen aspect radio")), "");

@@ -7,6 +7,7 @@
 #include "databases/track/track_config.h"
 #include "databases/track/track_load.h"
 #include "databases/track/track_sectors.h"
+#include "entity/mobile/camera/ca_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -51,7 +52,6 @@ constexpr int32_t COCKPIT_SUB_TYPE = 1;
 constexpr int32_t SCENE_SECTOR_CAPACITY = 1024;
 
 struct t_render_state {
-    t_view_camera_queries queries;
     // The frame's track sectors; each view keeps its part.
     t_track_sector* scene_sectors[SCENE_SECTOR_CAPACITY];
     int32_t scene_next;
@@ -62,28 +62,6 @@ struct t_render_state {
 };
 
 t_render_state render{};
-
-bool default_has_view_textures(t_entity*)
-{
-    return true;
-}
-
-int32_t default_mirror_active(t_entity*)
-{
-    return 0;
-}
-
-bool camera_has_view_textures(t_entity* camera)
-{
-    return render.queries.has_view_textures != nullptr ? render.queries.has_view_textures(camera)
-                                                       : default_has_view_textures(camera);
-}
-
-int32_t player_mirror_active(t_entity* player)
-{
-    return render.queries.is_player_mirror_active != nullptr ? render.queries.is_player_mirror_active(player)
-                                                             : default_mirror_active(player);
-}
 
 float display_width_f()
 {
@@ -244,7 +222,7 @@ void set_up_player_views(t_entity* player, int32_t index, const t_view_detail_va
                     get_entity_float(camera, FLOAT_TYPE_SCREEN_Y_VIEW_PERCENTAGE) * vertical,
                     near_clip_for_fov(fov));
 
-    if (camera_has_view_textures(camera)) {
+    if (is_camera_viewport_assigned(camera) != 0) {
         t_matrix front = m;
         if (viewed != nullptr) {
             t_vector4 position{};
@@ -273,7 +251,7 @@ void set_up_player_views(t_entity* player, int32_t index, const t_view_detail_va
                         size, size, TEXTURE_VIEW_HORIZONTAL, TEXTURE_VIEW_VERTICAL, RACE_NEAR_CLIP);
     }
 
-    if (get_human_player_count() < 2 && player_mirror_active(player) != 0) {
+    if (get_human_player_count() < 2 && is_player_mirror_active(player) != 0) {
         t_entity* mirror = get_entity_first(player, LIST_TYPE_PLAYER_MIRROR);
         if (mirror != nullptr) {
             t_matrix mm{};
@@ -343,11 +321,6 @@ void draw_track_pass(t_view_record& record, int32_t player, int32_t slot)
 }
 
 }  // namespace
-
-void set_view_camera_queries(const t_view_camera_queries& queries)
-{
-    render.queries = queries;
-}
 
 t_view_detail_values get_view_detail_values(int32_t human_players, int32_t visual_range)
 {
@@ -675,7 +648,7 @@ void draw_mirror_overlay(t_entity* player, int32_t index)
     }
     const t_view_record& record = view_records[index][VIEW_SLOT_MIRROR];
     t_screen* texture = race_view.mirror_textures[index];
-    if (record.in_use == 0 || player_mirror_active(player) == 0 || texture == nullptr) {
+    if (record.in_use == 0 || is_player_mirror_active(player) == 0 || texture == nullptr) {
         return;
     }
     t_entity* mirror = get_entity_first(player, LIST_TYPE_PLAYER_MIRROR);

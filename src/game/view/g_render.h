@@ -58,14 +58,6 @@ struct t_view_record {
 
 extern t_view_record view_records[VIEW_PLAYER_COUNT][VIEW_SLOT_COUNT];
 
-// What the render stages ask of a camera beyond its attributes. The camera class registers them;
-// without, a camera has its view textures and a player no active mirror.
-struct t_view_camera_queries {
-    bool (*has_view_textures)(t_entity* camera);  // its viewport-assigned flag
-    int32_t (*is_player_mirror_active)(t_entity* player);
-};
-void set_view_camera_queries(const t_view_camera_queries& queries);
-
 // Detail values of slots 1, 2, 3 and 0 by human players and the settings' visual range.
 struct t_view_detail_values {
     int32_t mirror;
