@@ -768,3 +768,18 @@ TEST(race_view_failures, an_unknown_stage_or_aspect_ratio_is_fatal)
     };
     EXPECT_EQ(run_case_in_child(20, wrong_aspect, fatal_with("Unknow screen aspect radio")), "");
 }
+
+TEST_F(race_view_test, the_shipped_car_database_holds_what_the_race_view_looks_up)
+{
+    release_car_3d_objects();
+    const fs::path cars = fs::path(folder.path) / "3ddata" / "cars";
+    fs::remove(cars);
+    fs::create_directory_symlink(fs::path(KVR_DIST_DIR) / "3ddata" / "cars", cars);
+    init_console();
+    load_car_3d_objects();
+    EXPECT_NE(race_view.specular_texture, nullptr);
+    EXPECT_NE(race_view.shadow_texture, nullptr);
+    EXPECT_NE(race_view.environment_texture, nullptr);
+    EXPECT_NE(race_view.headlight_texture, nullptr);
+    EXPECT_NE(race_view.racing_line_texture, nullptr);
+}
