@@ -18,6 +18,7 @@
 #include "game/game_main.h"
 #include "game/view/g_glow_list.h"
 #include "game/view/g_view3d.h"
+#include "graphics/device/render_state.h"
 #include "graphics/device/screens.h"
 #include "graphics/device/vertex_batches.h"
 #include "graphics/engine3d/debug_lines.h"
@@ -50,6 +51,8 @@ constexpr float TEXTURE_VIEW_EYE_LIFT = 0.75f;  // metres over the viewed entity
 constexpr int32_t UI_TRACK_VIEW_SUB_TYPE = 8;
 constexpr int32_t COCKPIT_SUB_TYPE = 1;
 constexpr int32_t SCENE_SECTOR_CAPACITY = 1024;
+constexpr float TRACK_PASS_LEVEL_BIAS = -6.0f;  // mip levels: the road stays sharp far ahead
+constexpr float OBJECT_PASS_LEVEL_BIAS = -2.0f;
 
 struct t_render_state {
     // The frame's track sectors; each view keeps its part.
@@ -506,11 +509,13 @@ void draw_render_stage_0()
 
     // Track.
     set_track_fog_range(TRACK_FOG_FALLBACK);
+    set_texture_stage_state(0, HOST_STAGE_LEVEL_BIAS, host_gpu_float_bits(TRACK_PASS_LEVEL_BIAS));
     for_each_view_in_use(draw_track_pass);
 }
 
 void draw_render_stage_1()
 {
+    set_texture_stage_state(0, HOST_STAGE_LEVEL_BIAS, host_gpu_float_bits(OBJECT_PASS_LEVEL_BIAS));
     for_each_view_in_use([](t_view_record& record, int32_t, int32_t slot) {
         if (!begin_view_pass(record, slot, APPROXIMATION_FIELD_OF_VIEW, false, false)) {
             return;
