@@ -244,6 +244,48 @@ TEST(texture_fonts, DamagedFilesNameTheFile)
     remove_test_folder(folder);
 }
 
+// A font of its own without the white square: what it lacks is neither drawn nor measured.
+TEST_F(t_texture_test, AFontWithoutTheSquareSkipsWhatItLacks)
+{
+    OPEN_DEVICE_OR_SKIP();
+    start();
+    auto put = [](std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    };
+    std::vector<uint8_t> index(168, 0);
+    std::memcpy(index.data(), "Tiny", 5);
+    put(index, 128, 2);  // glyphs
+    put(index, 132, 5);  // cell width
+    put(index, 136, 5);  // cell height
+    put(index, 140, 4);  // requested height
+    const float weight = 0.4f;
+    std::memcpy(index.data() + 156, &weight, sizeof weight);
+    std::vector<uint8_t> data;
+    for (const std::array<int32_t, 6>& glyph :
+         {std::array<int32_t, 6>{'A', 4, 4, 0, 4, 1}, std::array<int32_t, 6>{' ', 2, 2, 0, 3, 0}}) {
+        const size_t at = data.size();
+        data.resize(at + 24);
+        for (size_t i = 0; i < glyph.size(); ++i) {
+            put(data, at + i * 4, glyph[i]);
+        }
+        if (glyph[0] != ' ') {
+            data.insert(data.end(), 16, 255);
+        }
+    }
+    write_bytes("fonts/fontbase.dat", index);
+    write_bytes("fonts/fontdata.dat", data);
+    init_font_system(1);
+    load_font(0, "tiny", 0, 4, weight, 0);
+    set_font(0);
+    EXPECT_EQ(get_text_width(u"A"), 5.0f);
+    EXPECT_EQ(get_text_width(u"A\u4E00A"), 10.0f);
+    ASSERT_EQ(begin_device_scene(), 1);
+    EXPECT_EQ(draw_text(u"A\u4E00 A", 10.0f, 10.0f, TEXT_STYLE_PLAIN), 13.0f);
+    end_device_scene();
+    read_frame();
+    EXPECT_TRUE(pixel_near(pixel(11, 11), 255, 255, 255, 8));
+}
+
 TEST_F(t_texture_test, PictureAndDxgDrawTheSame)
 {
     OPEN_DEVICE_OR_SKIP();
