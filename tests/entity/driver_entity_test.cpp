@@ -8,6 +8,7 @@
 #include "entity/special/driver/dr_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
+#include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "entity/system/en_msgs.h"
 #include "game/g_options.h"
@@ -65,6 +66,12 @@ TEST_F(driver_entity_test, a_driver_takes_its_mood_and_abilities_from_its_own_da
     // reaches the record.
     EXPECT_EQ(get_entity_int(driver, INT_TYPE_DRIVER_INDEX), 0);
     EXPECT_EQ(get_entity_float(driver, FLOAT_TYPE_SPEED), 0.0f);
+    // The car creates its driver with the player type as the sub-type.
+    t_entity* human = create_entity(ENTITY_TYPE_DRIVER, {entity_attr_parent(LIST_TYPE_DRIVER, car),
+                                                         entity_attr_int(INT_TYPE_ENTITY_SUB_TYPE, 1),
+                                                         entity_attr_int(INT_TYPE_ID, 0)});
+    EXPECT_EQ(get_entity_int(human, INT_TYPE_ENTITY_PLAYER_TYPE), 1);
+    EXPECT_EQ(get_entity_int(driver, INT_TYPE_ENTITY_PLAYER_TYPE), 0);
     // An id outside the database leaves the driver as it was.
     set_entity_int(driver, INT_TYPE_ID, 50);
     init_driver_from_database(driver);
