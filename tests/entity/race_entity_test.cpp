@@ -60,9 +60,9 @@ std::vector<t_entity*> make_grid(std::initializer_list<int32_t> drivers)
     return cars;
 }
 
-void put_leader_before_line(t_entity* leader, float metres, float lap_length)
+void put_leader_before_line(t_entity* leader, float metres, float grid_length)
 {
-    set_entity_float(leader, FLOAT_TYPE_INTERPOLANT, 1.0f - metres / lap_length);
+    set_entity_float(leader, FLOAT_TYPE_INTERPOLANT, 1.0f - metres / grid_length);
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ TEST_F(race_entity_test, the_start_lights_follow_the_leaders_distance_to_the_lin
                             {80.0f, HUD_RACE_STATE_FIRST_LIGHT}, {50.0f, HUD_RACE_STATE_SECOND_LIGHT},
                             {20.0f, HUD_RACE_STATE_THIRD_LIGHT}};
     for (const t_step& step : steps) {
-        put_leader_before_line(cars[0], step.metres, track.lap_length);
+        put_leader_before_line(cars[0], step.metres, track.grid_length);
         run_update_phase(UPDATE_PHASE_RACE);
         EXPECT_EQ(get_hud_race_state(), step.lights) << step.metres << " m";
         EXPECT_EQ(get_entity_int(camera, INT_TYPE_ENTITY_SUB_TYPE),

@@ -510,7 +510,9 @@ void update_start_lights()
         return;
     }
     const float interpolant = get_entity_float(leader, FLOAT_TYPE_INTERPOLANT);
-    const float distance = (1.0f - (interpolant - std::trunc(interpolant))) * track->lap_length;
+    // In the units that the grid places are measured in, so the pole car starts 200 before it.
+    const float length = track->grid_length > 0.0f ? track->grid_length : track->lap_length;
+    const float distance = (1.0f - (interpolant - std::trunc(interpolant))) * length;
     t_entity* player = get_player_entity_by_id(0);
     if (player_viewed_entity(player) == nullptr) {
         return;
