@@ -422,13 +422,8 @@ int32_t handle_car_at_checkpoint(t_entity_message message, t_entity* race, const
     }
     // The car is at the line.
     race_record(race).camera_count = 0;
-    if (get_game_type() == GAME_TYPE_TIME_TRIAL && player != nullptr) {
-        if (s.refuel_car != nullptr) {
-            s.refuel_car(car);
-        }
-        if (has_player_car_model(player) && s.renew_car_tyres != nullptr) {
-            s.renew_car_tyres(car);
-        }
+    if (get_game_type() == GAME_TYPE_TIME_TRIAL && player != nullptr && s.refresh_player_car != nullptr) {
+        s.refresh_player_car(car);
     }
     handle_session_at_line(race, car, player);
     update_last_lap_flag(race, car);
