@@ -218,6 +218,12 @@ void destroy_race_family(t_entity* race)
     destroy_entity(race);
 }
 
+// The category 0 to 2 of the team of the car's driver, or -1.
+int32_t get_car_category(t_entity* car)
+{
+    return get_driver_category(find_driver_record(get_entity_int(car, INT_TYPE_DRIVER_INDEX)));
+}
+
 t_entity* car_player(t_entity* car)
 {
     return get_entity_parent(car, LIST_TYPE_PLAYER_CAR);
@@ -688,11 +694,6 @@ int32_t get_car_laps_remaining(t_entity* car)
     default:
         fatal_error("RC_FUNCS: Illegal last_lap_flag value %d!", flag);
     }
-}
-
-int32_t get_car_category(t_entity* car)
-{
-    return get_driver_category(find_driver_record(get_entity_int(car, INT_TYPE_DRIVER_INDEX)));
 }
 
 void finish_player_car(t_entity* car)
