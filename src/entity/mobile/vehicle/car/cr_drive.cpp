@@ -57,21 +57,17 @@ int32_t wrap_index(int32_t i, int32_t count)
     return r < 0 ? r + count : r;
 }
 
-// The fraction of the point projected on a polyline, judged from the segments within reach of
-// start. A closed line wraps (its last segment runs to the first point at fraction 1), an open one
-// stops at its ends.
-float project_on_line(const t_vector4* points, const float* fractions, int32_t count, bool closed,
-                      int32_t start, const t_vector3& point)
+struct t_line_projection {
+    float fraction;
+    float distance_squared;  // metres squared, on the ground
+    bool at_reach_end;       // the nearest point is the far end of the first or last segment tried
+};
+
+t_line_projection project_on_segments(const t_vector4* points, const float* fractions, int32_t count,
+                                      bool closed, int32_t first, int32_t last, const t_vector3& point)
 {
-    if (count <= 0) {
-        return 0.0f;
-    }
-    if (count == 1) {
-        return fractions[0];
-    }
-    float best_distance = INFINITY;
-    float best_fraction = fractions[wrap_index(start, count)];
-    for (int32_t k = start - PROJECTION_REACH; k <= start + PROJECTION_REACH; ++k) {
+    t_line_projection best{fractions[wrap_index(first, count)], INFINITY, false};
+    for (int32_t k = first; k <= last; ++k) {
         int32_t i = k;
         if (closed) {
             i = wrap_index(k, count);
@@ -84,20 +80,39 @@ float project_on_line(const t_vector4* points, const float* fractions, int32_t c
         const float dx = b.x - a.x;
         const float dz = b.z - a.z;
         const float length_squared = dx * dx + dz * dz;
-        float u =
+        const float raw =
             length_squared > 0.0f ? ((point.x - a.x) * dx + (point.z - a.z) * dz) / length_squared : 0.0f;
-        u = std::clamp(u, 0.0f, 1.0f);
+        const float u = std::clamp(raw, 0.0f, 1.0f);
         const float px = a.x + dx * u - point.x;
         const float pz = a.z + dz * u - point.z;
         const float distance = px * px + pz * pz;
-        if (distance < best_distance) {
+        if (distance < best.distance_squared) {
             const float fi = fractions[i];
             const float fj = j == 0 ? 1.0f : fractions[j];
-            best_distance = distance;
-            best_fraction = fi + (fj - fi) * u;
+            best = {fi + (fj - fi) * u, distance, (k == first && raw < 0.0f) || (k == last && raw > 1.0f)};
         }
     }
-    return best_fraction;
+    return best;
+}
+
+// The fraction of the point projected on a polyline, judged from the segments within reach of
+// start; a point beyond their reach is looked for along the whole line. A closed line wraps (its
+// last segment runs to the first point at fraction 1), an open one stops at its ends.
+float project_on_line(const t_vector4* points, const float* fractions, int32_t count, bool closed,
+                      int32_t start, const t_vector3& point)
+{
+    if (count <= 0) {
+        return 0.0f;
+    }
+    if (count == 1) {
+        return fractions[0];
+    }
+    const t_line_projection near = project_on_segments(
+        points, fractions, count, closed, start - PROJECTION_REACH, start + PROJECTION_REACH, point);
+    if (!near.at_reach_end) {
+        return near.fraction;
+    }
+    return project_on_segments(points, fractions, count, closed, 0, count - 1, point).fraction;
 }
 
 int32_t car_vertex(const t_track_data& track, t_entity* car)

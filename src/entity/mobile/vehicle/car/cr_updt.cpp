@@ -436,7 +436,7 @@ void update_car_progress(t_entity* car)
         std::clamp(get_entity_int(checkpoint, INT_TYPE_CHECKPOINT_INDEX), 0, CHECKPOINTS_PER_LAP - 1);
     const int32_t previous = index == 0 ? CHECKPOINTS_PER_LAP - 1 : index - 1;
     int32_t lap = get_entity_int(car, INT_TYPE_LAP_NUMBER);
-    const int32_t row = car_lap_row(lap);
+    const int32_t row = std::clamp(lap, 0, LAP_TABLE_ROWS - 1);  // the lap before the first uses row 0
     const bool timed = is_car_timed(car) != 0;
     auto& lap_row = (*table)[static_cast<std::size_t>(row)];
     if (timed) {
@@ -515,7 +515,7 @@ void update_head_movement(t_entity* car, const t_vector3& v, float t, int32_t n)
     if (attitude == nullptr || n <= 0) {
         return;
     }
-    t_car_record& record = car_record(car);
+    t_car_record& record = *get_entity_record<t_car_record>(car);
     t_vector3& p = record.head_point;
     t_vector3& u = record.head_velocity;
     const float h = t / static_cast<float>(n);
@@ -556,7 +556,7 @@ void get_car_head_angles(t_entity* car, float& yaw, float& pitch)
         return;
     }
     t_vector3 w;
-    inverse_rotate_vector(w, *attitude, car_record(car).head_point);
+    inverse_rotate_vector(w, *attitude, get_entity_record<t_car_record>(car)->head_point);
     w.y += HEAD_LOOK_HEIGHT;
     if (normalise_vector_safe(w) == 0.0f) {
         return;
