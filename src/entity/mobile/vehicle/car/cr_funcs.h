@@ -52,3 +52,7 @@ int32_t get_wheel_tyre_type(t_entity* car, int32_t wheel);             // fatal 
 float get_wheel_lateral_offset(t_entity* car, int32_t wheel);
 // Metres per second in top gear at the engine's revolution limit.
 float get_car_top_speed(t_entity* car);
+
+// When a car is created or put back on the track: its four wheel caches are made the first time
+// and reset after that, then its particles are rebuilt on the track.
+void reset_car_track_objects(t_entity* car);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "entity/system/en_types.h"
 #include "platform/maths/maths_matrix.h"
 #include "platform/maths/maths_vector.h"
 
@@ -43,3 +44,7 @@ struct t_dual_mass_particle {
     float previous_extension;
     t_matrix frame;  // rows side, up, forward; forward from the back particle to the front one
 };
+
+// Rebuilds the record from the car's position, forward axis, velocity, mass and length. With
+// ground, each particle's height is taken from the track through its caches.
+void reset_dual_mass_particles(t_entity* car, int32_t with_ground);

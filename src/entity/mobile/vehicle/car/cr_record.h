@@ -179,6 +179,14 @@ struct t_car_record {
 // The record of an entity known to be a car.
 t_car_record& car_record(t_entity* car);
 
+// The class's accessor tables, installed by register_car_entity_class.
+void register_car_float_accessors();
+void register_car_int_accessors();
+void register_car_list_accessors();
+
+// The stored whole-lap track distance (laps plus fraction) behind FLOAT_TYPE_INTERPOLANT.
+float get_car_track_distance(t_entity* car);
+
 // The lap-table row of a lap number: laps before the first (-1) use row 0, laps of 100 and more
 // row 99.
 int32_t car_lap_row(int32_t lap_number);
