@@ -72,11 +72,6 @@ struct t_position_table {
 
 }  // namespace
 
-float get_car_track_distance(t_entity* car)
-{
-    return get_vehicle_fields(car).interpolant;
-}
-
 float get_car_lap_fraction(t_entity* car)
 {
     return wrap_vehicle_interpolant(get_car_track_distance(car));

@@ -436,7 +436,7 @@ void update_car_progress(t_entity* car)
         std::clamp(get_entity_int(checkpoint, INT_TYPE_CHECKPOINT_INDEX), 0, CHECKPOINTS_PER_LAP - 1);
     const int32_t previous = index == 0 ? CHECKPOINTS_PER_LAP - 1 : index - 1;
     int32_t lap = get_entity_int(car, INT_TYPE_LAP_NUMBER);
-    const int32_t row = std::clamp(lap, 0, LAP_TABLE_ROWS - 1);  // the lap before the first uses row 0
+    const int32_t row = car_lap_row(lap);
     const bool timed = is_car_timed(car) != 0;
     auto& lap_row = (*table)[static_cast<std::size_t>(row)];
     if (timed) {
