@@ -11,6 +11,7 @@
 #include "databases/track/track_intervals.h"
 #include "databases/track/track_lines.h"
 #include "entity/mobile/mb_funcs.h"
+#include "entity/mobile/vehicle/car/cr_creat.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_model.h"
 #include "entity/mobile/vehicle/car/cr_motion.h"
@@ -18,6 +19,7 @@
 #include "entity/mobile/vehicle/car/cr_states.h"
 #include "entity/mobile/vehicle/vh_funcs.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/special/race/rc_services.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
@@ -427,4 +429,15 @@ void update_line_perturbation(t_entity* car)
                       PERTURBATION_DISTANCE_SCALE * wavelength_factor * metres,
                   TWO_PI);
     set_entity_float(car, FLOAT_TYPE_LINE_PERTURBATION, std::clamp(amplitude * std::sin(phase), -1.0f, 1.0f));
+}
+
+void refresh_player_car(t_entity* car)
+{
+    if (get_entity_parent(car, LIST_TYPE_PLAYER_CAR) == nullptr) {
+        return;
+    }
+    set_starting_fuel(car);
+    if (const auto renew = get_race_services().renew_car_tyres) {
+        renew(car);
+    }
 }

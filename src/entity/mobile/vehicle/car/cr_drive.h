@@ -60,6 +60,10 @@ void count_down_reverse_timer(t_entity* car);
 void update_floating_limits(t_entity* car);
 void update_line_perturbation(t_entity* car);
 
+// A player's car is filled to its starting fuel again and gets fresh tyres (when its car model
+// can take them); the race calls it between sessions. Computer cars are left alone.
+void refresh_player_car(t_entity* car);
+
 // 1 when the car's place went from before the point to at or past it (lap fractions, unwrapped
 // at the line).
 int32_t has_crossed_lap_point(float before, float now, float point);

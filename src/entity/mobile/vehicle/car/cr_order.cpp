@@ -178,13 +178,14 @@ void sort_car_list()
     }
 }
 
-int32_t get_car_driver_category(t_entity* car)
+// The class of the car's driver, -1 without a driver or outside the three classes.
+int32_t get_car_class(t_entity* car)
 {
-    const int32_t index = get_entity_int(car, INT_TYPE_DRIVER_INDEX);
-    if (index < 0 || index >= DRIVER_COUNT) {
+    const int32_t driver = get_entity_int(car, INT_TYPE_DRIVER_INDEX);
+    if (driver < 0 || driver >= DRIVER_COUNT) {
         return -1;
     }
-    const int32_t category = get_driver_category(get_driver(index));
+    const int32_t category = get_car_category(car);
     return category >= 0 && category < RACE_CATEGORY_COUNT ? category : -1;
 }
 
@@ -199,7 +200,7 @@ void update_race_positions()
     for (int32_t i = 0; i < count; ++i) {
         t_entity* car = cars[static_cast<std::size_t>(i)];
         distances[static_cast<std::size_t>(i)] = get_car_track_distance(car);
-        const int32_t category = get_car_driver_category(car);
+        const int32_t category = get_car_class(car);
         categories[static_cast<std::size_t>(i)] = category;
         if (get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) == LAST_LAP_FLAG_FINISHED) {
             overall.reserve(get_entity_int(car, INT_TYPE_RACE_POSITION));

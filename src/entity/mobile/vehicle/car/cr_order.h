@@ -11,7 +11,6 @@
 
 // The tables of update_race_positions hold this many cars; the race entry holds fewer.
 inline constexpr int32_t RACE_POSITION_CAPACITY = 50;
-inline constexpr int32_t RACE_CATEGORY_COUNT = 3;
 
 // Metres within which a player's car counts as near another.
 inline constexpr float NEAR_CAR_GAP = 25.0f;
@@ -55,8 +54,8 @@ void update_race_positions();
 int32_t is_viewed_by_player_camera(t_entity* entity);
 int32_t is_car_viewed_by_player(t_entity* car);
 
+// The class 0..2 of the car's driver's team; -1 without a driver, a team or a valid class.
+int32_t get_car_class(t_entity* car);
+
 // 1 up to 6 m/s, 2 up to 12, 3 up to 20, 4 up to 40, 5 up to 70, 6 above.
 int32_t get_speed_band(float speed);
-
-// The category 0..2 of the car's driver's team; -1 without a driver, team or valid category.
-int32_t get_car_driver_category(t_entity* car);

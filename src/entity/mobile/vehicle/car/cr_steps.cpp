@@ -38,7 +38,6 @@ void add_car_frame_steps(const t_car_frame_steps& steps)
     keep_or_replace(s.update_pit_exit_delay, steps.update_pit_exit_delay);
     keep_or_replace(s.update_player_car_checks, steps.update_player_car_checks);
     keep_or_replace(s.update_human_car_model, steps.update_human_car_model);
-    keep_or_replace(s.check_last_lap, steps.check_last_lap);
     keep_or_replace(s.is_race_engineer_idle, steps.is_race_engineer_idle);
     keep_or_replace(s.update_car_tyre_marks, steps.update_car_tyre_marks);
     keep_or_replace(s.show_driver_emotions, steps.show_driver_emotions);

@@ -1,5 +1,5 @@
 // The steps of other subsystems that a car's frame runs: the computer driver's layer, the pit
-// lane and the pit-stop service, the player's pit exit and track checks, the race's lap count,
+// lane and the pit-stop service, the player's pit exit and track checks,
 // the head-up display and a human car's model. Each subsystem installs its steps when it starts
 // (set_car_frame_steps); a step left unset is skipped, and a car then holds its course.
 #pragma once
@@ -53,8 +53,6 @@ struct t_car_frame_steps {
     // model, and the body's motion for the head movement. Returns false without a rigid body.
     bool (*update_human_car_model)(t_entity* car, t_vector3& head_motion);
 
-    // The race's lap count for the car: laps still to run, negative once it has finished.
-    int32_t (*check_last_lap)(t_entity* car);
     // The race engineer's sector report, when it is idle; message is its radio message number.
     int32_t (*is_race_engineer_idle)();
     // The cars' tyre marks and particles.

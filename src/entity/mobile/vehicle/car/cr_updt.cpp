@@ -214,7 +214,7 @@ void report_sector(t_entity* car, int32_t previous, int32_t row)
     const t_car_frame_steps& steps = get_car_frame_steps();
     t_entity* race = get_race_entity();
     const t_track_data* track = get_session_track_data();
-    const int32_t category = get_car_driver_category(car);
+    const int32_t category = get_car_class(car);
     if (steps.is_race_engineer_idle == nullptr || steps.is_race_engineer_idle() == 0 || race == nullptr ||
         track == nullptr || category < 0) {
         return;
@@ -450,7 +450,7 @@ void update_car_progress(t_entity* car)
 
     const t_car_frame_steps& steps = get_car_frame_steps();
     t_entity* race = get_race_entity();
-    if (steps.check_last_lap == nullptr || steps.check_last_lap(car) >= 0) {
+    if (get_car_laps_remaining(car) >= 0) {
         if (t_checkpoint_times* clock = checkpoint_clock(car); clock != nullptr && race != nullptr) {
             (*clock)[static_cast<std::size_t>(previous)] = get_entity_float(race, FLOAT_TYPE_RACE_TIME);
         }
