@@ -285,3 +285,46 @@ TEST_F(car_running_test, an_illegal_race_state_stops_the_dispatch)
     get_entity_record<t_car_record>(car)->race_state = 13;
     EXPECT_DEATH(scalectrix(car), "CR_FUNCS: scalectrix \\(\\) Illegal car_race_state");
 }
+
+TEST_F(car_running_test, pedal_limits_float_by_the_drivers_caution_and_commitment)
+{
+    t_car_frame_steps steps{};
+    steps.caution_factor = [](t_entity*) { return 0.5f; };
+    steps.commit_factor = [](t_entity*) { return 0.25f; };
+    set_car_frame_steps(steps);
+    t_entity* car = add_car(0.3f);
+    set_entity_float(car, FLOAT_TYPE_DRIVER_ACCEL_INPUT, 0.7f);
+    update_floating_limits(car);  // accelerator: +0.05 / 0.25; brake: -5 x 0.05 / 0.5, held at 0.01
+    EXPECT_FLOAT_EQ(get_entity_float(car, FLOAT_TYPE_FLOATING_ACCEL_LIMIT), 0.2f);
+    EXPECT_FLOAT_EQ(get_entity_float(car, FLOAT_TYPE_FLOATING_BRAKE_LIMIT), 0.01f);
+    for (int32_t frame = 0; frame < 10; ++frame) {
+        update_floating_limits(car);
+    }
+    EXPECT_FLOAT_EQ(get_entity_float(car, FLOAT_TYPE_FLOATING_ACCEL_LIMIT), 1.0f);
+    set_entity_float(car, FLOAT_TYPE_DRIVER_ACCEL_INPUT, 0.0f);
+    update_floating_limits(car);
+    EXPECT_FLOAT_EQ(get_entity_float(car, FLOAT_TYPE_FLOATING_ACCEL_LIMIT), 0.01f);  // -5 x 0.05 / 0.25
+}
+
+TEST_F(car_running_test, the_weave_grows_as_judgement_falls_and_needs_no_current_track)
+{
+    t_track_record* selected = get_current_track();
+    set_selected_track(nullptr);
+    ASSERT_EQ(get_current_track_index(), -1);
+    t_entity* careful = add_car(0.37f, 20);
+    t_entity* wild = add_car(0.37f, 21);
+    set_entity_int(careful, INT_TYPE_ID, 3);
+    set_entity_int(wild, INT_TYPE_ID, 3);
+    set_entity_float(get_entity_first(careful, LIST_TYPE_DRIVER), FLOAT_TYPE_DRIVER_RACE_ABILITY_JUDGEMENT,
+                     1.0f);
+    set_entity_float(get_entity_first(wild, LIST_TYPE_DRIVER), FLOAT_TYPE_DRIVER_RACE_ABILITY_JUDGEMENT,
+                     0.0f);
+    update_line_perturbation(careful);
+    update_line_perturbation(wild);
+    const float a = get_entity_float(careful, FLOAT_TYPE_LINE_PERTURBATION);
+    const float b = get_entity_float(wild, FLOAT_TYPE_LINE_PERTURBATION);
+    EXPECT_LE(std::fabs(a), 0.1f);
+    EXPECT_NEAR(b, 10.0f * a, 1.0e-5f);  // the same phase, ten times the amplitude
+    EXPECT_NE(b, 0.0f);
+    set_selected_track(selected);
+}
