@@ -1,7 +1,7 @@
 // The steps of other subsystems that a car's frame runs: the computer driver's layer, the pit
-// lane and the pit-stop service, the player's pit exit and track checks,
-// the head-up display and a human car's model. Each subsystem installs its steps when it starts
-// (set_car_frame_steps); a step left unset is skipped, and a car then holds its course.
+// lane and the pit-stop service, the player's pit exit and track checks, the race engineer, the
+// head-up display and a human car's model. Each subsystem installs its steps when it starts
+// (add_car_frame_steps); a step left unset is skipped, and a car then holds its course.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +53,7 @@ struct t_car_frame_steps {
     // model, and the body's motion for the head movement. Returns false without a rigid body.
     bool (*update_human_car_model)(t_entity* car, t_vector3& head_motion);
 
-    // The race engineer's sector report, when it is idle; message is its radio message number.
+    // Non-zero while the race engineer says nothing, so that a sector report may be given.
     int32_t (*is_race_engineer_idle)();
     // The cars' tyre marks and particles.
     void (*update_car_tyre_marks)(t_entity* car);
