@@ -141,7 +141,7 @@ t_entity* create_stand_in_car(t_entity_type type, t_entity_attributes attributes
     t_stand_in_record& record = *get_entity_record<t_stand_in_record>(car);
     set_identity_matrix(record.mobile.attitude);
     record.mobile.flags = MOBILE_FLAG_ALIVE;
-    record.fields.ints[INT_TYPE_LAST_LAP_FLAG] = LAST_LAP_FLAG_RACING;
+    record.fields.ints[INT_TYPE_LAST_LAP_FLAG] = LAST_LAP_FLAG_RUNNING;
     record.fields.ints[INT_TYPE_LAP_NUMBER] = -1;
     record.fields.pointers[PTR_TYPE_LAP_TIME_ARRAY] = &record.fields.laps;
     record.fields.pointers[PTR_TYPE_BEST_LAP_ARRAY] = record.fields.best_lap.data();

@@ -341,8 +341,8 @@ void update_last_lap_flag(t_entity* race, t_entity* car)
     const int32_t flag = get_entity_int(car, INT_TYPE_LAST_LAP_FLAG);
     if (flag == LAST_LAP_FLAG_LAST_LAP) {
         set_entity_int(car, INT_TYPE_LAST_LAP_FLAG, LAST_LAP_FLAG_FINISHED);
-    } else if (flag == LAST_LAP_FLAG_RACING && (race_record(race).race_state == RACE_STATE_LEADER_FINISHED ||
-                                                (remaining == 1 && is_competitive_session() != 0))) {
+    } else if (flag == LAST_LAP_FLAG_RUNNING && (race_record(race).race_state == RACE_STATE_LEADER_FINISHED ||
+                                                 (remaining == 1 && is_competitive_session() != 0))) {
         set_entity_int(car, INT_TYPE_LAST_LAP_FLAG, LAST_LAP_FLAG_LAST_LAP);
     }
 }
@@ -686,7 +686,7 @@ int32_t get_car_laps_remaining(t_entity* car)
         return 0;
     case LAST_LAP_FLAG_LAST_LAP:
         return 1;
-    case LAST_LAP_FLAG_RACING: {
+    case LAST_LAP_FLAG_RUNNING: {
         t_entity* leader = get_car_at_race_position(0);
         const int32_t behind = leader != nullptr ? get_laps_behind(leader, car) : 0;
         return std::min(std::max(laps - std::max(lap_number, 0) - behind, 1), laps);

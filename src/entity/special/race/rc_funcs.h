@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/system/en_types.h"
 
 // INT_TYPE_RACE_STATE.
@@ -16,13 +17,6 @@ enum t_race_state : int32_t {
     RACE_STATE_LEADER_FINISHED = 3,   // human players still run
     RACE_STATE_ALL_FINISHED = 4,      // or the unfinished cars' results are completed
     RACE_STATE_PLAYERS_FINISHED = 5,  // or the leader finished a race without human players
-};
-
-// A car's INT_TYPE_LAST_LAP_FLAG.
-enum t_last_lap_flag : int32_t {
-    LAST_LAP_FLAG_FINISHED = 0,
-    LAST_LAP_FLAG_LAST_LAP = 1,
-    LAST_LAP_FLAG_RACING = 2,
 };
 
 // The car race states that the race sets or tests.
