@@ -218,12 +218,6 @@ void destroy_race_family(t_entity* race)
     destroy_entity(race);
 }
 
-// The category 0 to 2 of the team of the car's driver, or -1.
-int32_t get_car_category(t_entity* car)
-{
-    return get_driver_category(find_driver_record(get_entity_int(car, INT_TYPE_DRIVER_INDEX)));
-}
-
 t_entity* car_player(t_entity* car)
 {
     return get_entity_parent(car, LIST_TYPE_PLAYER_CAR);
@@ -791,4 +785,10 @@ void reset_race_fastest_laps(t_entity* race)
 float get_race_finish_countdown()
 {
     return race_entity != nullptr ? race_record(race_entity).finish_countdown : 0.0f;
+}
+
+int32_t get_car_category(t_entity* car)
+{
+    const t_driver_record* driver = find_driver_record(get_entity_int(car, INT_TYPE_DRIVER_INDEX));
+    return driver != nullptr ? get_driver_category(driver) : -1;
 }

@@ -67,3 +67,6 @@ int32_t get_category_fastest_lap_holder(int32_t category);
 void reset_race_fastest_laps(t_entity* race);
 // Seconds left of the finish countdown.
 float get_race_finish_countdown();
+
+// The category 0 to 2 of the team of the car's driver, or -1.
+int32_t get_car_category(t_entity* car);
