@@ -231,10 +231,6 @@ void parse_line(t_parser& parser, const t_words& words, t_layout_source& source)
     const std::string& key = words[0];
     if (key == "name") {
         source.name = word_at(parser, words, 1);
-    } else if (key == "length") {
-        source.lap_length = to_float(parser, word_at(parser, words, 1));
-    } else if (key == "oval") {
-        source.oval = word_at(parser, words, 1) == "yes";
     } else if (key == "grid") {
         source.grid_slots = to_integer(parser, word_at(parser, words, 1));
         source.grid_spacing = to_float(parser, word_at(parser, words, 2));
@@ -842,9 +838,6 @@ bool parse_layout_source(const std::string& text, t_layout_source& source, std::
         if (source.points.size() < 3) {
             fail(parser, "a circuit needs at least three points");
         }
-        if (source.lap_length < 1000.0f) {
-            fail(parser, "a circuit needs a length of at least 1000 m");
-        }
     } catch (const t_parse_error& failure) {
         error = failure.text;
         return false;
@@ -897,6 +890,10 @@ t_layout_vector layout_point_beside(const t_track_layout& layout, float distance
 bool build_track_layout(const t_layout_source& input, t_track_layout& layout, std::string& error)
 {
     layout = t_track_layout{};
+    if (input.lap_length < 1000.0f) {
+        error = "a circuit needs a lap length of at least 1000 m";
+        return false;
+    }
     t_plan plan;
     if (!make_plan(input.points, plan, error)) {
         return false;
@@ -965,7 +962,8 @@ bool build_track_layout(const t_layout_source& input, t_track_layout& layout, st
     return true;
 }
 
-bool load_track_layout(const std::string& path, t_track_layout& layout, std::string& error)
+bool load_track_layout(const std::string& path, float lap_length, bool oval, t_track_layout& layout,
+                       std::string& error)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -975,7 +973,10 @@ bool load_track_layout(const std::string& path, t_track_layout& layout, std::str
     std::ostringstream text;
     text << file.rdbuf();
     t_layout_source source;
-    if (!parse_layout_source(text.str(), source, error) || !build_track_layout(source, layout, error)) {
+    const bool parsed = parse_layout_source(text.str(), source, error);
+    source.lap_length = lap_length;
+    source.oval = oval;
+    if (!parsed || !build_track_layout(source, layout, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -61,7 +61,7 @@ struct t_pit_lane_source {
 
 struct t_layout_source {
     std::string name;  // as players see it
-    float lap_length;  // the control points are scaled so that the lap is this long
+    float lap_length;  // the control points are scaled so that the lap is this long (from tracks.dat)
     bool oval;
     int32_t grid_slots;
     float grid_spacing;  // between consecutive slots, along the track
@@ -144,5 +144,7 @@ t_layout_sample sample_layout_at(const t_track_layout& layout, float distance);
 // road surface within the road and level with the road's edge beyond it.
 t_layout_vector layout_point_beside(const t_track_layout& layout, float distance, float offset);
 
-// Reads and builds content/tracks/<directory>.txt.
-bool load_track_layout(const std::string& path, t_track_layout& layout, std::string& error);
+// Reads and builds a circuit source (content/tracks/<directory>.txt) at the lap length and oval
+// flag that the track list gives it.
+bool load_track_layout(const std::string& path, float lap_length, bool oval, t_track_layout& layout,
+                       std::string& error);
