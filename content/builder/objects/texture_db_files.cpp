@@ -38,6 +38,9 @@ int32_t level_count(const t_source_texture& texture)
 
 std::vector<uint8_t> draw_level_0(const t_source_texture& texture)
 {
+    if (texture.pixels.size() == static_cast<std::size_t>(texture.width) * texture.height * 4) {
+        return texture.pixels;
+    }
     std::vector<uint8_t> rgba(static_cast<std::size_t>(texture.width) * texture.height * 4);
     for (int32_t y = 0; y < texture.height; ++y) {
         for (int32_t x = 0; x < texture.width; ++x) {

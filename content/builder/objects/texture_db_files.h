@@ -18,6 +18,8 @@ struct t_source_texture {
     int32_t cell = 0;                            // pixels of a checker square; 0 for one colour
     uint8_t colour_a[4] = {255, 255, 255, 255};  // r, g, b, alpha
     uint8_t colour_b[4] = {0, 0, 0, 255};
+    std::vector<uint8_t>
+        pixels;  // a drawn image, width x height r, g, b, alpha (opacity); empty: the colours
 };
 
 inline constexpr uint32_t SOURCE_TEXTURE_NO_IMAGE = 0x001;

@@ -80,12 +80,13 @@ void draw_track(cairo_t* cairo, const t_view& view, const t_track_layout& layout
             if (a.sides[side].kerb_width > 0.0f) {
                 const bool red = static_cast<int>(a.distance / 4.0f) % 2 == 0;
                 cairo_set_source_rgb(cairo, red ? 0.85 : 0.95, red ? 0.1 : 0.95, red ? 0.1 : 0.95);
-                fill_band(cairo, view, a, b, s * a.half_width[side], s * a_in, s * b.half_width[side], s * b_in);
+                fill_band(cairo, view, a, b, s * a.half_width[side], s * a_in, s * b.half_width[side],
+                          s * b_in);
             }
         }
         cairo_set_source_rgb(cairo, 0.3, 0.3, 0.32);
-        fill_band(cairo, view, a, b, a.half_width[SIDE_LEFT], -a.half_width[SIDE_RIGHT], b.half_width[SIDE_LEFT],
-                  -b.half_width[SIDE_RIGHT]);
+        fill_band(cairo, view, a, b, a.half_width[SIDE_LEFT], -a.half_width[SIDE_RIGHT],
+                  b.half_width[SIDE_LEFT], -b.half_width[SIDE_RIGHT]);
     }
     // Walls.
     cairo_set_source_rgb(cairo, 0.1, 0.1, 0.6);
@@ -98,8 +99,10 @@ void draw_track(cairo_t* cairo, const t_view& view, const t_track_layout& layout
                 continue;
             }
             const float s = side_sign(side);
-            const float ra = s * (a.half_width[side] + a.sides[side].kerb_width + a.sides[side].run_off_width);
-            const float rb = s * (b.half_width[side] + b.sides[side].kerb_width + b.sides[side].run_off_width);
+            const float ra =
+                s * (a.half_width[side] + a.sides[side].kerb_width + a.sides[side].run_off_width);
+            const float rb =
+                s * (b.half_width[side] + b.sides[side].kerb_width + b.sides[side].run_off_width);
             move_to(cairo, view, a.position[0] + a.left[0] * ra, a.position[2] + a.left[2] * ra, true);
             move_to(cairo, view, b.position[0] + b.left[0] * rb, b.position[2] + b.left[2] * rb, false);
             cairo_stroke(cairo);
@@ -114,10 +117,14 @@ void draw_pit(cairo_t* cairo, const t_view& view, const t_track_layout& layout)
         const t_pit_sample& a = layout.pit_lane[i];
         const t_pit_sample& b = layout.pit_lane[i + 1];
         cairo_set_source_rgb(cairo, 0.38, 0.38, 0.42);
-        move_to(cairo, view, a.position[0] + a.left[0] * a.half_width, a.position[2] + a.left[2] * a.half_width, true);
-        move_to(cairo, view, a.position[0] - a.left[0] * a.half_width, a.position[2] - a.left[2] * a.half_width, false);
-        move_to(cairo, view, b.position[0] - b.left[0] * b.half_width, b.position[2] - b.left[2] * b.half_width, false);
-        move_to(cairo, view, b.position[0] + b.left[0] * b.half_width, b.position[2] + b.left[2] * b.half_width, false);
+        move_to(cairo, view, a.position[0] + a.left[0] * a.half_width,
+                a.position[2] + a.left[2] * a.half_width, true);
+        move_to(cairo, view, a.position[0] - a.left[0] * a.half_width,
+                a.position[2] - a.left[2] * a.half_width, false);
+        move_to(cairo, view, b.position[0] - b.left[0] * b.half_width,
+                b.position[2] - b.left[2] * b.half_width, false);
+        move_to(cairo, view, b.position[0] + b.left[0] * b.half_width,
+                b.position[2] + b.left[2] * b.half_width, false);
         cairo_close_path(cairo);
         cairo_fill(cairo);
     }
@@ -128,10 +135,14 @@ void draw_pit(cairo_t* cairo, const t_view& view, const t_track_layout& layout)
         const float sx = fz, sz = -fx;  // the garage's right
         cairo_set_source_rgb(cairo, 0.75, 0.3, 0.2);
         const float hw = width * 0.45f, hd = depth * 0.5f;
-        move_to(cairo, view, garage.position[0] + fx * hd + sx * hw, garage.position[2] + fz * hd + sz * hw, true);
-        move_to(cairo, view, garage.position[0] + fx * hd - sx * hw, garage.position[2] + fz * hd - sz * hw, false);
-        move_to(cairo, view, garage.position[0] - fx * hd - sx * hw, garage.position[2] - fz * hd - sz * hw, false);
-        move_to(cairo, view, garage.position[0] - fx * hd + sx * hw, garage.position[2] - fz * hd + sz * hw, false);
+        move_to(cairo, view, garage.position[0] + fx * hd + sx * hw, garage.position[2] + fz * hd + sz * hw,
+                true);
+        move_to(cairo, view, garage.position[0] + fx * hd - sx * hw, garage.position[2] + fz * hd - sz * hw,
+                false);
+        move_to(cairo, view, garage.position[0] - fx * hd - sx * hw, garage.position[2] - fz * hd - sz * hw,
+                false);
+        move_to(cairo, view, garage.position[0] - fx * hd + sx * hw, garage.position[2] - fz * hd + sz * hw,
+                false);
         cairo_close_path(cairo);
         cairo_fill(cairo);
     }
@@ -155,7 +166,8 @@ void draw_line(cairo_t* cairo, const t_view& view, const std::vector<t_layout_ve
 
 }  // namespace
 
-bool write_track_map(const t_track_layout& layout, const t_racing_line& line, const std::string& path, int pixels)
+bool write_track_map(const t_track_layout& layout, const t_racing_line& line, const std::string& path,
+                     int pixels)
 {
     const double span_x = layout.bounds[2] - layout.bounds[0];
     const double span_z = layout.bounds[3] - layout.bounds[1];
@@ -190,7 +202,9 @@ bool write_track_map(const t_track_layout& layout, const t_racing_line& line, co
     cairo_stroke(cairo);
     cairo_set_font_size(cairo, 18.0);
     cairo_move_to(cairo, 10.0, 22.0);
-    cairo_show_text(cairo, (layout.source.name + "  " + std::to_string(static_cast<int>(layout.lap_length)) + " m").c_str());
+    cairo_show_text(
+        cairo,
+        (layout.source.name + "  " + std::to_string(static_cast<int>(layout.lap_length)) + " m").c_str());
     cairo_destroy(cairo);
     const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);

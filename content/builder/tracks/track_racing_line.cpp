@@ -66,7 +66,8 @@ float sweep(t_level& level)
         const float ez = base_z - 2.0f * pz(i + 1) + pz(i + 2);
         const float best = (2.0f * (lx * bx + lz * bz) - (lx * ax + lz * az) - (lx * ex + lz * ez)) / 6.0f;
         const float old = level.offset[k];
-        const float next = std::clamp(old + OVER_RELAXATION * (best - old), level.lowest[k], level.highest[k]);
+        const float next =
+            std::clamp(old + OVER_RELAXATION * (best - old), level.lowest[k], level.highest[k]);
         level.offset[k] = next;
         largest = std::max(largest, std::fabs(next - old));
     }
@@ -85,9 +86,9 @@ void compute_racing_line(const t_track_layout& layout, t_racing_line& line)
         const int m = static_cast<int>(level.x.size());
         if (previous_stride > 0) {
             for (int j = 0; j < m; ++j) {
-                level.offset[static_cast<std::size_t>(j)] =
-                    std::clamp(offsets[static_cast<std::size_t>(j * stride)], level.lowest[static_cast<std::size_t>(j)],
-                               level.highest[static_cast<std::size_t>(j)]);
+                level.offset[static_cast<std::size_t>(j)] = std::clamp(
+                    offsets[static_cast<std::size_t>(j * stride)], level.lowest[static_cast<std::size_t>(j)],
+                    level.highest[static_cast<std::size_t>(j)]);
             }
         }
         for (int pass = 0; pass < MAXIMUM_SWEEPS; ++pass) {
@@ -102,8 +103,8 @@ void compute_racing_line(const t_track_layout& layout, t_racing_line& line)
             const int next = (j + 1) % m;
             const int span = (j + 1 < m) ? stride : n - j * stride;
             const float t = static_cast<float>(i - j * stride) / static_cast<float>(span);
-            offsets[static_cast<std::size_t>(i)] =
-                level.offset[static_cast<std::size_t>(j)] * (1.0f - t) + level.offset[static_cast<std::size_t>(next)] * t;
+            offsets[static_cast<std::size_t>(i)] = level.offset[static_cast<std::size_t>(j)] * (1.0f - t) +
+                                                   level.offset[static_cast<std::size_t>(next)] * t;
         }
         previous_stride = stride;
     }
@@ -112,7 +113,8 @@ void compute_racing_line(const t_track_layout& layout, t_racing_line& line)
     line.length = 0.0f;
     for (int i = 0; i < n; ++i) {
         const t_layout_sample& s = layout.samples[static_cast<std::size_t>(i)];
-        line.points[static_cast<std::size_t>(i)] = layout_point_beside(layout, s.distance, offsets[static_cast<std::size_t>(i)]);
+        line.points[static_cast<std::size_t>(i)] =
+            layout_point_beside(layout, s.distance, offsets[static_cast<std::size_t>(i)]);
     }
     for (int i = 0; i < n; ++i) {
         const t_layout_vector& a = line.points[static_cast<std::size_t>(i)];

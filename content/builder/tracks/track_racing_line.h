@@ -7,10 +7,10 @@
 #include "tracks/track_layout.h"
 
 struct t_racing_line {
-    std::vector<float> offset;             // per layout sample: metres left of the centre (negative right)
-    std::vector<t_layout_vector> points;   // per layout sample, on the road surface
-    std::vector<float> curvature;          // per sample: 1 / radius, positive turning right
-    float length;                          // of the closed line through the points
+    std::vector<float> offset;            // per layout sample: metres left of the centre (negative right)
+    std::vector<t_layout_vector> points;  // per layout sample, on the road surface
+    std::vector<float> curvature;         // per sample: 1 / radius, positive turning right
+    float length;                         // of the closed line through the points
 };
 
 // Room kept between the line and the road's edge (half a car and a little).
