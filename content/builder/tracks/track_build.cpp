@@ -214,7 +214,9 @@ int write_track_maps(const fs::path& content, const fs::path& folder)
             std::lock_guard<std::mutex> lock(print);
             std::fprintf(stderr, "kvr_builder: %s\n", reason.c_str());
             ++failures;
-            return;
+            if (layout.crowded.empty()) {
+                return;
+            }
         }
         t_racing_line line;
         compute_racing_line(layout, line);
@@ -227,8 +229,8 @@ int write_track_maps(const fs::path& content, const fs::path& folder)
             return;
         }
         const std::array<float, TRACK_CATEGORY_COUNT> times = estimate_lap_times(line);
-        std::printf("kvr_builder: %s (%.0f m, racing line %.0f m, laps %.1f %.1f %.1f s)\n", map.c_str(),
-                    layout.lap_length, line.length, times[0], times[1], times[2]);
+        std::printf("kvr_builder: %s (%.0f m, scale %.2f, racing line %.0f m, laps %.1f %.1f %.1f s)\n",
+                    map.c_str(), layout.lap_length, layout.scale, line.length, times[0], times[1], times[2]);
     });
     return failures;
 }
