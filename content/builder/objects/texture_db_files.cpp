@@ -226,16 +226,29 @@ std::vector<uint8_t> make_texture_file(const std::vector<t_source_texture>& text
                               static_cast<uint32_t>(texture.kept_value)}) {
             put_u32(out, word);
         }
-        std::vector<uint8_t> rgba = draw_level_0(texture);
-        int32_t width = texture.width;
-        int32_t height = texture.height;
-        for (int32_t level = 0; level < levels; ++level) {
-            put_level(out, texture, rgba, width, height);
-            if (level + 1 < levels) {
-                rgba = halve(rgba, width, height);
-                width /= 2;
-                height /= 2;
-            }
+        if (texture.levels) {
+            out.insert(out.end(), texture.levels->begin(), texture.levels->end());
+        } else {
+            const std::vector<uint8_t> stored = encode_texture_levels(texture, draw_level_0(texture));
+            out.insert(out.end(), stored.begin(), stored.end());
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> encode_texture_levels(const t_source_texture& texture, std::span<const uint8_t> rgba)
+{
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> level_pixels(rgba.begin(), rgba.end());
+    int32_t width = texture.width;
+    int32_t height = texture.height;
+    const int32_t levels = level_count(texture);
+    for (int32_t level = 0; level < levels; ++level) {
+        put_level(out, texture, level_pixels, width, height);
+        if (level + 1 < levels) {
+            level_pixels = halve(level_pixels, width, height);
+            width /= 2;
+            height /= 2;
         }
     }
     return out;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct t_source_texture {
     int32_t cell = 0;                            // pixels of a checker square; 0 for one colour
     uint8_t colour_a[4] = {255, 255, 255, 255};  // r, g, b, alpha
     uint8_t colour_b[4] = {0, 0, 0, 255};
+    // Drawn textures: their stored levels, made once by encode_texture_levels and shared by every
+    // file that holds the texture. When set, the cell and colours above are not used.
+    std::shared_ptr<const std::vector<uint8_t>> levels;
 };
 
 inline constexpr uint32_t SOURCE_TEXTURE_NO_IMAGE = 0x001;
@@ -31,5 +36,9 @@ inline constexpr int32_t SOURCE_TEXTURE_MINIMUM_LEVEL_SIDE = 4;
 // False with a reason, naming the line, on a fault.
 bool parse_texture_source(const std::string& text, std::vector<t_source_texture>& textures,
                           std::string& error);
+
+// The stored levels of a texture whose level 0 is rgba (width x height straight red, green, blue,
+// alpha bytes): every level from the largest down to a side of 4, in the texture's code and flags.
+std::vector<uint8_t> encode_texture_levels(const t_source_texture& texture, std::span<const uint8_t> rgba);
 
 std::vector<uint8_t> make_texture_file(const std::vector<t_source_texture>& textures);
