@@ -138,7 +138,9 @@ t_source_batch& get_luminous_batch(t_object_source& source, t_source_geometry& g
 void add_scenery_quad(t_source_batch& batch, std::array<t_mesh_point, 4> corners,
                       std::array<t_mesh_uv, 4> uvs, const t_mesh_point& normal)
 {
-    if (dot(cross(sub(corners[1], corners[0]), sub(corners[3], corners[0])), normal) < 0.0f) {
+    // The diagonals' cross product turns the way the ring does, even when two corners meet (the
+    // top of a dome).
+    if (dot(cross(sub(corners[2], corners[0]), sub(corners[3], corners[1])), normal) < 0.0f) {
         std::swap(corners[1], corners[3]);
         std::swap(uvs[1], uvs[3]);
     }

@@ -97,7 +97,7 @@ void build_start_gantry(t_prop_build& build)
     add_scenery_box(batch(build, "METAL_DARK"), {-2.6f, beam_low - 1.4f, -0.9f}, {2.6f, beam_low, -0.3f},
                     1.0f);
     add_picture(
-        lamp_batch(build, "START_LIGHTS", build.weather == TRACK_WEATHER_NIGHT ? LAMP_RED : 0xFFFFD0C8),
+        lamp_batch(build, "START_LIGHTS", build.weather == t_track_weather::NIGHT ? LAMP_RED : 0xFFFFD0C8),
         -2.4f, 2.4f, beam_low - 1.3f, beam_low - 0.1f, -0.92f, -1);
 }
 
@@ -242,7 +242,7 @@ void build_floodlight(t_prop_build& build)
     // A frame of lamps at the top, tilted to look down at the track.
     const float y = 24.0f;
     add_scenery_box(batch(build, "METAL_DARK"), {-3.0f, y - 0.3f, -0.6f}, {3.0f, y + 3.3f, -0.2f}, 2.0f);
-    const uint32_t lamp = build.weather == TRACK_WEATHER_NIGHT ? LAMP_WHITE : LAMP_OFF;
+    const uint32_t lamp = build.weather == t_track_weather::NIGHT ? LAMP_WHITE : LAMP_OFF;
     t_source_batch& lamps = lamp_batch(build, "FLOOD_LAMP", lamp);
     const float tilt = 0.6f;  // metres the lower edge stands out
     add_scenery_quad(lamps,

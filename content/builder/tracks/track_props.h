@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "objects/object_source.h"
-#include "tracks/track_textures.h"
+#include "tracks/scenery_textures.h"
 
 enum t_prop_kind : int32_t {
     PROP_START_GANTRY,  // spans PROP_GANTRY_SPAN across x; its lights face -z, towards the grid

@@ -492,6 +492,9 @@ t_source_geometry make_dome(t_object_source& source, const std::string& name, co
             const float a0 = FULL_TURN * static_cast<float>(s) / static_cast<float>(segments);
             const float a1 = FULL_TURN * static_cast<float>(s + 1) / static_cast<float>(segments);
             auto point = [&](float azimuth, float elevation) {
+                if (elevation >= PI * 0.5f) {
+                    return t_mesh_point{0.0f, radius, 0.0f};  // exactly, so the top ring closes
+                }
                 return t_mesh_point{radius * std::cos(elevation) * std::sin(azimuth),
                                     radius * std::sin(elevation),
                                     radius * std::cos(elevation) * std::cos(azimuth)};
@@ -732,7 +735,7 @@ t_source_link make_link(const t_prop_objects& props, const t_placement& placemen
 void add_track_scenery(const t_track_layout& layout, t_track_weather weather, const std::string& directory,
                        t_object_source& source)
 {
-    const t_weather_light& lights = WEATHER_LIGHTS[weather];
+    const t_weather_light& lights = WEATHER_LIGHTS[static_cast<std::size_t>(weather)];
     const t_prop_objects props =
         add_track_props(source, weather, layout.source.pit.garage_width, layout.source.pit.garage_depth);
     name_obstacle_groups(source, props);

@@ -2,7 +2,7 @@
 // the lap (gantry, garages, pit building, grandstands, trees, hoardings, floodlights, camera
 // towers, tyre stacks, distance boards, cones, poles), a ground apron reaching to the horizon and
 // the TV cameras. The track database builder calls add_track_scenery once per weather folder,
-// after adding the road, and then writes the folder's textures with make_track_texture_entries.
+// after adding the road, and then writes the folder's textures with make_scenery_texture_entries.
 //
 // What the scenery puts into the source:
 // - objects "SKYDOME" and "MINI_SKYDOME": pre-lit domes round their own origin (radius
@@ -24,8 +24,8 @@
 #include <string>
 
 #include "objects/object_source.h"
+#include "tracks/scenery_textures.h"
 #include "tracks/track_layout.h"
-#include "tracks/track_textures.h"
 
 inline constexpr float SKYDOME_RADIUS = 2800.0f;  // metres: inside the view's far clip of 3000
 inline constexpr float MINI_SKYDOME_RADIUS = 200.0f;

@@ -15,33 +15,35 @@
 // Texture names begin with the surface's word, which the surface lookup reads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "objects/object_source.h"
 #include "objects/texture_db_files.h"
+#include "tracks/track_weather.h"
 
-enum t_track_weather : int32_t {
-    TRACK_WEATHER_DRY,
-    TRACK_WEATHER_WET,
-    TRACK_WEATHER_NIGHT,
-    TRACK_WEATHER_COUNT
-};
+inline constexpr std::size_t TRACK_WEATHER_COUNT = 3;
 
 // Every texture these functions draw, in one fixed order.
-const std::vector<std::string>& get_track_texture_names();
-bool is_track_texture(std::string_view name);
+const std::vector<std::string>& get_scenery_texture_names();
+bool is_scenery_texture(std::string_view name);
 
 // The textures.dxt entries for names (a track database's texture list), drawn for the weather.
 // False naming the first name that is not one of ours.
-bool make_track_texture_entries(const std::vector<std::string>& names, t_track_weather weather,
-                                std::vector<t_source_texture>& entries, std::string& error);
+bool make_scenery_texture_entries(const std::vector<std::string>& names, t_track_weather weather,
+                                  std::vector<t_source_texture>& entries, std::string& error);
+// Appends to entries the entry of every name of the source's texture list past entries' end (the
+// textures the scenery added after the builder's own), so that the two lists agree.
+bool append_scenery_texture_entries(const t_object_source& source, t_track_weather weather,
+                                    std::vector<t_source_texture>& entries, std::string& error);
 
 // Level 0 of one texture as straight RGBA bytes, for looking at it. False for an unknown name.
-bool draw_track_texture(std::string_view name, t_track_weather weather, std::vector<uint8_t>& rgba,
-                        int32_t& width, int32_t& height);
+bool draw_scenery_texture(std::string_view name, t_track_weather weather, std::vector<uint8_t>& rgba,
+                          int32_t& width, int32_t& height);
 
 // Draws and compresses every texture of every weather on the given number of threads, so that the
 // track folders built afterwards only copy them.
-void prepare_track_textures(int32_t threads);
+void prepare_scenery_textures(int32_t threads);

@@ -1,4 +1,4 @@
-#include "tracks/track_textures.h"
+#include "tracks/scenery_textures.h"
 
 #include <algorithm>
 #include <array>
@@ -65,7 +65,7 @@ void set_rgb(cairo_t* cairo, double r, double g, double b)
 // Ground is darker and a little bluer in the wet.
 void set_ground_rgb(const t_paint& paint, double r, double g, double b)
 {
-    if (paint.weather == TRACK_WEATHER_WET) {
+    if (paint.weather == t_track_weather::WET) {
         r *= 0.62;
         g *= 0.64;
         b *= 0.70;
@@ -154,7 +154,7 @@ void draw_tarmac_base(t_paint& paint, double lightness)
 
 void add_wet_sheen(t_paint& paint)
 {
-    if (paint.weather != TRACK_WEATHER_WET) {
+    if (paint.weather != t_track_weather::WET) {
         return;
     }
     // Standing water: a few dark pools with a pale sky sheen at their far edge.
@@ -291,7 +291,7 @@ void draw_grass(t_paint& paint)
         cairo_set_line_width(paint.cairo, 1.0);
         cairo_stroke(paint.cairo);
     }
-    if (paint.weather == TRACK_WEATHER_WET) {
+    if (paint.weather == t_track_weather::WET) {
         cairo_set_source_rgba(paint.cairo, 0.0, 0.05, 0.0, 0.25);
         fill_all(paint);
     }
@@ -305,7 +305,7 @@ void draw_gravel(t_paint& paint)
         const double shade = paint.noise.between(0.55, 1.25);
         const double tint = paint.noise.between(-0.05, 0.05);
         double r = 0.66 * shade + tint, g = 0.60 * shade, b = 0.50 * shade - tint;
-        if (paint.weather == TRACK_WEATHER_WET) {
+        if (paint.weather == t_track_weather::WET) {
             r *= 0.65;
             g *= 0.65;
             b *= 0.68;
@@ -399,13 +399,13 @@ void draw_horizon_land(t_paint& paint, double r, double g, double b, double heig
 void draw_sky(t_paint& paint)
 {
     switch (paint.weather) {
-    case TRACK_WEATHER_DRY:
+    case t_track_weather::DRY:
         draw_sky_gradient(paint, {{{0.20, 0.40, 0.78}, {0.72, 0.83, 0.95}, {0.30, 0.38, 0.22}}});
         draw_clouds(paint, 26, 1.0, 1.0, 1.0, 0.75, 0.35, 0.8);
         draw_clouds(paint, 8, 0.92, 0.93, 0.96, 0.5, 0.15, 0.4);
         draw_horizon_land(paint, 0.28, 0.36, 0.30, 1.0);
         break;
-    case TRACK_WEATHER_WET:
+    case t_track_weather::WET:
         draw_sky_gradient(paint, {{{0.38, 0.40, 0.44}, {0.66, 0.68, 0.70}, {0.22, 0.26, 0.22}}});
         draw_clouds(paint, 40, 0.30, 0.31, 0.34, 0.7, 0.1, 0.8);
         draw_clouds(paint, 30, 0.55, 0.56, 0.58, 0.6, 0.2, 0.8);
@@ -1096,7 +1096,7 @@ void draw_track_reflection(t_paint& paint)
 {
     // What a glossy surface mirrors: the sky above, the ground's dark band below.
     cairo_pattern_t* reflection = cairo_pattern_create_linear(0, 0, 0, paint.height);
-    if (paint.weather == TRACK_WEATHER_NIGHT) {
+    if (paint.weather == t_track_weather::NIGHT) {
         cairo_pattern_add_color_stop_rgb(reflection, 0, 0.05, 0.06, 0.12);
         cairo_pattern_add_color_stop_rgb(reflection, 1, 0.01, 0.01, 0.02);
     } else {
@@ -1272,7 +1272,7 @@ std::vector<uint8_t> draw_design(const t_texture_design& design, t_track_weather
     cairo_t* cairo = cairo_create(surface);
     t_paint paint{cairo, design.width, design.height, weather, {seed_of(design.name, weather)}};
     // The same picture in every weather unless the design looks at it.
-    paint.noise.state = seed_of(design.name, TRACK_WEATHER_DRY);
+    paint.noise.state = seed_of(design.name, t_track_weather::DRY);
     design.draw(paint);
     cairo_destroy(cairo);
     std::vector<uint8_t> rgba = read_straight_rgba(surface, design.width, design.height);
@@ -1304,9 +1304,19 @@ t_texture_cache& get_cache()
     return cache;
 }
 
+// The pictures that the weather changes; every other one is drawn once and shared.
+constexpr std::array<std::string_view, 13> WEATHERED = {
+    "TARMAC_ROAD",     "TARMAC_PIT",     "TARMAC_GRID",      "TARMAC_START", "KERB_RED_WHITE",
+    "KERB_BLUE_WHITE", "CONCRETE_APRON", "DIRT_VERGE",       "GRASS_FIELD",  "GRAVEL_TRAP",
+    "SKY_DOME",        "MINI_SKY",       "TRACK_REFLECTION",
+};
+
 const t_source_texture& get_prepared_texture(std::size_t design_index, t_track_weather weather)
 {
-    t_prepared_texture& prepared = get_cache().textures[weather][design_index];
+    if (std::find(WEATHERED.begin(), WEATHERED.end(), DESIGNS[design_index].name) == WEATHERED.end()) {
+        weather = t_track_weather::DRY;
+    }
+    t_prepared_texture& prepared = get_cache().textures[static_cast<std::size_t>(weather)][design_index];
     std::call_once(prepared.once, [&prepared, design_index, weather] {
         const t_texture_design& design = DESIGNS[design_index];
         t_source_texture entry;
@@ -1316,7 +1326,7 @@ const t_source_texture& get_prepared_texture(std::size_t design_index, t_track_w
         entry.height = design.height;
         entry.flags = design.flags;
         entry.levels = std::make_shared<const std::vector<uint8_t>>(
-            encode_texture_levels(entry, draw_design(design, weather)));
+            encode_texture_levels(entry, draw_design(design, weather), true));
         prepared.entry = std::move(entry);
     });
     return prepared.entry;
@@ -1324,7 +1334,7 @@ const t_source_texture& get_prepared_texture(std::size_t design_index, t_track_w
 
 }  // namespace
 
-const std::vector<std::string>& get_track_texture_names()
+const std::vector<std::string>& get_scenery_texture_names()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
@@ -1336,13 +1346,13 @@ const std::vector<std::string>& get_track_texture_names()
     return names;
 }
 
-bool is_track_texture(std::string_view name)
+bool is_scenery_texture(std::string_view name)
 {
     return find_design(name) != nullptr;
 }
 
-bool make_track_texture_entries(const std::vector<std::string>& names, t_track_weather weather,
-                                std::vector<t_source_texture>& entries, std::string& error)
+bool make_scenery_texture_entries(const std::vector<std::string>& names, t_track_weather weather,
+                                  std::vector<t_source_texture>& entries, std::string& error)
 {
     entries.clear();
     for (const std::string& name : names) {
@@ -1356,8 +1366,25 @@ bool make_track_texture_entries(const std::vector<std::string>& names, t_track_w
     return true;
 }
 
-bool draw_track_texture(std::string_view name, t_track_weather weather, std::vector<uint8_t>& rgba,
-                        int32_t& width, int32_t& height)
+bool append_scenery_texture_entries(const t_object_source& source, t_track_weather weather,
+                                    std::vector<t_source_texture>& entries, std::string& error)
+{
+    if (entries.size() > source.textures.size()) {
+        error = "more texture entries than texture names";
+        return false;
+    }
+    const std::vector<std::string> names(
+        source.textures.begin() + static_cast<std::ptrdiff_t>(entries.size()), source.textures.end());
+    std::vector<t_source_texture> added;
+    if (!make_scenery_texture_entries(names, weather, added, error)) {
+        return false;
+    }
+    entries.insert(entries.end(), added.begin(), added.end());
+    return true;
+}
+
+bool draw_scenery_texture(std::string_view name, t_track_weather weather, std::vector<uint8_t>& rgba,
+                          int32_t& width, int32_t& height)
 {
     const t_texture_design* design = find_design(name);
     if (design == nullptr) {
@@ -1369,7 +1396,7 @@ bool draw_track_texture(std::string_view name, t_track_weather weather, std::vec
     return true;
 }
 
-void prepare_track_textures(int32_t threads)
+void prepare_scenery_textures(int32_t threads)
 {
     std::atomic<std::size_t> next{0};
     const std::size_t total = DESIGNS.size() * TRACK_WEATHER_COUNT;
