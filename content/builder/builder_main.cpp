@@ -16,6 +16,7 @@
 #include "shader_build.h"
 #include "sounds/sound_synth.h"
 #include "sounds/wav_writer.h"
+#include "tracks/track_build.h"
 
 namespace fs = std::filesystem;
 
@@ -73,8 +74,12 @@ int build_sounds(const fs::path& content, const fs::path& game, fs::file_time_ty
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--track-maps") {
+        return write_track_maps(argv[2], argv[3]) == 0 ? 0 : 1;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: kvr_builder CONTENT_FOLDER GAME_FOLDER\n");
+        std::fprintf(stderr, "usage: kvr_builder CONTENT_FOLDER GAME_FOLDER\n"
+                             "       kvr_builder --track-maps CONTENT_FOLDER MAP_FOLDER\n");
         return 2;
     }
     const fs::path content = argv[1];
@@ -87,6 +92,7 @@ int main(int argc, char** argv)
     failures += build_object_databases(content, game, newest_builder);
     failures += build_shaders(content, game);
     failures += build_data_files(content, game, newest_builder);
+    failures += build_tracks(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
         ++failures;
     }

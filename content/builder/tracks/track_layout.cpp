@@ -20,10 +20,16 @@ constexpr float KERB_ENTRY_LENGTH = 18.0f;          // outside kerb before the a
 constexpr float KERB_EXIT_LENGTH = 30.0f;           // outside kerb after the arc
 constexpr float INSIDE_CLEARANCE = 0.85f;           // of the radius that the inside ground may use
 constexpr float BANK_RAMP = 80.0f;                  // longest run over which a bank comes and goes
-constexpr float PIT_APRON = 3.0f;                   // between the lane's edge and the garage doors
+constexpr float PIT_APRON = PIT_APRON_WIDTH;
+constexpr float PIT_TAPER = 40.0f;          // the lane widens from nothing over this length
+constexpr float PIT_APRON_LEAD = 20.0f;     // concrete before the first garage and after the last
+constexpr float PIT_BEHIND_GARAGES = 4.0f;  // concrete behind the garages' rear walls
+constexpr float PIT_VERGE = 8.0f;           // grass beyond the lane away from the garages
 constexpr float PIT_SAMPLE_SPACING = 2.0f;
-constexpr float GRID_FIRST_SLOT = 8.0f;  // pole position's distance behind the start line
-constexpr float GRID_SIDE = 0.4f;        // of the half width, each column's offset from the centre
+constexpr float NEIGHBOUR_EXCLUSION = 120.0f;  // along the lap: nearer samples are the same part
+constexpr float NEIGHBOUR_GAP = 1.0f;          // kept between two parts' ground
+constexpr float GRID_FIRST_SLOT = 8.0f;        // pole position lies this many slot spacings behind the line
+constexpr float GRID_SIDE = 0.4f;              // of the half width, each column's offset from the centre
 
 using t_words = std::vector<std::string>;
 
@@ -231,10 +237,8 @@ void parse_line(t_parser& parser, const t_words& words, t_layout_source& source)
     const std::string& key = words[0];
     if (key == "name") {
         source.name = word_at(parser, words, 1);
-    } else if (key == "length") {
-        source.lap_length = to_float(parser, word_at(parser, words, 1));
-    } else if (key == "oval") {
-        source.oval = word_at(parser, words, 1) == "yes";
+    } else if (key == "land") {
+        source.land_relief = to_float(parser, word_at(parser, words, 1));
     } else if (key == "grid") {
         source.grid_slots = to_integer(parser, word_at(parser, words, 1));
         source.grid_spacing = to_float(parser, word_at(parser, words, 2));
@@ -623,15 +627,26 @@ void clamp_inside(t_layout_sample& sample, float tightest_curvature)
 // The pit lane's offset from the track's centre, positive toward the pit side, at a lap distance.
 struct t_pit_plan {
     float entry, exit, span;  // lap distances, span the lane's length in track distance
-    float inner, outer;       // offsets at the ends and along the parallel part
-    float merge;
+    float merge;              // the lane moves out to its offset over this length at each end
+    float taper;              // and first widens from nothing over this length
+    float lane_width;
+    float lane_offset;
 };
 
-float pit_offset_at(const t_pit_plan& pit, float into)
+// The lane across the track's pit side at a distance into the lane: the run-off between the
+// road's edge and the lane, and the lane's width.
+struct t_pit_cut {
+    float gap;
+    float width;
+};
+
+t_pit_cut pit_cut_at(const t_pit_plan& pit, float into, float half_width)
 {
-    const float in = smooth_step(into / pit.merge);
-    const float out = smooth_step((pit.span - into) / pit.merge);
-    return lerp(pit.inner, pit.outer, std::min(in, out));
+    const float from_end = std::min(into, pit.span - into);
+    const float width = pit.lane_width * smooth_step(from_end / pit.taper);
+    const float full_gap = std::max(0.0f, pit.lane_offset - 0.5f * pit.lane_width - half_width);
+    const float gap = full_gap * smooth_step((from_end - pit.taper) / (pit.merge - pit.taper));
+    return {gap, width};
 }
 
 float side_sign(t_track_side side)
@@ -652,6 +667,9 @@ bool build_pit_lane(const t_layout_source& source, t_track_layout& layout, std::
     plan.exit = wrap(pit.exit_distance, lap);
     plan.span = wrap(plan.exit - plan.entry, lap);
     plan.merge = pit.merge_length;
+    plan.taper = std::min(PIT_TAPER, 0.5f * plan.merge);
+    plan.lane_width = pit.lane_width;
+    plan.lane_offset = pit.lane_offset;
     if (plan.span < 2.0f * plan.merge + 50.0f) {
         error = "the pit lane is too short for its merges";
         return false;
@@ -663,7 +681,7 @@ bool build_pit_lane(const t_layout_source& source, t_track_layout& layout, std::
     const float garage_reach = pit.lane_offset + half_lane + PIT_APRON + pit.garage_depth;
     // Fine steps along the track, then even steps along the lane.
     struct t_fine {
-        float track_distance, offset, along;
+        float track_distance, offset, half_width, along;
         t_layout_vector position;
     };
     std::vector<t_fine> fine;
@@ -674,14 +692,13 @@ bool build_pit_lane(const t_layout_source& source, t_track_layout& layout, std::
         const float into = std::min(plan.span, static_cast<float>(i) * step);
         const float track_distance = wrap(plan.entry + into, lap);
         const t_layout_sample frame = sample_layout_at(layout, track_distance);
-        plan.inner = frame.half_width[side] + half_lane;
-        plan.outer = pit.lane_offset;
-        const float offset = pit_offset_at(plan, into);
+        const t_pit_cut cut = pit_cut_at(plan, into, frame.half_width[side]);
+        const float offset = frame.half_width[side] + cut.gap + 0.5f * cut.width;
         if (frame.curvature * -sign > 0.0f && garage_reach * std::fabs(frame.curvature) > INSIDE_CLEARANCE) {
             error = "the pit lane runs beside a bend too tight for it";
             return false;
         }
-        t_fine point{track_distance, offset, 0.0f,
+        t_fine point{track_distance, offset, 0.5f * cut.width, 0.0f,
                      layout_point_beside(layout, track_distance, sign * offset)};
         if (!fine.empty()) {
             const t_layout_vector& last = fine.back().position;
@@ -730,7 +747,7 @@ bool build_pit_lane(const t_layout_source& source, t_track_layout& layout, std::
         const float heading = heading_of(dx, dz);
         sample.forward = {std::sin(heading), 0.0f, std::cos(heading)};
         sample.left = {-std::cos(heading), 0.0f, std::sin(heading)};
-        sample.half_width = half_lane;
+        sample.half_width = lerp(a.half_width, b.half_width, t);
         sample.garage_zone = pit.garage_count > 0 && into >= garage_from - 10.0f && into <= garage_to + 10.0f;
         layout.pit_lane.push_back(sample);
     }
@@ -740,17 +757,21 @@ bool build_pit_lane(const t_layout_source& source, t_track_layout& layout, std::
         if (into > plan.span) {
             continue;
         }
-        plan.inner = sample.half_width[side] + half_lane;
-        plan.outer = pit.lane_offset;
-        const float offset = pit_offset_at(plan, into);
+        const t_pit_cut cut = pit_cut_at(plan, into, sample.half_width[side]);
         t_roadside& roadside = sample.sides[side];
         roadside.kerb_width = 0.0f;
-        roadside.run_off_width = std::max(0.0f, offset - half_lane - sample.half_width[side]);
+        roadside.run_off_width = cut.gap;
         roadside.run_off = t_ground_kind::CONCRETE;
         const bool parallel = into > plan.merge && into < plan.span - plan.merge;
         roadside.wall = parallel;
         sample.pit_wall = parallel;
+        sample.pit_lane_width = cut.width;
+        sample.garage_apron = pit.garage_count > 0 && into >= garage_from - PIT_APRON_LEAD &&
+                              into <= garage_to + PIT_APRON_LEAD;
+        sample.pit_apron_width =
+            sample.garage_apron ? PIT_APRON + pit.garage_depth + PIT_BEHIND_GARAGES : PIT_VERGE;
     }
+    layout.garage_reach = pit.lane_offset + half_lane + PIT_APRON + pit.garage_depth;
     // Garages: their floors beyond the apron, facing the lane.
     layout.garages.clear();
     for (int g = 0; g < pit.garage_count; ++g) {
@@ -764,6 +785,105 @@ bool build_pit_lane(const t_layout_source& source, t_track_layout& layout, std::
         spot.heading = wrap_angle(spot.heading);
         spot.track_distance = track_distance;
         layout.garages.push_back(spot);
+    }
+    return true;
+}
+
+// Where two parts of the track come near each other, each keeps the ground nearer to itself: a
+// side's ground ends (at a barrier) before it reaches points closer to another part of the lap.
+class t_sample_buckets {
+public:
+    explicit t_sample_buckets(const t_track_layout& layout) : layout_(layout)
+    {
+        min_x_ = layout.samples.front().position[0];
+        min_z_ = layout.samples.front().position[2];
+        float max_x = min_x_, max_z = min_z_;
+        for (const t_layout_sample& s : layout.samples) {
+            min_x_ = std::min(min_x_, s.position[0]);
+            min_z_ = std::min(min_z_, s.position[2]);
+            max_x = std::max(max_x, s.position[0]);
+            max_z = std::max(max_z, s.position[2]);
+        }
+        columns_ = static_cast<int>((max_x - min_x_) / BUCKET) + 1;
+        rows_ = static_cast<int>((max_z - min_z_) / BUCKET) + 1;
+        buckets_.resize(static_cast<std::size_t>(columns_ * rows_));
+        for (std::size_t i = 0; i < layout.samples.size(); ++i) {
+            const auto& p = layout.samples[i].position;
+            buckets_[index(column(p[0]), row(p[2]))].push_back(static_cast<int32_t>(i));
+        }
+    }
+
+    // True when a sample other than those near `own` along the lap lies closer to (x, z) than
+    // `distance`.
+    bool closer_other(float x, float z, float distance, int32_t own, float exclusion) const
+    {
+        const int reach = static_cast<int>(distance / BUCKET) + 1;
+        const int c0 = column(x), r0 = row(z);
+        const float limit = distance * distance;
+        const float lap = layout_.lap_length;
+        const float own_distance = layout_.samples[static_cast<std::size_t>(own)].distance;
+        for (int r = std::max(0, r0 - reach); r <= std::min(rows_ - 1, r0 + reach); ++r) {
+            for (int c = std::max(0, c0 - reach); c <= std::min(columns_ - 1, c0 + reach); ++c) {
+                for (const int32_t j : buckets_[index(c, r)]) {
+                    const t_layout_sample& other = layout_.samples[static_cast<std::size_t>(j)];
+                    const float apart = std::fabs(past(other.distance, own_distance, lap));
+                    if (apart < exclusion) {
+                        continue;
+                    }
+                    const float dx = other.position[0] - x, dz = other.position[2] - z;
+                    if (dx * dx + dz * dz < limit) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr float BUCKET = 16.0f;
+    int column(float x) const { return std::clamp(static_cast<int>((x - min_x_) / BUCKET), 0, columns_ - 1); }
+    int row(float z) const { return std::clamp(static_cast<int>((z - min_z_) / BUCKET), 0, rows_ - 1); }
+    std::size_t index(int c, int r) const { return static_cast<std::size_t>(r * columns_ + c); }
+    const t_track_layout& layout_;
+    float min_x_, min_z_;
+    int columns_, rows_;
+    std::vector<std::vector<int32_t>> buckets_;
+};
+
+bool separate_neighbours(t_track_layout& layout, std::string& error)
+{
+    const t_sample_buckets buckets(layout);
+    for (std::size_t i = 0; i < layout.samples.size(); ++i) {
+        t_layout_sample& sample = layout.samples[i];
+        for (int side = 0; side < 2; ++side) {
+            const float sign = side == SIDE_LEFT ? 1.0f : -1.0f;
+            const float reach = layout_side_reach(layout, sample, side);
+            const float exclusion = std::max(NEIGHBOUR_EXCLUSION, 3.0f * reach);
+            auto clashes = [&](float r) {
+                return buckets.closer_other(sample.position[0] + sample.left[0] * sign * r,
+                                            sample.position[2] + sample.left[2] * sign * r, r,
+                                            static_cast<int32_t>(i), exclusion);
+            };
+            if (!clashes(reach + NEIGHBOUR_GAP)) {
+                continue;
+            }
+            const float firm = sample.half_width[side] + sample.sides[side].kerb_width + 1.0f;
+            const float fixed = reach - sample.sides[side].run_off_width;  // the pit lane does not move
+            float low = std::max(firm, fixed), high = reach;
+            if (clashes(low)) {
+                error = "the track at " + std::to_string(sample.distance) +
+                        " m comes too near another part of it";
+                return false;
+            }
+            for (int step = 0; step < 8; ++step) {
+                const float middle = 0.5f * (low + high);
+                (clashes(middle + NEIGHBOUR_GAP) ? high : low) = middle;
+            }
+            sample.sides[side].run_off_width =
+                std::max(0.0f, sample.sides[side].run_off_width - (reach - low));
+            sample.sides[side].wall = true;
+        }
     }
     return true;
 }
@@ -784,7 +904,7 @@ void place_grid(const t_layout_source& source, t_track_layout& layout, const t_p
     const float pole_side = first_turn > 0.0f ? -1.0f : 1.0f;  // right-hander: pole on the right
     layout.grid.clear();
     for (int slot = 0; slot < source.grid_slots; ++slot) {
-        const float behind = GRID_FIRST_SLOT + static_cast<float>(slot) * source.grid_spacing;
+        const float behind = (GRID_FIRST_SLOT + static_cast<float>(slot)) * source.grid_spacing;
         const float distance = wrap_lap_distance(layout, -behind);
         const t_layout_sample frame = sample_layout_at(layout, distance);
         const float side = (slot % 2 == 0 ? pole_side : -pole_side);
@@ -804,8 +924,7 @@ void measure_bounds(t_track_layout& layout)
     };
     for (const t_layout_sample& sample : layout.samples) {
         for (int side = 0; side < 2; ++side) {
-            const t_roadside& r = sample.sides[side];
-            const float reach = sample.half_width[side] + r.kerb_width + r.run_off_width;
+            const float reach = layout_side_reach(layout, sample, side);
             take(add(sample.position, sample.left, side == SIDE_LEFT ? reach : -reach));
         }
     }
@@ -824,6 +943,7 @@ bool parse_layout_source(const std::string& text, t_layout_source& source, std::
 {
     source = t_layout_source{};
     source.grid_slots = 12;
+    source.land_relief = 6.0f;
     source.grid_spacing = 8.0f;
     t_parser parser;
     parser.current.width = 12.0f;
@@ -841,9 +961,6 @@ bool parse_layout_source(const std::string& text, t_layout_source& source, std::
         }
         if (source.points.size() < 3) {
             fail(parser, "a circuit needs at least three points");
-        }
-        if (source.lap_length < 1000.0f) {
-            fail(parser, "a circuit needs a length of at least 1000 m");
         }
     } catch (const t_parse_error& failure) {
         error = failure.text;
@@ -894,9 +1011,23 @@ t_layout_vector layout_point_beside(const t_track_layout& layout, float distance
     return point;
 }
 
+float layout_side_reach(const t_track_layout& layout, const t_layout_sample& sample, int side)
+{
+    const t_roadside& r = sample.sides[side];
+    float reach = sample.half_width[side] + r.kerb_width + r.run_off_width;
+    if (side == layout.source.pit.side) {
+        reach += sample.pit_lane_width + sample.pit_apron_width;
+    }
+    return reach;
+}
+
 bool build_track_layout(const t_layout_source& input, t_track_layout& layout, std::string& error)
 {
     layout = t_track_layout{};
+    if (input.lap_length < 1000.0f) {
+        error = "a circuit needs a lap length of at least 1000 m";
+        return false;
+    }
     t_plan plan;
     if (!make_plan(input.points, plan, error)) {
         return false;
@@ -939,6 +1070,9 @@ bool build_track_layout(const t_layout_source& input, t_track_layout& layout, st
         sample.half_width = {width * 0.5f, width * 0.5f};
         sample_roadsides(profile, path, sample);
         sample.pit_wall = false;
+        sample.pit_lane_width = 0.0f;
+        sample.pit_apron_width = 0.0f;
+        sample.garage_apron = false;
     }
     // The inside of bends, against the tightest curvature within a few samples.
     for (int i = 0; i < count; ++i) {
@@ -960,12 +1094,16 @@ bool build_track_layout(const t_layout_source& input, t_track_layout& layout, st
     if (!build_pit_lane(source, layout, error)) {
         return false;
     }
+    if (!separate_neighbours(layout, error)) {
+        return false;
+    }
     place_grid(source, layout, plan, start_path);
     measure_bounds(layout);
     return true;
 }
 
-bool load_track_layout(const std::string& path, t_track_layout& layout, std::string& error)
+bool load_track_layout(const std::string& path, float lap_length, bool oval, t_track_layout& layout,
+                       std::string& error)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -975,7 +1113,10 @@ bool load_track_layout(const std::string& path, t_track_layout& layout, std::str
     std::ostringstream text;
     text << file.rdbuf();
     t_layout_source source;
-    if (!parse_layout_source(text.str(), source, error) || !build_track_layout(source, layout, error)) {
+    const bool parsed = parse_layout_source(text.str(), source, error);
+    source.lap_length = lap_length;
+    source.oval = oval;
+    if (!parsed || !build_track_layout(source, layout, error)) {
         error = path + ": " + error;
         return false;
     }

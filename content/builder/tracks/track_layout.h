@@ -61,8 +61,9 @@ struct t_pit_lane_source {
 
 struct t_layout_source {
     std::string name;  // as players see it
-    float lap_length;  // the control points are scaled so that the lap is this long
+    float lap_length;  // the control points are scaled so that the lap is this long (from tracks.dat)
     bool oval;
+    float land_relief;  // metres: how high the hills of the land around the track rise
     int32_t grid_slots;
     float grid_spacing;  // between consecutive slots, along the track
     float start_offset;  // the start line lies this far along the track after control point 0's arc
@@ -91,6 +92,10 @@ struct t_layout_sample {
     std::array<float, 2> half_width;  // centre to road edge
     std::array<t_roadside, 2> sides;
     bool pit_wall;  // the pit lane runs beside the track here, behind a wall on the pit side
+    // On the pit side beyond the run-off, where the pit lane runs beside the track (0 elsewhere):
+    float pit_lane_width;   // the lane itself
+    float pit_apron_width;  // beyond the lane: the garages' concrete, or a grass verge
+    bool garage_apron;      // the apron is concrete in front of and under the garages
 };
 
 // One sample of the pit lane's centre line, the open line from entry to exit.
@@ -122,10 +127,12 @@ struct t_track_layout {
     std::vector<t_pit_sample> pit_lane;
     std::vector<t_layout_spot> grid;     // slot 0 is pole position
     std::vector<t_layout_spot> garages;  // each a garage's floor centre; cars face the lane
+    float garage_reach;                  // from the track's centre to the garages' rear walls
     std::array<float, 4> bounds;         // min x, min z, max x, max z of everything laid out
 };
 
 inline constexpr float LAYOUT_SAMPLE_SPACING = 2.0f;  // the spacing aimed at
+inline constexpr float PIT_APRON_WIDTH = 3.0f;        // from the pit lane's edge to the garage doors
 
 // Reads a circuit source. False with "line N: ..." on a fault.
 bool parse_layout_source(const std::string& text, t_layout_source& source, std::string& error);
@@ -144,5 +151,11 @@ t_layout_sample sample_layout_at(const t_track_layout& layout, float distance);
 // road surface within the road and level with the road's edge beyond it.
 t_layout_vector layout_point_beside(const t_track_layout& layout, float distance, float offset);
 
-// Reads and builds content/tracks/<directory>.txt.
-bool load_track_layout(const std::string& path, t_track_layout& layout, std::string& error);
+// From the centre to the outer edge of the ground the track lays on one side of a sample: road,
+// kerb, run-off and, on the pit side, the pit lane and its apron.
+float layout_side_reach(const t_track_layout& layout, const t_layout_sample& sample, int side);
+
+// Reads and builds a circuit source (content/tracks/<directory>.txt) at the lap length and oval
+// flag that the track list gives it.
+bool load_track_layout(const std::string& path, float lap_length, bool oval, t_track_layout& layout,
+                       std::string& error);

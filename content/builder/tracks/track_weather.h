@@ -12,8 +12,8 @@ struct t_track_lighting {
     std::array<float, 3> sun_direction;  // unit, pointing from the sun
     float ambient;
     float sun;
-    float floodlight;    // extra light at the track at night, fading with distance
-    float wet_darkening; // the road's colour scale (1 dry)
+    float floodlight;     // extra light at the track at night, fading with distance
+    float wet_darkening;  // the road's colour scale (1 dry)
 };
 
 t_track_lighting get_track_lighting(t_track_weather weather);
