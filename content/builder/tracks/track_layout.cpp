@@ -238,6 +238,10 @@ void parse_line(t_parser& parser, const t_words& words, t_layout_source& source)
     const std::string& key = words[0];
     if (key == "name") {
         source.name = word_at(parser, words, 1);
+    } else if (key == "length") {
+        source.lap_length = to_float(parser, word_at(parser, words, 1));
+    } else if (key == "oval") {
+        source.oval = word_at(parser, words, 1) == "yes";
     } else if (key == "land") {
         source.land_relief = to_float(parser, word_at(parser, words, 1));
     } else if (key == "grid") {

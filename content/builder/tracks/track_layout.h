@@ -159,6 +159,6 @@ t_layout_vector layout_point_beside(const t_track_layout& layout, float distance
 float layout_side_reach(const t_track_layout& layout, const t_layout_sample& sample, int side);
 
 // Reads and builds a circuit source (content/tracks/<directory>.txt) at the lap length and oval
-// flag that the track list gives it.
+// flag that the track list gives it (over any the source names).
 bool load_track_layout(const std::string& path, float lap_length, bool oval, t_track_layout& layout,
                        std::string& error);
