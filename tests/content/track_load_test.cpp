@@ -118,7 +118,7 @@ TEST_P(every_built_track, loads_with_ground_under_its_lines_and_unloads_clean)
     for (int32_t j = 0; j < track->garage_line_count; ++j) {
         probe(pit, cache, track->garage_line_points[j].x, track->garage_line_points[j].z);
     }
-    EXPECT_GT(centre.points, 1000);
+    EXPECT_GT(centre.points, 800);
     EXPECT_EQ(centre.missing, 0);
     EXPECT_EQ(ideal.missing, 0);
     EXPECT_EQ(pit.missing, 0);

@@ -57,20 +57,19 @@ float line_offset_at(const t_track_layout& layout, const t_racing_line& line, fl
     return line.offset[i] + (line.offset[(i + 1) % n] - line.offset[i]) * t;
 }
 
-float sampled_at(const std::vector<float>& values, const t_track_layout& layout, float distance)
-{
-    const float at = wrap(distance, layout.lap_length) / layout.sample_spacing;
-    const std::size_t n = values.size();
-    const std::size_t i = std::min(static_cast<std::size_t>(at), n - 1);
-    const float t = at - static_cast<float>(i);
-    return values[i] + (values[(i + 1) % n] - values[i]) * t;
-}
+// Where a point of the pit line lies beside the track: lap distance and offset (positive left).
+struct t_track_place {
+    float distance;
+    float offset;
+};
 
 // Appends a point unless it repeats the last one.
-void append(std::vector<t_line_point>& line, const t_layout_vector& p)
+void append(std::vector<t_line_point>& line, std::vector<t_track_place>& places, const t_layout_vector& p,
+            t_track_place place)
 {
     if (line.empty() || distance_between(line.back().position, p) > 0.05f) {
         line.push_back({p, 0.0f});
+        places.push_back(place);
     }
 }
 
@@ -109,17 +108,19 @@ t_pit_lines make_pit_lines(const t_track_layout& layout)
     const int side = layout.source.pit.side;
     const t_pit_sample& first = layout.pit_lane.front();
     const t_pit_sample& last = layout.pit_lane.back();
+    std::vector<t_track_place> places;
     // On the track, drifting to the pit-side edge.
     for (float d = -LEAD_IN; d < 0.0f; d += LINE_STEP) {
         const float distance = first.track_distance + d;
         const t_layout_sample frame = sample_layout_at(layout, distance);
         const float t = smooth_step((d + LEAD_IN) / LEAD_IN);
         const float offset = frame.half_width[side] - LEAD_ROOM * (1.0f - t);
-        append(lines.pit, layout_point_beside(layout, distance, sign * offset));
+        append(lines.pit, places, layout_point_beside(layout, distance, sign * offset),
+               {distance, sign * offset});
     }
     const std::size_t lane_first = lines.pit.size();
     for (const t_pit_sample& sample : layout.pit_lane) {
-        append(lines.pit, sample.position);
+        append(lines.pit, places, sample.position, {sample.track_distance, sample.track_offset});
     }
     const std::size_t lane_last = lines.pit.size() - 1;
     // Back on the track: the lead-out is a share of the whole line, so that its last part, where
@@ -134,7 +135,8 @@ t_pit_lines make_pit_lines(const t_track_layout& layout)
         const t_layout_sample frame = sample_layout_at(layout, distance);
         const float t = smooth_step(d / LEAD_IN);
         const float offset = frame.half_width[side] - LEAD_ROOM * t;
-        append(lines.pit, layout_point_beside(layout, distance, sign * offset));
+        append(lines.pit, places, layout_point_beside(layout, distance, sign * offset),
+               {distance, sign * offset});
     }
     lines.pit_length = measure(lines.pit);
     lines.lane_start = lines.pit[lane_first].fraction;
@@ -172,17 +174,16 @@ t_pit_lines make_pit_lines(const t_track_layout& layout)
     const float end = middles.empty() ? start : middles.back() + 0.5f * garage_width + GARAGE_AREA_AFTER;
     lines.garage_area_start = start / lines.pit_length;
     lines.garage_area_end = end / lines.pit_length;
-    // The garage line: beside the lane through the doors, on the pit line's right.
+    // The garage line: beside the pit line all along it, through the garage doors, on the pit
+    // line's right (the pit side); on the track before and after the lane as far out as at the
+    // lane's ends. Its points lie on the ground beside the track.
     const float door = PIT_APRON_WIDTH;
-    for (std::size_t i = lane_first; i <= lane_last; ++i) {
-        const t_pit_sample& sample = layout.pit_lane[i - lane_first];
-        if (!sample.garage_zone) {
-            continue;
-        }
-        const float reach = sample.half_width + door;
-        const t_layout_vector& p = lines.pit[i].position;
-        lines.garage.push_back(
-            {{p[0] - sample.left[0] * reach, p[1], p[2] - sample.left[2] * reach}, lines.pit[i].fraction});
+    for (std::size_t i = 0; i < lines.pit.size(); ++i) {
+        const std::size_t lane = std::clamp(i, lane_first, lane_last) - lane_first;
+        const float reach = layout.pit_lane[lane].half_width + door;
+        const t_track_place& place = places[i];
+        lines.garage.push_back({layout_point_beside(layout, place.distance, place.offset + sign * reach),
+                                lines.pit[i].fraction});
     }
     lines.garage_length = 0.0f;
     for (std::size_t i = 1; i < lines.garage.size(); ++i) {
@@ -199,7 +200,6 @@ std::string make_track_data_file(const t_track_layout& layout, const t_racing_li
     const float lap = layout.lap_length;
     const int nodes = std::max(200, static_cast<int>(std::lround(lap / TRACK_NODE_SPACING)));
     const float spacing = lap / static_cast<float>(nodes);
-    const std::vector<float> curvature = smooth_line_curvature(line);
     std::string text;
     // Header: fixed lines 4, 10, 13 and 22 to 24; the others are labels.
     line_text(text, "// %s: track data, made by the builder from its circuit source",
@@ -223,11 +223,16 @@ std::string make_track_data_file(const t_track_layout& layout, const t_racing_li
     line_text(text, "%.4f", lap * GRID_PLACE_STEP / layout.source.grid_spacing);
     // Nodes.
     std::vector<t_layout_vector> ideal(static_cast<std::size_t>(nodes));
-    std::vector<float> radius(static_cast<std::size_t>(nodes));
     for (int i = 0; i < nodes; ++i) {
         const float d = static_cast<float>(i) * spacing;
         ideal[static_cast<std::size_t>(i)] = layout_point_beside(layout, d, line_offset_at(layout, line, d));
-        const float k = sampled_at(curvature, layout, d);
+    }
+    // Each node's radius: the circle through the ideal line's points a few nodes either side, as
+    // the line the cars follow is drawn through the nodes.
+    const std::vector<float> curvature = measure_line_curvature(ideal, TRACK_RADIUS_REACH);
+    std::vector<float> radius(static_cast<std::size_t>(nodes));
+    for (int i = 0; i < nodes; ++i) {
+        const float k = curvature[static_cast<std::size_t>(i)];
         const float r = std::fabs(k) > 1.0f / STRAIGHT_RADIUS ? 1.0f / k : STRAIGHT_RADIUS;
         radius[static_cast<std::size_t>(i)] = std::clamp(r, -STRAIGHT_RADIUS, STRAIGHT_RADIUS);
     }

@@ -10,7 +10,8 @@
 #include "tracks/track_layout.h"
 #include "tracks/track_racing_line.h"
 
-inline constexpr float TRACK_NODE_SPACING = 4.0f;   // aimed at; the lap holds a whole number of nodes
+inline constexpr float TRACK_NODE_SPACING = 5.0f;   // aimed at; the lap holds a whole number of nodes
+inline constexpr int TRACK_RADIUS_REACH = 2;        // nodes each way of the circle a radius is taken from
 inline constexpr float STRAIGHT_RADIUS = 10000.0f;  // written where the line runs straight
 
 struct t_line_point {
