@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cars/car_build.h"
 #include "data_files.h"
 #include "fonts/font_build.h"
+#include "language_files.h"
 #include "movies/movie_build.h"
 #include "objects/object_build.h"
 #include "output_staleness.h"
@@ -77,9 +79,13 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--track-maps") {
         return write_track_maps(argv[2], argv[3]) == 0 ? 0 : 1;
     }
+    if (argc == 4 && std::string(argv[1]) == "--preview-cars") {
+        return preview_cars(argv[2], argv[3]) == 0 ? 0 : 1;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: kvr_builder CONTENT_FOLDER GAME_FOLDER\n"
-                             "       kvr_builder --track-maps CONTENT_FOLDER MAP_FOLDER\n");
+                             "       kvr_builder --track-maps CONTENT_FOLDER MAP_FOLDER\n"
+                             "       kvr_builder --preview-cars CONTENT_FOLDER PICTURE_FOLDER\n");
         return 2;
     }
     const fs::path content = argv[1];
@@ -90,9 +96,11 @@ int main(int argc, char** argv)
     const fs::file_time_type newest_builder = error ? fs::file_time_type::max() : builder_time;
     int failures = build_sounds(content, game, newest_builder);
     failures += build_object_databases(content, game, newest_builder);
+    failures += build_car_databases(content, game, newest_builder);
     failures += build_shaders(content, game);
     failures += build_data_files(content, game, newest_builder);
     failures += build_tracks(content, game, newest_builder);
+    failures += build_language_files(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
         ++failures;
     }

@@ -95,3 +95,13 @@ int32_t get_challenge_player_car_insert_type(int32_t event)
 {
     return event_record(event).player_car_insert_type;
 }
+
+int32_t count_challenge_entries(int32_t)
+{
+    return 0;
+}
+
+int32_t find_challenge_entry(int32_t, int32_t team_id)
+{
+    return team_id;
+}

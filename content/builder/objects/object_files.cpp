@@ -420,10 +420,10 @@ void put_cameras(t_writer& writer, const t_object_source& source)
         put_u32(writer, camera.flags[1]);
         for (const t_source_camera_key& key : camera.keys) {
             put_float(writer, key.time);
-            for (float value : key.values) {
-                // Value, then flat in and out tangents.
-                put_float(writer, value);
-                put_zeros(writer, 4 * sizeof(float));
+            for (int32_t channel = 0; channel < SOURCE_CAMERA_CHANNELS; ++channel) {
+                // Value, then the in and out tangents (flat unless the source gives them).
+                put_float(writer, key.values[channel]);
+                put_floats(writer, key.tangents[channel]);
             }
         }
         if (camera.keys.empty()) {

@@ -99,6 +99,8 @@ inline constexpr int32_t SOURCE_CAMERA_CHANNELS = 7;
 struct t_source_camera_key {
     float time;
     std::array<float, SOURCE_CAMERA_CHANNELS> values;
+    // Per channel: in-tangent (dt, dv), out-tangent (dt, dv); zero holds the value to the next key.
+    std::array<std::array<float, 4>, SOURCE_CAMERA_CHANNELS> tangents{};
 };
 
 struct t_source_camera {

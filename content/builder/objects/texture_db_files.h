@@ -21,10 +21,12 @@ struct t_source_texture {
     std::shared_ptr<const std::vector<uint8_t>> levels;
     int32_t kept_value = 0;
     int32_t cell = 0;                            // pixels of a checker square; 0 for one colour
+    int32_t border = 0;                          // pixels of a frame in colour_b; 0 for none
     uint8_t colour_a[4] = {255, 255, 255, 255};  // r, g, b, alpha
     uint8_t colour_b[4] = {0, 0, 0, 255};
-    std::vector<uint8_t>
-        pixels;  // a drawn image, width x height r, g, b, alpha (opacity); empty: the colours
+    // A drawn level 0 (width x height pixels of r, g, b, opacity), used instead of the colours
+    // when not empty.
+    std::vector<uint8_t> pixels;
 };
 
 inline constexpr uint32_t SOURCE_TEXTURE_NO_IMAGE = 0x001;

@@ -339,3 +339,19 @@ float get_track_length_from_file(int32_t track_index)
     close_memory_file(reader.file);
     return lap_length;
 }
+
+namespace {
+
+t_track_data* session_track_data = nullptr;
+
+}  // namespace
+
+void set_session_track_data(t_track_data* track)
+{
+    session_track_data = track;
+}
+
+t_track_data* get_session_track_data()
+{
+    return session_track_data;
+}

@@ -81,3 +81,8 @@ void free_track_data(t_track_data* track);
 
 // The lap length from a track's file header; 0.0 for a track outside 0..11.
 float get_track_length_from_file(int32_t track_index);
+
+// The track data of the running session, which the race, the cars and the cameras ask; none
+// outside a session.
+void set_session_track_data(t_track_data* track);
+t_track_data* get_session_track_data();

@@ -1,0 +1,20 @@
+#include "entity/system/en_classes.h"
+
+#include "entity/mobile/camera/ca_funcs.h"
+#include "entity/special/update/up_funcs.h"
+
+namespace {
+
+// Each class as it comes; the entity system runs them in class order.
+constexpr t_entity_class_registration game_entity_classes[] = {
+    {ENTITY_TYPE_CAMERA, register_camera_entity_class, register_camera_entity_messages},
+    {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
+    {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
+};
+
+}  // namespace
+
+std::span<const t_entity_class_registration> get_game_entity_classes()
+{
+    return game_entity_classes;
+}
