@@ -2,10 +2,14 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "objects/object_files.h"
 #include "output_staleness.h"
+#include "tracks/scenery_textures.h"
 #include "tracks/track_ground.h"
+#include "tracks/track_scenery.h"
 #include "tracks/track_textures.h"
 
 namespace fs = std::filesystem;
@@ -168,8 +172,15 @@ void make_track_database(const t_track_layout& layout, t_track_weather weather, 
     }
     add_sun(database, ground, weather, placed);
     add_name(objects.names[SOURCE_LIGHT_NAMES], "COCKPIT");
-    // SCENERY HOOK: the circuit's scenery (sky, buildings, trees, signs, lights, cameras) is added
-    // here by add_track_scenery (layout, weather, database), declared in tracks/track_scenery.h.
+    // The circuit's scenery (sky, buildings, trees, signs, lights, cameras) stands on the land.
+    add_track_scenery(layout, weather, directory, objects,
+                      [&ground](float x, float z) { return terrain_height_at(ground.terrain, x, z); });
+    // The scenery's textures follow the ground's in the texture list; all are ours.
+    std::string error;
+    if (!append_scenery_texture_entries(objects, weather, database.textures, error)) {
+        std::fprintf(stderr, "kvr_builder: %s: %s\n", directory.c_str(), error.c_str());
+        std::abort();
+    }
 }
 
 bool write_track_database(const t_track_database& database, const fs::path& folder, std::string& error)
