@@ -27,7 +27,6 @@ namespace {
 
 // Walls on both sides so that hoardings and tyre stacks have somewhere to stand.
 constexpr const char* TEST_CIRCUIT = R"(name Test Circuit
-length 3200
 grid 12 8
 start 60
 pit left entry 2900 exit 250 offset 20 width 10 merge 60 garages 10 12 14 from 3050
@@ -47,7 +46,11 @@ t_track_layout make_layout()
     t_track_layout layout;
     std::string error;
     EXPECT_TRUE(parse_layout_source(TEST_CIRCUIT, source, error)) << error;
+    source.lap_length = 3200.0f;  // the track list gives it
     EXPECT_TRUE(build_track_layout(source, layout, error)) << error;
+    if (layout.samples.empty()) {
+        std::abort();  // every test below needs the layout
+    }
     return layout;
 }
 
