@@ -50,6 +50,7 @@ constexpr float HOARDING_STEP = 14.0f;  // metres of lap between boards outside 
 constexpr float HOARDING_STRAIGHT_STEP = 60.0f;
 constexpr float FLOODLIGHT_STEP = 170.0f;
 constexpr float MARKER_BEFORE_CORNER[] = {100.0f, 200.0f, 300.0f};
+constexpr int FLASHES_PER_STAND = 8;
 
 struct t_weather_light {
     std::array<float, 3> sun_direction;  // from the sun, unit
@@ -750,6 +751,62 @@ t_source_link make_link(const t_prop_objects& props, const t_placement& placemen
 
 }  // namespace
 
+// Photographers' flashes among the crowds: points of the road group, which the loader hangs on
+// the sector cells under them. A point must lie on the grid, which reaches half a cell beyond
+// the outermost road pieces.
+void add_camera_flashes(t_object_source& source, const std::string& directory,
+                        const std::vector<t_placement>& placements)
+{
+    const std::string road_name = directory + "_CUT_UP";
+    const auto road = std::find_if(source.objects.begin(), source.objects.end(),
+                                   [&](const t_source_object& object) { return object.name == road_name; });
+    if (road == source.objects.end() || road->links.empty()) {
+        return;
+    }
+    std::array<float, 4> grid = {1e30f, 1e30f, -1e30f, -1e30f};  // min x, min z, max x, max z
+    float cell = 0.0f;
+    for (const t_source_link& link : road->links) {
+        const float x = std::bit_cast<float>(link.words[0]);
+        const float z = std::bit_cast<float>(link.words[2]);
+        grid = {std::min(grid[0], x), std::min(grid[1], z), std::max(grid[2], x), std::max(grid[3], z)};
+        const t_source_object& piece = source.objects[static_cast<std::size_t>(link.object)];
+        if (cell == 0.0f && piece.main_geometry > 0) {
+            float low = 1e30f;
+            float high = -1e30f;
+            for (const t_source_batch& batch :
+                 source.geometries[static_cast<std::size_t>(piece.main_geometry)].batches) {
+                for (const t_source_vertex& vertex : batch.vertices) {
+                    low = std::min(low, vertex.position[0]);
+                    high = std::max(high, vertex.position[0]);
+                }
+            }
+            cell = high > low ? high - low : 0.0f;
+        }
+    }
+    // Keep well inside the grid's edge.
+    const float inside = cell * 0.5f - 1.0f;
+    uint32_t random = 0xF1A5u;
+    for (const t_placement& stand : placements) {
+        if (stand.kind != PROP_GRANDSTAND) {
+            continue;
+        }
+        const float fx = std::sin(stand.heading), fz = std::cos(stand.heading);
+        const float sx = std::cos(stand.heading), sz = -std::sin(stand.heading);
+        for (int i = 0; i < FLASHES_PER_STAND; ++i) {
+            const float across = random_between(random, -0.45f, 0.45f) * PROP_STAND_LENGTH;
+            const float tier = random_between(random, 1.0f, 9.0f);
+            const float along = -tier * PROP_STAND_DEPTH / 10.0f + 0.3f;
+            const std::array<float, 3> at = {stand.position[0] + sx * across + fx * along,
+                                             stand.position[1] + 1.5f + tier * 0.9f + 0.6f,
+                                             stand.position[2] + sz * across + fz * along};
+            if (at[0] > grid[0] - inside && at[0] < grid[2] + inside && at[2] > grid[1] - inside &&
+                at[2] < grid[3] + inside) {
+                road->points.push_back(at);
+            }
+        }
+    }
+}
+
 void add_track_scenery(const t_track_layout& layout, t_track_weather weather, const std::string& directory,
                        t_object_source& source, const t_land_height& land_height)
 {
@@ -835,6 +892,7 @@ void add_track_scenery(const t_track_layout& layout, t_track_weather weather, co
     cockpit.colour_1 = lights.cockpit;
     cockpit.colour_2 = lights.cockpit;
     group.lights.push_back(cockpit);
+    add_camera_flashes(source, directory, scenery.placements);
     if (existing_group >= 0) {
         t_source_object& into = source.objects[static_cast<std::size_t>(existing_group)];
         into.links.insert(into.links.end(), group.links.begin(), group.links.end());
