@@ -11,8 +11,8 @@
 #include "databases/db_tags.h"
 #include "databases/db_tyre.h"
 #include "game/g_bitpack.h"
-#include "game/g_language_text.h"
 #include "game/g_options.h"
+#include "game/translat.h"
 #include "platform/files/file_tag.h"
 #include "platform/log.h"
 
@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char* TEAM_FILE = "data\\teams.dat";
 constexpr const char* DATABASE = "TEAMS.DAT";
-constexpr int32_t FIRST_CATEGORY_TEXT = 67;  // the names of the three categories
 
 constexpr std::array<const char*, TEAM_KEY_COUNT + 1> team_key_names = {
     "TEAM_ROCKINGHAM", "TEAM_DOME",    "TEAM_LISTER_PRO", "TEAM_PILBEAM",    "TEAM_AUDI_PRO",  "TEAM_BENTLEY",
@@ -499,7 +498,7 @@ const char16_t* get_category_string(int32_t category)
     if (category < 0 || category >= TEAM_CATEGORY_COUNT) {
         fatal_error("db_team: unknown category to get category string");
     }
-    return get_language_text(FIRST_CATEGORY_TEXT + category);
+    return get_language_text(TXT_CATEGORY_A + category);
 }
 
 float get_team_offer_probability(const t_team_record* team, int32_t offer_kind, int32_t element)

@@ -8,8 +8,8 @@
 #include "databases/db_car.h"
 #include "databases/db_tags.h"
 #include "databases/db_team.h"
-#include "game/g_language_text.h"
 #include "game/g_setup_spring.h"
+#include "game/translat.h"
 #include "physics/car_setup_geometry.h"
 #include "platform/files/file_tag.h"
 #include "platform/log.h"
@@ -29,13 +29,6 @@ constexpr int32_t BALLAST_MASS_TYPE =
     48;  // has no side label  // the labels of gears from the final drive on
 
 // Text ids of the labels and units.
-constexpr int32_t TEXT_NONE = 0;
-constexpr int32_t TEXT_FRONT = 23;
-constexpr int32_t TEXT_BACK = 24;
-constexpr int32_t TEXT_UNIT_PRESSURE = 53;
-constexpr int32_t TEXT_UNIT_DEGREES = 48;
-constexpr int32_t TEXT_UNIT_CLEARANCE = 46;
-constexpr int32_t TEXT_UNIT_FUEL = 45;
 
 // A remembered default of the set-up screen, one per adjustable group.
 struct t_setup_default {
@@ -375,13 +368,13 @@ int32_t get_car_setup_side_text(int32_t type)
                                                     29, 31, 33, 35, 37, 39, 41, 43, 45};
     constexpr std::array<int32_t, 6> unlabelled_types = {15, 46, 47, 49, 50, 51};
     if (std::find(back_types.begin(), back_types.end(), type) != back_types.end()) {
-        return TEXT_BACK;
+        return TXT_REAR;
     }
     if ((type >= FIRST_GEAR_TYPE && type <= LAST_GEAR_TYPE) ||
         std::find(unlabelled_types.begin(), unlabelled_types.end(), type) != unlabelled_types.end()) {
-        return TEXT_NONE;
+        return TXT_SYSTEM_INVALID;
     }
-    return TEXT_FRONT;
+    return TXT_FRONT;
 }
 
 int32_t get_car_setup_description_text(int32_t flag, int32_t type)
@@ -393,7 +386,7 @@ int32_t get_car_setup_description_text(int32_t flag, int32_t type)
     switch (type) {
     case 0:
     case 1:
-        return TEXT_NONE;
+        return TXT_SYSTEM_INVALID;
     case 2:
     case 3:
     case 13:
@@ -433,7 +426,7 @@ int32_t get_car_setup_description_text(int32_t flag, int32_t type)
 int32_t get_gear_label_text(int32_t type)
 {
     if (type <= FIRST_GEAR_TYPE || type > LAST_GEAR_TYPE) {
-        return TEXT_NONE;
+        return TXT_SYSTEM_INVALID;
     }
     return FIRST_GEAR_LABEL + (type - FIRST_GEAR_TYPE - 1);
 }
@@ -444,7 +437,7 @@ void format_car_setup_value(const t_car_setup* setup, int32_t type, t_car_setup_
     switch (type) {
     case 2:
     case 3:
-        out->unit = get_language_text(TEXT_UNIT_PRESSURE);
+        out->unit = get_language_text(TXT_PRESSURE_BAR);
         break;
     case 16:
     case 17:
@@ -452,14 +445,14 @@ void format_car_setup_value(const t_car_setup* setup, int32_t type, t_car_setup_
     case 25:
     case 44:
     case 45:
-        out->unit = get_language_text(TEXT_UNIT_DEGREES);
+        out->unit = get_language_text(TXT_DEGREES_ABREVIATED);
         break;
     case 18:
     case 19:
-        out->unit = get_language_text(TEXT_UNIT_CLEARANCE);
+        out->unit = get_language_text(TXT_METRES_ABREVIATED);
         break;
     case 46:
-        out->unit = get_language_text(TEXT_UNIT_FUEL);
+        out->unit = get_language_text(TXT_KILOGRAMS_ABREVIATED);
         break;
     case 15:
         out->unit = u"%";
@@ -474,8 +467,8 @@ void format_car_setup_value(const t_car_setup* setup, int32_t type, t_car_setup_
         break;
     }
     const int32_t label = type >= FIRST_GEAR_TYPE && type <= LAST_GEAR_TYPE ? get_gear_label_text(type)
-                          : type == BALLAST_MASS_TYPE                       ? TEXT_NONE
+                          : type == BALLAST_MASS_TYPE                       ? TXT_SYSTEM_INVALID
                                                                             : get_car_setup_side_text(type);
-    copy_wide_text(out->label, label != TEXT_NONE ? get_language_text(label) : u"",
+    copy_wide_text(out->label, label != TXT_SYSTEM_INVALID ? get_language_text(label) : u"",
                    CAR_SETUP_TEXT_CAPACITY + 1);
 }

@@ -4,6 +4,9 @@ namespace {
 
 struct t_replay_state {
     int32_t mode = REPLAY_MODE_IDLE;
+    int32_t last_recorded_row = -1;
+    int32_t end_reached = 0;
+    int32_t available = 0;
 };
 
 t_replay_state state;
@@ -18,4 +21,38 @@ int32_t get_replay_mode()
 void set_replay_mode(int32_t mode)
 {
     state.mode = mode;
+}
+
+void record_frame_rate_row(int32_t row)
+{
+    if (state.mode == REPLAY_MODE_RECORDING) {
+        state.last_recorded_row = row;
+    }
+}
+
+int32_t play_frame_rate_row()
+{
+    // No recorded events are held yet, so playback has nothing more to give.
+    return -1;
+}
+
+void stop_replay_playback()
+{
+    state.end_reached = 1;
+    state.mode = REPLAY_MODE_IDLE;
+}
+
+int32_t replay_end_reached()
+{
+    return state.end_reached;
+}
+
+int32_t replay_available()
+{
+    return state.available;
+}
+
+void clear_replay_available()
+{
+    state.available = 0;
 }

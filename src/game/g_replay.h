@@ -11,3 +11,15 @@ enum t_replay_mode : int32_t {
 
 int32_t get_replay_mode();
 void set_replay_mode(int32_t mode);
+
+// The frame timing's rows: recorded while recording; in playback the next recorded row, or -1
+// once playback has ended or failed.
+void record_frame_rate_row(int32_t row);
+int32_t play_frame_rate_row();
+// Ends playback at the end of the recorded events.
+void stop_replay_playback();
+// The flag that a recorded replay can be viewed.
+int32_t replay_available();
+void clear_replay_available();
+// 1 once playback has reached the end of the events.
+int32_t replay_end_reached();

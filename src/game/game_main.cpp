@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "databases/track/track_load.h"
 #include "game/run_flags.h"
 #include "graphics/device/device.h"
 #include "graphics/device/render_state.h"
@@ -273,6 +274,8 @@ void game_startup(int32_t argument_count, char** arguments)
     start_platform_services();
     play_intro_movies();
     run_config_file();
+    set_packed_track_folders(run_flags.packed_tracks);
+    init_track_module();
     debug_log_printf("GAME: Started %dx%d %s", startup_settings.width, startup_settings.height,
                      startup_settings.full_screen != 0 ? "full screen" : "window");
     run_frame_loop();

@@ -10,6 +10,7 @@ namespace {
 enum t_switch_kind : int32_t {
     SWITCH_NO_STREAMING,
     SWITCH_FORCE_FEEDBACK_SCALE,  // takes the next word as its value
+    SWITCH_PACKED_TRACKS,
 };
 
 struct t_switch {
@@ -21,6 +22,7 @@ struct t_switch {
 constexpr t_switch switches[] = {
     {"nostream", SWITCH_NO_STREAMING},
     {"ff_scale", SWITCH_FORCE_FEEDBACK_SCALE},
+    {"xtracks", SWITCH_PACKED_TRACKS},
 };
 
 bool word_starts_with(const char* word, const char* start)
@@ -44,6 +46,8 @@ void read_run_switches(int32_t argument_count, const char* const* arguments, t_r
             }
             if (entry.kind == SWITCH_NO_STREAMING) {
                 flags.no_streaming = 1;
+            } else if (entry.kind == SWITCH_PACKED_TRACKS) {
+                flags.packed_tracks = 1;
             } else if (i + 1 < argument_count) {
                 flags.force_feedback_scale = std::strtof(arguments[++i], nullptr);
             }

@@ -6,9 +6,10 @@
 struct t_run_flags {
     int32_t no_streaming;        // "nostream": no streamed sounds or movies
     float force_feedback_scale;  // "ff_scale <value>": strength of controller effects, 1.0 normal
+    int32_t packed_tracks;       // "xtracks": track folders under 3ddata/tracks.xb
 };
 
-inline constexpr t_run_flags DEFAULT_RUN_FLAGS = {0, 1.0f};
+inline constexpr t_run_flags DEFAULT_RUN_FLAGS = {0, 1.0f, 0};
 
 extern t_run_flags run_flags;
 

@@ -8,16 +8,19 @@
 
 TEST(run_flags, switches_match_the_start_of_a_word_ignoring_case)
 {
-    const char* arguments[] = {"APPLICATION", "NoStreamPlease", "ff_scale", "0.5", "nostrea", "0.25"};
+    const char* arguments[] = {"APPLICATION", "NoStreamPlease", "ff_scale", "0.5",
+                               "nostrea",     "0.25",           "XTracks"};
     t_run_flags flags = DEFAULT_RUN_FLAGS;
-    read_run_switches(6, arguments, flags);
+    read_run_switches(7, arguments, flags);
     EXPECT_EQ(flags.no_streaming, 1);
     EXPECT_FLOAT_EQ(flags.force_feedback_scale, 0.5f);
+    EXPECT_EQ(flags.packed_tracks, 1);
 
     const char* last[] = {"APPLICATION", "ff_scale"};  // no value follows: the scale stays
     flags = DEFAULT_RUN_FLAGS;
     read_run_switches(2, last, flags);
     EXPECT_EQ(flags.no_streaming, 0);
+    EXPECT_EQ(flags.packed_tracks, 0);
     EXPECT_FLOAT_EQ(flags.force_feedback_scale, 1.0f);
 }
 

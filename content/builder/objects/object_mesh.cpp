@@ -138,3 +138,9 @@ void add_mesh_plane(t_source_batch& batch, float size_x, float size_z, const t_m
               t_mesh_vector{at[0] + x, at[1], at[2] + z}, t_mesh_vector{at[0] - x, at[1], at[2] + z}},
              {0.0f, 1.0f, 0.0f}, colour);
 }
+
+void add_mesh_quad(t_source_batch& batch, const std::array<t_mesh_vector, 4>& ring, bool facing_up,
+                   const std::array<uint8_t, 3>& colour)
+{
+    add_quad(batch, ring, {0.0f, facing_up ? 1.0f : -1.0f, 0.0f}, colour);
+}

@@ -18,3 +18,7 @@ void add_mesh_cylinder(t_source_batch& batch, float radius, float length, int si
 // A level rectangle facing up, of sides x and z.
 void add_mesh_plane(t_source_batch& batch, float size_x, float size_z, const t_mesh_vector& at,
                     const std::array<uint8_t, 3>& colour);
+// Four corners in ring order, facing up (or down): the strip r0, r1, r3, r2, whose first
+// triangle is turned to face that way.
+void add_mesh_quad(t_source_batch& batch, const std::array<t_mesh_vector, 4>& ring, bool facing_up,
+                   const std::array<uint8_t, 3>& colour);

@@ -1,6 +1,7 @@
 #include "objects/object_source.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <sstream>
 
@@ -12,6 +13,8 @@ constexpr uint16_t UNTEXTURED = 0xFFFF;
 constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFF;
 constexpr int DEFAULT_CYLINDER_SIDES = 8;
 constexpr int MAXIMUM_CYLINDER_SIDES = 64;
+// The first link value of a sub-object that never moves (0xFFFF in the file).
+constexpr int16_t NOT_MOVABLE_LINK = -1;
 
 // Batch and geometry flag bits, as the database format defines them.
 constexpr uint8_t BATCH_FADE = 0x01;
@@ -172,6 +175,8 @@ void parse_primitive(t_parser& parser, const t_words& words, t_source_geometry& 
     float length = 1.0f;
     int sides = DEFAULT_CYLINDER_SIDES;
     int axis = 1;
+    std::array<float, 12> corners{};
+    bool facing_up = true;
     while (++at < words.size()) {
         const std::string& option = words[at];
         if (option == "size") {
@@ -183,6 +188,10 @@ void parse_primitive(t_parser& parser, const t_words& words, t_source_geometry& 
             }
         } else if (option == "at") {
             position = floats_at<3>(parser, words, at);
+        } else if (option == "corners") {
+            corners = floats_at<12>(parser, words, at);
+        } else if (option == "down") {
+            facing_up = false;
         } else if (option == "radius") {
             radius = floats_at<1>(parser, words, at)[0];
         } else if (option == "length") {
@@ -235,6 +244,13 @@ void parse_primitive(t_parser& parser, const t_words& words, t_source_geometry& 
         add_mesh_cylinder(batch, radius, length, sides, axis, position, shade);
     } else if (kind == "plane") {
         add_mesh_plane(batch, size[0], size[2], position, shade);
+    } else if (kind == "quad") {
+        std::array<t_mesh_vector, 4> ring;
+        for (std::size_t i = 0; i < 4; ++i) {
+            ring[i] = {corners[i * 3] + position[0], corners[i * 3 + 1] + position[1],
+                       corners[i * 3 + 2] + position[2]};
+        }
+        add_mesh_quad(batch, ring, facing_up, shade);
     } else {
         fail(parser, "unknown primitive " + kind);
     }
@@ -342,8 +358,10 @@ void parse_link(t_parser& parser, const t_words& words, t_source_object& object)
 {
     t_source_link link{};
     link.object_name = value_at(parser, words, 1);
+    bool has_values = false;
     for (std::size_t at = 2; at < words.size(); ++at) {
         if (words[at] == "values") {
+            has_values = true;
             for (int16_t& value : link.values) {
                 value = static_cast<int16_t>(to_integer(parser, value_at(parser, words, ++at)));
             }
@@ -351,6 +369,19 @@ void parse_link(t_parser& parser, const t_words& words, t_source_object& object)
             for (int32_t& word : link.words) {
                 word = static_cast<int32_t>(to_integer(parser, value_at(parser, words, ++at)));
             }
+        } else if (words[at] == "at" || words[at] == "angles") {
+            // A sub-object of a track group: position, then angles, as float words.
+            const std::size_t first = words[at] == "at" ? 0 : 3;
+            const auto values = floats_at<3>(parser, words, at);
+            for (std::size_t i = 0; i < 3; ++i) {
+                link.words[first + i] = std::bit_cast<int32_t>(values[i]);
+            }
+            if (!has_values) {
+                link.values = {NOT_MOVABLE_LINK, 0};
+            }
+        } else if (words[at] == "template") {
+            link.template_name = value_at(parser, words, ++at);
+            has_values = true;
         } else {
             fail(parser, "unknown link option " + words[at]);
         }
@@ -509,6 +540,14 @@ void resolve_links(t_parser& parser)
             link.object = find_name(parser.source->names[SOURCE_OBJECT_NAMES], link.object_name);
             if (link.object < 0) {
                 throw t_parse_error{"object " + object.name + ": unknown linked object " + link.object_name};
+            }
+            if (!link.template_name.empty()) {
+                const int32_t movable =
+                    find_name(parser.source->names[SOURCE_OBJECT_NAMES], link.template_name);
+                if (movable < 0) {
+                    throw t_parse_error{"object " + object.name + ": unknown template " + link.template_name};
+                }
+                link.values[0] = static_cast<int16_t>(movable);
             }
         }
     }

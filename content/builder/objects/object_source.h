@@ -59,6 +59,7 @@ struct t_source_link {
     int32_t object;
     std::array<int16_t, 2> values;
     std::array<int32_t, 6> words;
+    std::string template_name;  // a movable template: its object index becomes the first value
 };
 
 struct t_source_extra {

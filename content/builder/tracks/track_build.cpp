@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output_staleness.h"
+#include "tracks/scenery_textures.h"
 #include "tracks/track_data_file.h"
 #include "tracks/track_database.h"
 #include "tracks/track_layout.h"
@@ -26,10 +27,15 @@ fs::path source_of(const fs::path& content, const t_track_entry& track)
     return content / TRACK_SOURCE_FOLDER / (track.directory + ".txt");
 }
 
+unsigned worker_count()
+{
+    return std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+}
+
 // Runs job(i) for i below count on a few threads.
 template <typename t_job> void run_in_parallel(std::size_t count, const t_job& job)
 {
-    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    const unsigned threads = worker_count();
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
@@ -130,8 +136,8 @@ bool build_track(const fs::path& game, const t_track_entry& track, int index, co
     for (const std::string& directory : track_weather_directories(track)) {
         const t_track_weather weather = weather_of(track, directory);
         t_track_database database;
-        make_track_database(layout, weather, directory, database);
-        if (!write_track_database(database, database_folder(game, directory), error)) {
+        if (!make_track_database(layout, weather, directory, database, error) ||
+            !write_track_database(database, database_folder(game, directory), error)) {
             return false;
         }
         if (!write_text(config_file(game, directory), make_track_config(weather))) {
@@ -169,14 +175,25 @@ int build_tracks(const fs::path& content, const fs::path& game, fs::file_time_ty
         return 1;
     }
     link_packed_folder(game);
+    std::vector<std::size_t> stale;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const fs::path source = source_of(content, tracks[i]);
+        if (fs::exists(source) && is_track_stale(game, tracks[i], {source, list}, builder_time)) {
+            stale.push_back(i);
+        }
+    }
+    if (stale.empty()) {
+        return 0;
+    }
+    std::printf("kvr_builder: %zu tracks to build\n", stale.size());
+    std::fflush(stdout);
+    prepare_scenery_textures(static_cast<int32_t>(worker_count()));
     std::atomic<int> failures{0};
     std::mutex print;
-    run_in_parallel(tracks.size(), [&](std::size_t i) {
+    run_in_parallel(stale.size(), [&](std::size_t k) {
+        const std::size_t i = stale[k];
         const t_track_entry& track = tracks[i];
         const fs::path source = source_of(content, track);
-        if (!fs::exists(source) || !is_track_stale(game, track, {source, list}, builder_time)) {
-            return;
-        }
         std::string reason;
         if (!build_track(game, track, static_cast<int>(i), source, reason)) {
             std::lock_guard<std::mutex> lock(print);
@@ -214,7 +231,9 @@ int write_track_maps(const fs::path& content, const fs::path& folder)
             std::lock_guard<std::mutex> lock(print);
             std::fprintf(stderr, "kvr_builder: %s\n", reason.c_str());
             ++failures;
-            return;
+            if (layout.crowded.empty()) {
+                return;
+            }
         }
         t_racing_line line;
         compute_racing_line(layout, line);
@@ -227,8 +246,8 @@ int write_track_maps(const fs::path& content, const fs::path& folder)
             return;
         }
         const std::array<float, TRACK_CATEGORY_COUNT> times = estimate_lap_times(line);
-        std::printf("kvr_builder: %s (%.0f m, racing line %.0f m, laps %.1f %.1f %.1f s)\n", map.c_str(),
-                    layout.lap_length, line.length, times[0], times[1], times[2]);
+        std::printf("kvr_builder: %s (%.0f m, scale %.2f, racing line %.0f m, laps %.1f %.1f %.1f s)\n",
+                    map.c_str(), layout.lap_length, layout.scale, line.length, times[0], times[1], times[2]);
     });
     return failures;
 }

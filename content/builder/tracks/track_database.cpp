@@ -2,8 +2,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "objects/object_files.h"
 #include "output_staleness.h"
@@ -28,58 +26,6 @@ int32_t find_name(const std::vector<std::string>& names, const std::string& name
     return -1;
 }
 
-int32_t add_name(std::vector<std::string>& names, const std::string& name)
-{
-    const int32_t found = find_name(names, name);
-    if (found >= 0) {
-        return found;
-    }
-    names.push_back(name);
-    return static_cast<int32_t>(names.size() - 1);
-}
-
-std::array<float, 4> colour_of(float value, float alpha = 1.0f)
-{
-    return {value, value, value, alpha};
-}
-
-// The sun of the weather, as a light of the placed objects covering the whole grid.
-void add_sun(t_track_database& database, const t_track_ground& ground, t_track_weather weather, int32_t group)
-{
-    t_object_source& objects = database.objects;
-    const float width = static_cast<float>(ground.columns) * 128.0f;
-    const float depth = static_cast<float>(ground.rows) * 128.0f;
-    const float x0 = ground.origin_x, z0 = ground.origin_z;
-    const float x1 = x0 + width, z1 = z0 + depth;
-    t_source_region region{"TRACK_AREA", {{x0, z0, x0, z1, x1, z0}, {x1, z0, x0, z1, x1, z1}}};
-    // The game's inside test wants each triangle turning one way round (see the object sources).
-    for (std::array<float, 6>& t : region.triangles) {
-        const float turn = (t[2] - t[0]) * (t[5] - t[1]) - (t[3] - t[1]) * (t[4] - t[0]);
-        if (turn > 0.0f) {
-            std::swap(t[2], t[4]);
-            std::swap(t[3], t[5]);
-        }
-    }
-    objects.regions.push_back(region);
-    const t_track_lighting light = get_track_lighting(weather);
-    std::array<float, 3> direction = light.sun_direction;
-    const float length =
-        std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
-    for (float& d : direction) {
-        d /= length;
-    }
-    t_source_light sun{};
-    sun.name = add_name(objects.names[SOURCE_LIGHT_NAMES], "SUNLIGHT");
-    sun.region = static_cast<int32_t>(objects.regions.size() - 1);
-    sun.vector_a = direction;
-    sun.vector_b = {-direction[0] * 3000.0f, -direction[1] * 3000.0f, -direction[2] * 3000.0f};
-    const float warm = weather == t_track_weather::DRY ? 1.0f : 0.9f;
-    sun.colour_1 = {light.sun * 1.6f * warm, light.sun * 1.55f * warm, light.sun * 1.45f, 1.0f};
-    sun.colour_2 = colour_of(light.ambient + light.floodlight * 0.5f);
-    sun.radius_squared = (width * width + depth * depth) * 4.0f;
-    sun.centre = {0.5f * (x0 + x1), 0.0f, 0.5f * (z0 + z1)};
-    objects.objects[static_cast<std::size_t>(group)].lights.push_back(sun);
-}
 
 int32_t add_group(t_track_database& database, const char* suffix)
 {
@@ -142,8 +88,8 @@ int32_t find_track_group(const t_track_database& database, const char* suffix)
                      track_group_name(database.directory, suffix));
 }
 
-void make_track_database(const t_track_layout& layout, t_track_weather weather, const std::string& directory,
-                         t_track_database& database)
+bool make_track_database(const t_track_layout& layout, t_track_weather weather, const std::string& directory,
+                         t_track_database& database, std::string& error)
 {
     database = t_track_database{};
     database.directory = directory;
@@ -157,7 +103,6 @@ void make_track_database(const t_track_layout& layout, t_track_weather weather, 
     build_track_ground(layout, weather, 0, ground);
     const int32_t road = add_group(database, "CUT_UP");
     const int32_t scenery = add_group(database, "SCENARY");
-    const int32_t placed = add_group(database, "OBJECTS");
     for (t_ground_cell& cell : ground.cells) {
         const std::string suffix = "_" + std::to_string(cell.column) + "_" + std::to_string(cell.row);
         const std::array<float, 3> position{cell.centre[0], 0.0f, cell.centre[1]};
@@ -170,17 +115,11 @@ void make_track_database(const t_track_layout& layout, t_track_weather weather, 
             link_into_track_group(database, scenery, walls, position, {0.0f, 0.0f, 0.0f});
         }
     }
-    add_sun(database, ground, weather, placed);
-    add_name(objects.names[SOURCE_LIGHT_NAMES], "COCKPIT");
-    // The circuit's scenery (sky, buildings, trees, signs, lights, cameras) stands on the land.
+    // The sky, lights, cameras and everything beside the road, standing on the land; the
+    // placed-object group.
     add_track_scenery(layout, weather, directory, objects,
                       [&ground](float x, float z) { return terrain_height_at(ground.terrain, x, z); });
-    // The scenery's textures follow the ground's in the texture list; all are ours.
-    std::string error;
-    if (!append_scenery_texture_entries(objects, weather, database.textures, error)) {
-        std::fprintf(stderr, "kvr_builder: %s: %s\n", directory.c_str(), error.c_str());
-        std::abort();
-    }
+    return append_scenery_texture_entries(objects, weather, database.textures, error);
 }
 
 bool write_track_database(const t_track_database& database, const fs::path& folder, std::string& error)

@@ -1,5 +1,5 @@
 // One weather directory's 3D database of a track: the ground pieces of every sector cell in the
-// group <D>_CUT_UP, the barriers in <D>_SCENARY, the placed objects' group <D>_OBJECTS with the
+// group <D>_CUT_UP, the barriers in <D>_SCENARY, and (from tracks/track_scenery.h)
 // sun, then whatever scenery is added, written into 3ddata/tracks/<D>.
 #pragma once
 
@@ -39,9 +39,10 @@ void link_into_track_group(t_track_database& database, int32_t group, int32_t ob
 // The object index of a group (<D>_CUT_UP, <D>_SCENARY, <D>_OBJECTS), -1 when absent.
 int32_t find_track_group(const t_track_database& database, const char* suffix);
 
-// Makes the whole database in memory.
-void make_track_database(const t_track_layout& layout, t_track_weather weather, const std::string& directory,
-                         t_track_database& database);
+// Makes the whole database in memory: the ground and barriers, then the scenery (sky, lights,
+// placed objects in <D>_OBJECTS, cameras). False with a reason when a texture cannot be drawn.
+bool make_track_database(const t_track_layout& layout, t_track_weather weather, const std::string& directory,
+                         t_track_database& database, std::string& error);
 
 // Writes the five files of the database into the folder.
 bool write_track_database(const t_track_database& database, const std::filesystem::path& folder,

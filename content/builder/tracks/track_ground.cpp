@@ -14,6 +14,8 @@ constexpr int32_t LAND_SAMPLE_STRIDE = 8;      // every eighth centre-line sampl
 constexpr float LAND_HILL_SIZE = 350.0f;       // metres across a hill of the land
 constexpr float LAND_FLAT_NEAR_TRACK = 60.0f;  // the hills rise beyond this distance from the track
 constexpr float LAND_HILL_RISE = 300.0f;       // over this distance
+constexpr float LAND_ABOVE_PLAIN = 1.0f;     // the scenery's plain lies 2 m below the lowest road
+constexpr float LAND_EDGE_FADE = 250.0f;     // the land meets the plain over this width
 constexpr float FLOODLIGHT_REACH = 120.0f;     // at night the lights fade out this far from the track
 constexpr float MINIMUM_WIDTH = 0.01f;         // narrower bands are left out
 constexpr std::size_t MAXIMUM_BATCH_VERTICES = 60000;
@@ -201,6 +203,10 @@ void shape_land(const t_track_layout& layout, t_terrain& terrain)
         widest = std::max({widest, reach_left[i], reach_right[i]});
     }
     const float relief = layout.source.land_relief;
+    float lowest_road = layout.samples.front().position[1];
+    for (const t_layout_sample& s : layout.samples) {
+        lowest_road = std::min(lowest_road, lowest_height(s));
+    }
     const float spacing = layout.sample_spacing;
     terrain.heights.assign(static_cast<std::size_t>(terrain.columns) * static_cast<std::size_t>(terrain.rows),
                            0.0f);
@@ -228,6 +234,11 @@ void shape_land(const t_track_layout& layout, t_terrain& terrain)
             const float hills =
                 land_noise(x, z, LAND_HILL_SIZE, 7) + 0.5f * land_noise(x, z, LAND_HILL_SIZE * 0.4f, 13);
             height += relief * hills * smooth_step((nearest - LAND_FLAT_NEAR_TRACK) / LAND_HILL_RISE);
+            // Never below the plain that reaches on to the horizon, and down to it at the edges.
+            const float floor = lowest_road - LAND_ABOVE_PLAIN;
+            const float edge = TERRAIN_SPACING * static_cast<float>(std::min(
+                                                     {c, r, terrain.columns - 1 - c, terrain.rows - 1 - r}));
+            height = floor + std::max(0.0f, height - floor) * smooth_step(edge / LAND_EDGE_FADE);
             near_grid.visit(x, z, widest + 8.0f, [&](int32_t k) {
                 const std::size_t i = static_cast<std::size_t>(k);
                 const t_layout_sample& s = layout.samples[i];

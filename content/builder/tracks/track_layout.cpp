@@ -26,6 +26,7 @@ constexpr float PIT_APRON_LEAD = 20.0f;     // concrete before the first garage 
 constexpr float PIT_BEHIND_GARAGES = 4.0f;  // concrete behind the garages' rear walls
 constexpr float PIT_VERGE = 8.0f;           // grass beyond the lane away from the garages
 constexpr float PIT_SAMPLE_SPACING = 2.0f;
+constexpr float ROOMY_SCALE = 8.0f;            // a size at which no two corners' arcs meet
 constexpr float NEIGHBOUR_EXCLUSION = 120.0f;  // along the lap: nearer samples are the same part
 constexpr float NEIGHBOUR_GAP = 1.0f;          // kept between two parts' ground
 constexpr float GRID_FIRST_SLOT = 8.0f;        // pole position lies this many slot spacings behind the line
@@ -237,6 +238,10 @@ void parse_line(t_parser& parser, const t_words& words, t_layout_source& source)
     const std::string& key = words[0];
     if (key == "name") {
         source.name = word_at(parser, words, 1);
+    } else if (key == "length") {
+        source.lap_length = to_float(parser, word_at(parser, words, 1));
+    } else if (key == "oval") {
+        source.oval = word_at(parser, words, 1) == "yes";
     } else if (key == "land") {
         source.land_relief = to_float(parser, word_at(parser, words, 1));
     } else if (key == "grid") {
@@ -332,7 +337,8 @@ bool make_plan(const std::vector<t_layout_point>& points, t_plan& plan, std::str
             return false;
         }
         if (at.radius <= 0.0f && std::fabs(joint.turn) > STRAIGHT_THROUGH) {
-            error = "point " + std::to_string(i) + " has a turn but no radius";
+            error = "point " + std::to_string(i) + " has a turn of " + std::to_string(joint.turn / DEGREES) +
+                    " degrees but no radius";
             return false;
         }
         joint.tangent = at.radius > 0.0f ? at.radius * std::tan(std::fabs(joint.turn) * 0.5f) : 0.0f;
@@ -676,9 +682,18 @@ bool build_pit_lane(const t_layout_source& source, t_track_layout& layout, std::
     }
     const int side = pit.side;
     const float sign = side_sign(pit.side);
+    // The straight through the start line, for the messages.
+    float straight_from = lap, straight_to = 0.0f;
+    while (straight_to < lap * 0.5f && sample_layout_at(layout, straight_to).curvature == 0.0f) {
+        straight_to += 1.0f;
+    }
+    while (straight_from > lap * 0.5f && sample_layout_at(layout, straight_from).curvature == 0.0f) {
+        straight_from -= 1.0f;
+    }
     const float half_lane = pit.lane_width * 0.5f;
     // Lane, its apron and garages must stay clear of the inside of any bend it runs beside.
-    const float garage_reach = pit.lane_offset + half_lane + PIT_APRON + pit.garage_depth;
+    const float garage_start_into = wrap(pit.garage_start - plan.entry, lap);
+    const float garage_end_into = garage_start_into + static_cast<float>(pit.garage_count) * pit.garage_width;
     // Fine steps along the track, then even steps along the lane.
     struct t_fine {
         float track_distance, offset, half_width, along;
@@ -694,8 +709,14 @@ bool build_pit_lane(const t_layout_source& source, t_track_layout& layout, std::
         const t_layout_sample frame = sample_layout_at(layout, track_distance);
         const t_pit_cut cut = pit_cut_at(plan, into, frame.half_width[side]);
         const float offset = frame.half_width[side] + cut.gap + 0.5f * cut.width;
-        if (frame.curvature * -sign > 0.0f && garage_reach * std::fabs(frame.curvature) > INSIDE_CLEARANCE) {
-            error = "the pit lane runs beside a bend too tight for it";
+        const bool garages_here = pit.garage_count > 0 && into >= garage_start_into - PIT_APRON_LEAD &&
+                                  into <= garage_end_into + PIT_APRON_LEAD;
+        const float reach =
+            offset + 0.5f * cut.width + (garages_here ? PIT_APRON + pit.garage_depth : PIT_VERGE);
+        if (frame.curvature * -sign > 0.0f && reach * std::fabs(frame.curvature) > INSIDE_CLEARANCE) {
+            error = "the pit lane runs beside a bend too tight for it at " + std::to_string(track_distance) +
+                    " m; the start straight runs from " + std::to_string(straight_from - lap) + " to " +
+                    std::to_string(straight_to) + " m";
             return false;
         }
         t_fine point{track_distance, offset, 0.5f * cut.width, 0.0f,
@@ -718,7 +739,8 @@ bool build_pit_lane(const t_layout_source& source, t_track_layout& layout, std::
     const float garage_from = wrap(pit.garage_start - plan.entry, lap);
     const float garage_to = garage_from + static_cast<float>(pit.garage_count) * pit.garage_width;
     if (pit.garage_count > 0 && (garage_from < plan.merge || garage_to > plan.span - plan.merge)) {
-        error = "the garages do not fit beside the parallel part of the pit lane";
+        error = "the garages do not fit beside the parallel part of the pit lane, from " +
+                std::to_string(plan.merge) + " to " + std::to_string(plan.span - plan.merge) + " m into it";
         return false;
     }
     layout.pit_lane.clear();
@@ -872,9 +894,10 @@ bool separate_neighbours(t_track_layout& layout, std::string& error)
             const float fixed = reach - sample.sides[side].run_off_width;  // the pit lane does not move
             float low = std::max(firm, fixed), high = reach;
             if (clashes(low)) {
-                error = "the track at " + std::to_string(sample.distance) +
-                        " m comes too near another part of it";
-                return false;
+                if (layout.crowded.empty() || sample.distance - layout.crowded.back() > 20.0f) {
+                    layout.crowded.push_back(sample.distance);
+                }
+                continue;
             }
             for (int step = 0; step < 8; ++step) {
                 const float middle = 0.5f * (low + high);
@@ -884,6 +907,13 @@ bool separate_neighbours(t_track_layout& layout, std::string& error)
                 std::max(0.0f, sample.sides[side].run_off_width - (reach - low));
             sample.sides[side].wall = true;
         }
+    }
+    if (!layout.crowded.empty()) {
+        error = "the track comes too near another part of it at";
+        for (const float d : layout.crowded) {
+            error += " " + std::to_string(static_cast<int>(d)) + " m";
+        }
+        return false;
     }
     return true;
 }
@@ -1028,23 +1058,37 @@ bool build_track_layout(const t_layout_source& input, t_track_layout& layout, st
         error = "a circuit needs a lap length of at least 1000 m";
         return false;
     }
+    // The points' positions are scaled to the lap length and the corners keep their radii: the
+    // turns stay as they are, so the lap is s x perimeter - f for a fixed f, measured where the
+    // arcs have room.
+    float perimeter = 0.0f;
+    for (std::size_t i = 0; i < input.points.size(); ++i) {
+        const t_layout_point& a = input.points[i];
+        const t_layout_point& b = input.points[(i + 1) % input.points.size()];
+        perimeter += std::hypot(b.x - a.x, b.z - a.z);
+    }
+    t_layout_source source = input;
+    for (t_layout_point& point : source.points) {
+        point.x *= ROOMY_SCALE;
+        point.z *= ROOMY_SCALE;
+    }
     t_plan plan;
-    if (!make_plan(input.points, plan, error)) {
+    if (!make_plan(source.points, plan, error)) {
         return false;
     }
-    // Scale the plan to the lap length: straights and arcs scale alike, so one step is exact.
-    t_layout_source source = input;
-    const float scale = source.lap_length / plan.length;
+    const float fixed = ROOMY_SCALE * perimeter - plan.length;
+    const float scale = (input.lap_length + fixed) / perimeter;
+    source = input;
     for (t_layout_point& point : source.points) {
         point.x *= scale;
         point.z *= scale;
-        point.radius *= scale;
     }
     if (!make_plan(source.points, plan, error)) {
         return false;
     }
     layout.source = source;
     layout.lap_length = plan.length;
+    layout.scale = scale;
     const int count = std::max(16, static_cast<int>(std::lround(plan.length / LAYOUT_SAMPLE_SPACING)));
     layout.sample_spacing = plan.length / static_cast<float>(count);
     t_profile profile{&source, &plan, make_knots(plan)};
@@ -1094,12 +1138,10 @@ bool build_track_layout(const t_layout_source& input, t_track_layout& layout, st
     if (!build_pit_lane(source, layout, error)) {
         return false;
     }
-    if (!separate_neighbours(layout, error)) {
-        return false;
-    }
+    const bool separate = separate_neighbours(layout, error);
     place_grid(source, layout, plan, start_path);
     measure_bounds(layout);
-    return true;
+    return separate;
 }
 
 bool load_track_layout(const std::string& path, float lap_length, bool oval, t_track_layout& layout,

@@ -120,6 +120,7 @@ struct t_layout_spot {
 struct t_track_layout {
     t_layout_source source;  // as scaled: point positions and radii as built
     float lap_length;        // along the sampled centre line
+    float scale;             // of the source's control points
     float sample_spacing;    // lap_length / samples.size()
     std::vector<t_layout_sample> samples;
     float pit_length;
@@ -129,6 +130,7 @@ struct t_track_layout {
     std::vector<t_layout_spot> garages;  // each a garage's floor centre; cars face the lane
     float garage_reach;                  // from the track's centre to the garages' rear walls
     std::array<float, 4> bounds;         // min x, min z, max x, max z of everything laid out
+    std::vector<float> crowded;          // lap distances where two parts of the track come too near
 };
 
 inline constexpr float LAYOUT_SAMPLE_SPACING = 2.0f;  // the spacing aimed at
@@ -138,7 +140,8 @@ inline constexpr float PIT_APRON_WIDTH = 3.0f;        // from the pit lane's edg
 bool parse_layout_source(const std::string& text, t_layout_source& source, std::string& error);
 
 // Scales the source to its lap length and samples it. False with a reason when the control points
-// cannot be joined (arcs that overlap, a sharp point, a pit lane that does not fit).
+// cannot be joined (arcs that overlap, a sharp point, a pit lane that does not fit), or when two
+// parts of the track come too near each other (then the layout is complete, with `crowded`).
 bool build_track_layout(const t_layout_source& source, t_track_layout& layout, std::string& error);
 
 // Wraps a distance into 0 .. lap length.
@@ -156,6 +159,6 @@ t_layout_vector layout_point_beside(const t_track_layout& layout, float distance
 float layout_side_reach(const t_track_layout& layout, const t_layout_sample& sample, int side);
 
 // Reads and builds a circuit source (content/tracks/<directory>.txt) at the lap length and oval
-// flag that the track list gives it.
+// flag that the track list gives it (over any the source names).
 bool load_track_layout(const std::string& path, float lap_length, bool oval, t_track_layout& layout,
                        std::string& error);

@@ -192,6 +192,15 @@ bool write_track_map(const t_track_layout& layout, const t_racing_line& line, co
     cairo_set_line_width(cairo, 1.6);
     cairo_set_source_rgb(cairo, 1.0, 0.15, 0.1);
     draw_line(cairo, view, line.points);
+    // Where two parts of the track come too near each other.
+    cairo_set_source_rgb(cairo, 1.0, 0.0, 1.0);
+    cairo_set_line_width(cairo, 3.0);
+    for (const float distance : layout.crowded) {
+        const t_layout_sample s = sample_layout_at(layout, distance);
+        cairo_arc(cairo, view.margin + (s.position[0] - view.min_x) * view.scale,
+                  view.margin + (view.max_z - s.position[2]) * view.scale, 20.0, 0.0, 6.3);
+        cairo_stroke(cairo);
+    }
     // The start line.
     const t_layout_sample& start = layout.samples.front();
     cairo_set_source_rgb(cairo, 1.0, 1.0, 1.0);

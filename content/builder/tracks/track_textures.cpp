@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -262,7 +264,9 @@ const char* ground_texture_name(t_ground_texture texture)
     return TEXTURE_NAMES[static_cast<std::size_t>(texture)];
 }
 
-std::vector<t_source_texture> make_ground_textures(t_track_weather weather)
+namespace {
+
+std::vector<t_source_texture> draw_ground_textures(t_track_weather weather)
 {
     const float wet = weather == t_track_weather::WET ? 0.72f : 1.0f;
     std::vector<t_source_texture> textures;
@@ -313,10 +317,22 @@ std::vector<t_source_texture> make_ground_textures(t_track_weather weather)
         texture.width = image.width;
         texture.height = image.height;
         texture.flags = SOURCE_TEXTURE_BILINEAR | SOURCE_TEXTURE_REDUCIBLE;
-        texture.pixels = std::move(image.rgba);
+        texture.levels = std::make_shared<const std::vector<uint8_t>>(encode_texture_levels(texture, image.rgba));
         textures.push_back(std::move(texture));
     }
     return textures;
+}
+
+}  // namespace
+
+std::vector<t_source_texture> make_ground_textures(t_track_weather weather)
+{
+    // Drawn and compressed once per weather, then shared by every database.
+    static std::array<std::once_flag, 3> drawn;
+    static std::array<std::vector<t_source_texture>, 3> textures;
+    const auto at = static_cast<std::size_t>(weather);
+    std::call_once(drawn[at], [&]() { textures[at] = draw_ground_textures(weather); });
+    return textures[at];
 }
 
 t_track_lighting get_track_lighting(t_track_weather weather)

@@ -118,7 +118,8 @@ void drop_onto_road(t_vector4& point)
 void check_count(const t_line_reader& reader, const char* what, int32_t count, int32_t least)
 {
     if (count < least || count > TRACK_DATA_MAX_POINTS) {
-        fatal_error("TRACK: %s: %s %d is not %d to %d", reader.name, what, count, least, TRACK_DATA_MAX_POINTS);
+        fatal_error("TRACK: %s: %s %d is not %d to %d", reader.name, what, count, least,
+                    TRACK_DATA_MAX_POINTS);
     }
 }
 
@@ -223,8 +224,8 @@ void read_open_lines(t_line_reader& reader, t_track_data& track)
 void read_tail(t_line_reader& reader, t_track_data& track)
 {
     float* const values_2_to_12[] = {
-        &track.pit_lane_start,    &track.pit_lane_end,    &track.hand_over_point,   &track.pit_entry_point,
-        &track.garage_area_start, &track.garage_area_end, &track.garage_spacing,    &track.pit_entry_radius,
+        &track.pit_lane_start,    &track.pit_lane_end,    &track.hand_over_point, &track.pit_entry_point,
+        &track.garage_area_start, &track.garage_area_end, &track.garage_spacing,  &track.pit_entry_radius,
         &track.speed_limit_point, &track.garage_length,   &track.start_fraction,
     };
     skip_lines(reader, 2);
@@ -310,9 +311,9 @@ void free_track_data(t_track_data* track)
         return;
     }
     void* const arrays[] = {
-        track->centre_points,      track->side_vectors,       track->directions,
-        track->pit_line_points,    track->garage_line_points, track->node_fractions,
-        track->node_widths,        track->ideal_line_offsets, track->corner_radii,
+        track->centre_points,         track->side_vectors,       track->directions,
+        track->pit_line_points,       track->garage_line_points, track->node_fractions,
+        track->node_widths,           track->ideal_line_offsets, track->corner_radii,
         track->ideal_segment_lengths, track->pit_line_fractions, track->garage_line_fractions,
     };
     for (void* array : arrays) {

@@ -7,7 +7,7 @@
 
 #include "platform/maths/maths_vector.h"
 
-inline constexpr int32_t TRACK_DATA_MAX_POINTS = 65536;  // per line: nodes, pit or garage points
+inline constexpr int32_t TRACK_DATA_MAX_POINTS = 65536;   // per line: nodes, pit or garage points
 inline constexpr int32_t TRACK_DATA_LINE_CAPACITY = 512;  // bytes per file line, with the zero
 inline constexpr int32_t TRACK_DATA_CATEGORIES = 3;
 
@@ -15,19 +15,19 @@ inline constexpr int32_t TRACK_DATA_CATEGORIES = 3;
 // says pit line (0 at the pit line's first point, 1 at its last). Arrays are separate blocks,
 // zero-filled before reading.
 struct t_track_data {
-    t_vector4* centre_points;  // N; y is the road height under (x, z)
-    t_vector4* side_vectors;   // N; unit, horizontal, pointing left of the direction of travel
-    t_vector4* directions;     // N; unit tangent of the centre line
+    t_vector4* centre_points;       // N; y is the road height under (x, z)
+    t_vector4* side_vectors;        // N; unit, horizontal, pointing left of the direction of travel
+    t_vector4* directions;          // N; unit tangent of the centre line
     t_vector4* pit_line_points;     // M
     t_vector4* garage_line_points;  // K
     float reference_lap_times[TRACK_DATA_CATEGORIES];  // seconds, a clean dry lap per category
     float unused_word;
-    float* node_fractions;  // N, node i at i / N
-    float* node_widths;     // N, edge to edge
-    float node_spacing;     // distance between nodes
-    float spacing_factor;   // lap length / node spacing: a fraction difference to a segment parameter
-    float* ideal_line_offsets;  // N, along the side vector
-    float* corner_radii;        // N, signed: negative in left-hand bends
+    float* node_fractions;         // N, node i at i / N
+    float* node_widths;            // N, edge to edge
+    float node_spacing;            // distance between nodes
+    float spacing_factor;          // lap length / node spacing: a fraction difference to a segment parameter
+    float* ideal_line_offsets;     // N, along the side vector
+    float* corner_radii;           // N, signed: negative in left-hand bends
     float* ideal_segment_lengths;  // N, ideal line from node i to node i + 1
     float* pit_line_fractions;     // M, ascending 0..1
     float* garage_line_fractions;  // K, in the pit line's fraction
@@ -46,9 +46,9 @@ struct t_track_data {
     float garage_area_end;    // pit line
     float garage_spacing;
     float garage_length;
-    float average_corner_radius;  // mean |radius| of nodes 0..N-2, each capped at 1000
-    float grid_length;            // grid places start (p x 25 + 200) / grid_length before the line
-    float start_fraction;         // where a car put back to the start stands
+    float average_corner_radius;    // mean |radius| of nodes 0..N-2, each capped at 1000
+    float grid_length;              // grid places start (p x 25 + 200) / grid_length before the line
+    float start_fraction;           // where a car put back to the start stands
     float pit_lane_speed;           // metres per second
     float practice_spacing_scale;   // lap fraction per metre of the practice start spacing
     float line_perturbation_scale;  // share of half the road width a driver may weave
@@ -58,7 +58,7 @@ struct t_track_data {
     int32_t pit_line_count;     // M
     int32_t garage_line_count;  // K
     int32_t garage_count;
-    int32_t valid;  // 1 once every node block is read
+    int32_t valid;        // 1 once every node block is read
     int32_t side_parity;  // 0 or 1
 };
 

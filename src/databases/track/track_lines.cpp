@@ -89,7 +89,8 @@ void ideal_window_points(const t_track_data& track, const t_window& window, floa
 {
     for (int32_t k = 0; k < WINDOW_SIZE; ++k) {
         const int32_t node = window.at[k];
-        const float offset = std::fmin(std::fmax(track.ideal_line_offsets[node] + extra_offset, -limit), limit);
+        const float offset =
+            std::fmin(std::fmax(track.ideal_line_offsets[node] + extra_offset, -limit), limit);
         points[k] = offset_node_point(track, node, offset);
     }
 }
@@ -169,7 +170,8 @@ void open_line_point(const t_open_line& line, float fraction, int32_t j, t_vecto
 
 }  // namespace
 
-void get_track_centre_point_at_distance(const t_track_data& track, float fraction, int32_t node, t_vector3& out)
+void get_track_centre_point_at_distance(const t_track_data& track, float fraction, int32_t node,
+                                        t_vector3& out)
 {
     if (loop_is_empty(track, out)) {
         return;
@@ -188,7 +190,8 @@ void get_track_direction_at_distance(const t_track_data& track, float fraction, 
     const t_window window = loop_window(node, track.node_count);
     t_vector3 points[WINDOW_SIZE];
     centre_window_points(track, window, points);
-    direction_on_window(points, loop_parameter(track, fraction, window.at[1]), loop_direction_step(track), out);
+    direction_on_window(points, loop_parameter(track, fraction, window.at[1]), loop_direction_step(track),
+                        out);
 }
 
 void get_track_side_at_distance(const t_track_data& track, float fraction, int32_t node, t_vector3& out)
@@ -241,10 +244,12 @@ void get_ideal_line_direction_at_distance(const t_track_data& track, float fract
     const t_window window = loop_window(node, track.node_count);
     t_vector3 points[WINDOW_SIZE];
     ideal_window_points(track, window, 0.0f, INFINITY, points);
-    direction_on_window(points, loop_parameter(track, fraction, window.at[1]), loop_direction_step(track), out);
+    direction_on_window(points, loop_parameter(track, fraction, window.at[1]), loop_direction_step(track),
+                        out);
 }
 
-void get_ideal_line_normal_at_distance(const t_track_data& track, float fraction, int32_t node, t_vector3& out)
+void get_ideal_line_normal_at_distance(const t_track_data& track, float fraction, int32_t node,
+                                       t_vector3& out)
 {
     t_vector3 direction{};
     get_ideal_line_direction_at_distance(track, fraction, node, direction);
@@ -265,8 +270,8 @@ float interpolate_track_value_at_distance(const t_track_data& track, float fract
     const float t = span > 0.0f ? clamp_unit((fraction - track.node_fractions[i]) / span) : 0.0f;
     const float* offsets = track.ideal_line_offsets;
     float value = 0.0f;
-    spline_interpolate_float(value, offsets[window.at[0]], offsets[i], offsets[window.at[2]], offsets[window.at[3]],
-                             t);
+    spline_interpolate_float(value, offsets[window.at[0]], offsets[i], offsets[window.at[2]],
+                             offsets[window.at[3]], t);
     return value;
 }
 
@@ -282,8 +287,17 @@ void get_secondary_line_direction_at_distance(const t_track_data& track, float f
         out = {};
         return;
     }
+    // At the last point, whose span is empty, the direction is that of the last span's end.
+    int32_t j = find_wrapped_table_interval(track, fraction, 0);
+    float t = 0.0f;
     t_vector3 points[WINDOW_SIZE];
-    const float t = open_line_window(line, fraction, find_wrapped_table_interval(track, fraction, 0), points);
+    if (j >= line.count - 1 && line.count >= 2) {
+        j = line.count - 2;
+        open_line_window(line, fraction, j, points);
+        t = 1.0f;
+    } else {
+        t = open_line_window(line, fraction, j, points);
+    }
     const float step = track.pit_line_length > 0.0f
                            ? std::fmax(DIRECTION_STEP_LENGTH / track.pit_line_length, MIN_DIRECTION_STEP)
                            : MIN_DIRECTION_STEP;

@@ -11,14 +11,16 @@
 struct t_track_data;
 
 // Centre line.
-void get_track_centre_point_at_distance(const t_track_data& track, float fraction, int32_t node, t_vector3& out);
+void get_track_centre_point_at_distance(const t_track_data& track, float fraction, int32_t node,
+                                        t_vector3& out);
 // Unit direction; zero where the line has no length.
 void get_track_direction_at_distance(const t_track_data& track, float fraction, int32_t node, t_vector3& out);
 // The direction turned about y by -pi/2: to the left, the way the side vectors point.
 void get_track_side_at_distance(const t_track_data& track, float fraction, int32_t node, t_vector3& out);
 
 // Ideal line: each node's centre point moved along its side vector by its ideal-line offset.
-void get_ideal_line_point_at_distance(const t_track_data& track, float fraction, int32_t node, t_vector3& out);
+void get_ideal_line_point_at_distance(const t_track_data& track, float fraction, int32_t node,
+                                      t_vector3& out);
 // With a further lateral offset (metres, positive to the left).
 void get_ideal_line_offset_point(const t_track_data& track, float fraction, int32_t node, float extra_offset,
                                  t_vector3& out);
@@ -29,7 +31,8 @@ void get_track_offset_point(const t_track_data& track, float fraction, int32_t n
 void get_ideal_line_direction_at_distance(const t_track_data& track, float fraction, int32_t node,
                                           t_vector3& out);
 // The ideal line's direction turned about y by -pi/2.
-void get_ideal_line_normal_at_distance(const t_track_data& track, float fraction, int32_t node, t_vector3& out);
+void get_ideal_line_normal_at_distance(const t_track_data& track, float fraction, int32_t node,
+                                       t_vector3& out);
 // The ideal-line offset at the fraction, on a spline through the nodes' offsets.
 float interpolate_track_value_at_distance(const t_track_data& track, float fraction, int32_t node);
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/draw2d/clip_rectangle.h"
 #include "graphics/device/device_wrappers.h"
 #include "graphics/device/vertex_batches.h"
+#include "graphics/draw2d/clip_rectangle.h"
 #include "platform/log.h"
 #include "platform/shell.h"
 #include "platform/timers.h"
@@ -301,6 +301,11 @@ int32_t set_display_resolution(int32_t width, int32_t height, int32_t depth, int
     device_module.refresh_rate = choice.refresh_rate;
     check_texture_formats();
     return 1;
+}
+
+int32_t device_waits_for_vertical_blank()
+{
+    return device_module.present_parameters.wait_for_vertical_blank ? 1 : 0;
 }
 
 int32_t get_refresh_rate()

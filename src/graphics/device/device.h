@@ -109,6 +109,8 @@ t_display_mode_choice choose_display_mode(std::span<const t_host_display_mode> m
                                           const t_host_display_mode& desktop);
 
 int32_t get_refresh_rate();
+// 1 when presenting waits for the display's vertical blank, which then paces the frames.
+int32_t device_waits_for_vertical_blank();
 t_pixel_format get_display_format();
 
 int32_t present_frame();

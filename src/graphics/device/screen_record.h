@@ -39,4 +39,5 @@ struct t_screen {
     int32_t user_value;
     int32_t lock_pitch;  // bytes
     uint8_t* lock_bits;
+    uint32_t serial;  // creation number, 0 before assign_screen_serial; orders the material bins
 };

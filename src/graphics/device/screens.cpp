@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "graphics/draw2d/clip_rectangle.h"
 #include "graphics/device/device.h"
 #include "graphics/device/device_wrappers.h"
-#include "graphics/draw2d/draw_2d.h"
-#include "graphics/draw2d/pixel_formats.h"
 #include "graphics/device/render_state.h"
 #include "graphics/device/texture_formats.h"
 #include "graphics/device/vertex_batches.h"
+#include "graphics/draw2d/clip_rectangle.h"
+#include "graphics/draw2d/draw_2d.h"
+#include "graphics/draw2d/pixel_formats.h"
 #include "platform/log.h"
 #include "platform/shell.h"
 
@@ -35,6 +35,7 @@ struct t_screens {
     t_screen* render_target;
     int32_t back_buffer_lock_pitch;  // the display is never locked, so these stay 0
     uint8_t* back_buffer_lock_bits;
+    uint32_t next_serial;
 };
 
 t_screens screens;
@@ -130,12 +131,18 @@ void init_screens()
     register_shutdown_function(run_free_all_screens);
 }
 
+void assign_screen_serial(t_screen& screen)
+{
+    screen.serial = ++screens.next_serial;
+}
+
 t_screen* find_free_screen()
 {
     for (t_screen& screen : screens.table) {
         if (!has_flag(screen, SCREEN_FLAG_IN_USE)) {
             // A reused record starts clean: no flag of its last owner survives.
             screen = {};
+            assign_screen_serial(screen);
             return &screen;
         }
     }

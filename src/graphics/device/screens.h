@@ -13,6 +13,8 @@ inline constexpr float LAYOUT_WIDTH = 640.0f;   // pixels of the layout space
 inline constexpr float LAYOUT_HEIGHT = 480.0f;  // pixels
 
 void init_screens();
+// Gives a new screen its creation number: the same run of creations numbers the same way.
+void assign_screen_serial(t_screen& screen);
 // The first free record in table order, reset to zero. Fatal "SCREENS" when all are in use.
 t_screen* find_free_screen();
 t_screen* create_texture_screen(int32_t width, int32_t height, int32_t kind, int32_t levels);

@@ -24,3 +24,5 @@ struct t_debug_line {
 int32_t add_debug_line(uint32_t colour, const t_vector3& a, const t_vector3& b);
 void clear_debug_lines();
 std::span<const t_debug_line> get_debug_lines();
+// Draws the queued lines in world space from the current camera; the list is kept.
+void draw_debug_lines();

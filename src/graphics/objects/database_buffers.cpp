@@ -5,10 +5,11 @@
 
 #include "graphics/device/device.h"
 #include "graphics/device/device_wrappers.h"
-#include "graphics/objects/object_database.h"
-#include "graphics/objects/object_database_load.h"
 #include "graphics/device/render_state.h"
 #include "graphics/device/screen_record.h"
+#include "graphics/device/screens.h"
+#include "graphics/objects/object_database.h"
+#include "graphics/objects/object_database_load.h"
 #include "platform/log.h"
 #include "platform/memory.h"
 
@@ -383,6 +384,7 @@ t_screen* create_effect_target(int32_t width, int32_t height, t_host_pixel_forma
     }
     t_screen* screen = static_cast<t_screen*>(allocate_memory(sizeof(t_screen)));
     *screen = {};
+    assign_screen_serial(*screen);
     screen->width = static_cast<uint16_t>(width);
     screen->height = static_cast<uint16_t>(height);
     screen->bytes_per_pixel = static_cast<uint16_t>(host_gpu_format_bits(format) / 8);

@@ -5,12 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/objects/database_file_reader.h"
 #include "graphics/device/device.h"
-#include "graphics/pictures/dxt_decode.h"
+#include "graphics/device/screen_record.h"
+#include "graphics/device/screens.h"
+#include "graphics/objects/database_file_reader.h"
 #include "graphics/objects/object_database_load.h"
 #include "graphics/objects/object_names.h"
-#include "graphics/device/screen_record.h"
+#include "graphics/pictures/dxt_decode.h"
 #include "platform/files/files.h"
 #include "platform/log.h"
 #include "platform/memory.h"
@@ -200,6 +201,7 @@ t_screen* create_database_texture(const t_stored_image& image, const t_texture_p
     }
     t_screen* screen = static_cast<t_screen*>(allocate_memory(sizeof(t_screen)));
     *screen = {};
+    assign_screen_serial(*screen);
     screen->kind = image.code;
     screen->width = static_cast<uint16_t>(plan.width);
     screen->height = static_cast<uint16_t>(plan.height);

@@ -1,0 +1,97 @@
+#include "game/g_challenge.h"
+
+#include <array>
+
+#include "platform/log.h"
+
+namespace {
+
+struct t_challenge_state {
+    std::array<challenge_record, CHALLENGE_EVENT_COUNT> events{};
+    int32_t current_event = 0;
+    int32_t current_race = 0;
+};
+
+t_challenge_state state;
+
+challenge_record& event_record(int32_t event)
+{
+    if (event < 0 || event >= CHALLENGE_EVENT_COUNT) {
+        fatal_error("g_chall.c: unknown challenge event %d", event);
+    }
+    return state.events[static_cast<std::size_t>(event)];
+}
+
+const t_challenge_race* race_slot(int32_t event, int32_t race)
+{
+    if (race < 0 || race >= CHALLENGE_RACE_LIMIT) {
+        return nullptr;
+    }
+    return &event_record(event).races[race];
+}
+
+}  // namespace
+
+void reset_challenge_data()
+{
+    for (challenge_record& record : state.events) {
+        record = {};
+        for (t_challenge_race& race : record.races) {
+            race.track = CHALLENGE_NO_TRACK;
+        }
+    }
+    state.current_event = 0;
+    state.current_race = 0;
+}
+
+challenge_record& get_challenge_record(int32_t event)
+{
+    return event_record(event);
+}
+
+int32_t get_challenge_index()
+{
+    return state.current_event;
+}
+
+void set_challenge_index(int32_t event)
+{
+    state.current_event = event;
+}
+
+int32_t get_challenge_race_index()
+{
+    return state.current_race;
+}
+
+t_track_record* get_challenge_race_track(int32_t event, int32_t race)
+{
+    const t_challenge_race* slot = race_slot(event, race);
+    if (slot == nullptr || slot->track < 0 || slot->track >= CHALLENGE_NO_TRACK) {
+        return nullptr;
+    }
+    return get_track(slot->track);
+}
+
+int32_t get_challenge_race_laps(int32_t event, int32_t race)
+{
+    const t_challenge_race* slot = race_slot(event, race);
+    return slot != nullptr ? slot->laps : 0;
+}
+
+int32_t get_challenge_race_weather(int32_t event, int32_t race)
+{
+    const t_challenge_race* slot = race_slot(event, race);
+    return slot != nullptr ? slot->weather : 0;
+}
+
+int32_t get_challenge_race_field(int32_t event, int32_t race)
+{
+    const t_challenge_race* slot = race_slot(event, race);
+    return slot != nullptr ? slot->field : 0;
+}
+
+int32_t get_challenge_player_car_insert_type(int32_t event)
+{
+    return event_record(event).player_car_insert_type;
+}

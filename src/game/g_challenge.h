@@ -1,0 +1,34 @@
+// Challenge mode: the events, each a run of up to nine races with their own rules.
+#pragma once
+
+#include <cstdint>
+
+#include "databases/db_track.h"
+
+inline constexpr int32_t CHALLENGE_EVENT_COUNT = 37;
+inline constexpr int32_t CHALLENGE_RACE_LIMIT = 9;
+inline constexpr int32_t CHALLENGE_NO_TRACK = 12;
+
+struct t_challenge_race {
+    int32_t track;  // CHALLENGE_NO_TRACK for an unused slot
+    int32_t laps;
+    int32_t weather;
+    int32_t field;  // the field-size type of the race
+};
+
+struct challenge_record {
+    t_challenge_race races[CHALLENGE_RACE_LIMIT];
+    int32_t player_car_insert_type;  // 1 when the player's car is added without replacing a driver
+};
+
+// Every record to its reset values, current event and race 0.
+void reset_challenge_data();
+challenge_record& get_challenge_record(int32_t event);
+int32_t get_challenge_index();
+void set_challenge_index(int32_t event);
+int32_t get_challenge_race_index();
+t_track_record* get_challenge_race_track(int32_t event, int32_t race);
+int32_t get_challenge_race_laps(int32_t event, int32_t race);
+int32_t get_challenge_race_weather(int32_t event, int32_t race);
+int32_t get_challenge_race_field(int32_t event, int32_t race);
+int32_t get_challenge_player_car_insert_type(int32_t event);

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "game/g_options.h"
+#include "game/g_timeaccl.h"
+#include "physics/ph_world.h"
+#include "platform/console.h"
+#include "platform/timers.h"
+
+namespace {
+
+class frame_timing_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        init_console();
+        init_game_options(0);
+        init_time_acceleration();
+        set_time_acceleration(1.0f);
+    }
+};
+
+void run_command(const char* line)
+{
+    set_console_line(line);
+    run_console_line();
+}
+
+}  // namespace
+
+TEST_F(frame_timing_test, the_table_quantises_frame_times_to_a_tenth_of_a_millisecond)
+{
+    EXPECT_NEAR(get_frame_rate_table_row(1).frame_time, 0.0083f, 1e-7f);
+    EXPECT_NEAR(get_frame_rate_table_row(13).frame_time, 0.0166f, 1e-7f);
+    EXPECT_NEAR(get_frame_rate_table_row(13).physics_tick, 0.0083f, 1e-7f);
+    EXPECT_NEAR(get_frame_rate_table_row(28).frame_time, 0.0600f, 1e-6f);
+    EXPECT_EQ(get_frame_rate_table_row(34).physics_ticks, 100);
+    EXPECT_EQ(get_frame_rate_table_row(0).frame_time, 0.0f);
+}
+
+TEST_F(frame_timing_test, measured_rates_pick_rows_within_the_display_refresh)
+{
+    const struct {
+        float frames_per_second;
+        int32_t refresh;
+        int32_t row;
+    } cases[] = {
+        {60.2f, 0, 13},    // 60 Hz, two ticks
+        {100.0f, 60, 13},  // rows 1 to 12 run too far ahead of a 60 Hz display
+        {100.0f, 0, 5},
+        {0.5f, 0, 34},
+    };
+    for (const auto& test_case : cases) {
+        EXPECT_EQ(match_frame_rate_for_refresh(1.0f / test_case.frames_per_second, test_case.refresh),
+                  test_case.row)
+            << test_case.frames_per_second << " fps at " << test_case.refresh << " Hz";
+    }
+    // A frame that took no time gets the fastest row the display allows, never a division by 0.
+    EXPECT_EQ(match_frame_rate_for_refresh(0.0f, 0), 1);
+    EXPECT_EQ(match_frame_rate_for_refresh(0.0f, 60), 13);
+}
+
+TEST_F(frame_timing_test, the_console_command_steps_the_acceleration)
+{
+    run_command("time_acceleration +ZERO_TIME_ACCELERATION");
+    EXPECT_EQ(frame_timing.time_acceleration, 0.0f);
+    EXPECT_EQ(get_frame_dt(), 0.0f);
+    EXPECT_EQ(physics_dt, 0.0f);
+    EXPECT_EQ(get_steps_this_frame(), 0);
+    const float rising[] = {0.03125f, 0.0625f, 0.125f, 0.25f, 0.5f, 1.0f, 2.0f, 3.0f};
+    for (float expected : rising) {
+        run_command("time_acceleration +inc_time_acceleration");
+        EXPECT_FLOAT_EQ(frame_timing.time_acceleration, expected);
+    }
+    const float falling[] = {2.0f, 1.0f, 0.5f, 0.25f};
+    for (float expected : falling) {
+        run_command("time_acceleration +DEC_TIME_ACCELERATION");
+        EXPECT_FLOAT_EQ(frame_timing.time_acceleration, expected);
+    }
+    set_time_acceleration(250.0f);
+    EXPECT_EQ(frame_timing.time_acceleration, 100.0f);
+}
+
+TEST_F(frame_timing_test, slow_motion_scales_the_row_and_acceleration_adds_passes)
+{
+    set_time_acceleration(0.5f);
+    set_frame_rate_row(13);
+    EXPECT_EQ(get_steps_this_frame(), 1);
+    frame_timer.frame_time = 1.0f / 60.0f;
+    frame_time_begin();
+    EXPECT_NEAR(get_frame_dt(), 0.5f * get_frame_rate_table_row(get_frame_rate_row()).frame_time, 1e-7f);
+    EXPECT_NEAR(physics_dt, 0.5f * get_frame_rate_table_row(get_frame_rate_row()).physics_tick, 1e-7f);
+    set_time_acceleration(2.7f);
+    EXPECT_EQ(get_steps_this_frame(), 2);
+}

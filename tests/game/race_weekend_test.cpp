@@ -1,0 +1,145 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "databases/db_car.h"
+#include "databases/db_load.h"
+#include "game/c_champ.h"
+#include "game/g_actions.h"
+#include "game/g_options.h"
+#include "game/g_race.h"
+#include "platform/console.h"
+#include "support/test_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+t_car_shape any_car_shape(const char* /*name*/)
+{
+    return {true, 7, true, {2.0f, 1.0f, 4.5f}};
+}
+
+// The built teams and drivers, with the first player in the first prototype team.
+class race_weekend_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = make_test_folder("race_weekend");
+        fs::copy(fs::path(KVR_DIST_DIR) / "data", "data",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        set_car_shape_lookup(any_car_shape);
+        load_game_databases(1, nullptr);
+        init_console();
+        init_game_options(0);
+        const t_driver_record* first = get_team_driver(get_team(0, 0), 0);
+        ASSERT_NE(first, nullptr);
+        set_player_driver(0, get_driver_index(first));
+        set_player_team(0, 0);
+    }
+    void TearDown() override
+    {
+        free_game_databases(1);
+        set_car_shape_lookup(nullptr);
+        remove_test_folder(folder);
+    }
+    t_test_folder folder;
+};
+
+void give_best_lap(const t_result_row& row, float seconds)
+{
+    float splits[RESULT_SPLIT_COUNT] = {};
+    splits[0] = seconds;
+    set_result_row(SESSION_TYPE_QUALIFYING, get_driver(row.driver_index), 0, 0, 0.0f, splits, nullptr, 1, 0);
+}
+
+}  // namespace
+
+TEST_F(race_weekend_test, the_grid_holds_the_fields_the_options_ask_for)
+{
+    set_race_option_flag(FIELD_SIZE_PLAYER_CATEGORY);
+    setup_race_grid();
+    EXPECT_GT(race_weekend.category_counts[0], 1);
+    EXPECT_LE(race_weekend.category_counts[0], WEEKEND_CATEGORY_CAPACITY);
+    EXPECT_EQ(race_weekend.category_counts[1], 0);
+    EXPECT_EQ(race_weekend.car_count, race_weekend.category_counts[0]);
+    EXPECT_NE(find_player_result(SESSION_TYPE_QUALIFYING, 0), nullptr);
+    EXPECT_EQ(get_game_flow_flag(GAME_FLOW_GRID_SET_UP), 1);
+
+    // Versus: the human players' drivers alone, player 0 first.
+    set_human_player_count(2);
+    set_player_driver(1, get_driver_index(get_team_driver(get_team(1, 0), 0)));
+    set_race_option_flag(FIELD_SIZE_VERSUS);
+    setup_race_grid();
+    EXPECT_EQ(race_weekend.car_count, 2);
+    EXPECT_EQ(race_weekend.entries[0][0], get_player_driver(0));
+
+    // No computer cars: only the player.
+    set_human_player_count(1);
+    set_race_option_flag(FIELD_SIZE_ALL_CATEGORIES);
+    set_console_line("set max_ai_cars 0");
+    run_console_line();
+    ASSERT_EQ(get_max_ai_cars(), 0);
+    setup_race_grid();
+    EXPECT_EQ(race_weekend.car_count, 1);
+}
+
+TEST_F(race_weekend_test, qualifying_puts_cars_without_a_time_last)
+{
+    set_race_option_flag(FIELD_SIZE_PLAYER_CATEGORY);
+    setup_race_grid();
+    const int32_t count = race_weekend.category_counts[0];
+    ASSERT_GE(count, 4);
+    const uint8_t no_time_a = race_weekend.qualifying_rows[0][0].driver_index;
+    const uint8_t no_time_b = race_weekend.qualifying_rows[0][1].driver_index;
+    for (int32_t index = 2; index < count; ++index) {
+        give_best_lap(race_weekend.qualifying_rows[0][index], 90.0f + static_cast<float>(count - index));
+    }
+    classify_session(SESSION_TYPE_QUALIFYING);
+    const t_result_row* rows = race_weekend.qualifying_rows[0];
+    EXPECT_EQ(rows[count - 2].driver_index, no_time_a);  // the two without a time keep their order
+    EXPECT_EQ(rows[count - 1].driver_index, no_time_b);
+    for (int32_t index = 0; index + 3 < count; ++index) {
+        EXPECT_LT(get_result_best_lap_time(rows[index]), get_result_best_lap_time(rows[index + 1]));
+        EXPECT_EQ(rows[index].class_position, index);
+        EXPECT_EQ(rows[index].overall_position, index);
+    }
+}
+
+TEST_F(race_weekend_test, lap_records_need_a_faster_lap)
+{
+    set_selected_track(get_track(3));
+    t_lap_entry& entry = get_track(3)->record_laps[0];
+    entry.time = 80.0f;
+    EXPECT_EQ(check_lap_record(0, 80.0f), -1);  // equal is no record
+    EXPECT_EQ(check_lap_record(0, 0.0f), -1);
+    EXPECT_EQ(check_lap_record(0, 79.5f), 0);
+    EXPECT_EQ(get_new_lap_record(), 0);
+    set_lap_record_name(u"Rika");
+    EXPECT_EQ(std::u16string(entry.driver_name), u"Rika");
+    EXPECT_EQ(get_new_lap_record(), -1);
+}
+
+TEST_F(race_weekend_test, a_championship_class_win_unlocks_only_the_later_tracks)
+{
+    const struct {
+        int32_t track;
+        int32_t unlocked;
+    } cases[] = {{3, 0}, {7, 1}};
+    for (const auto& test_case : cases) {
+        get_track(test_case.track)->unlocked = 0;
+        set_game_type(GAME_TYPE_CHAMPIONSHIP);
+        set_championship_race(0, test_case.track, 5);
+        setup_race_grid();
+        set_result_row(SESSION_TYPE_RACE, get_driver(get_player_driver(0)), 0, 0, 100.0f, nullptr, nullptr, 5,
+                       0);
+        set_results_valid(SESSION_TYPE_RACE, 1);
+        end_race_weekend();
+        EXPECT_EQ(is_track_unlocked(test_case.track), test_case.unlocked) << test_case.track;
+        EXPECT_EQ(get_session_type(), SESSION_TYPE_NONE);
+        EXPECT_EQ(results_valid(SESSION_TYPE_RACE), 0);
+        EXPECT_EQ(results_valid(SESSION_TYPE_QUALIFYING), 0);
+    }
+    EXPECT_DEATH(results_valid(SESSION_TYPE_PRACTICE),
+                 "g_race.c: trying to check validity of results for unknown session");
+}
