@@ -13,6 +13,7 @@
 #include "graphics/device/render_state.h"
 #include "graphics/device/screen_record.h"
 #include "graphics/device/screens.h"
+#include "graphics/device/texture_formats.h"
 #include "graphics/device/vertex_batches.h"
 #include "graphics/engine3d/material_drawing.h"
 #include "graphics/engine3d/render_lists.h"
@@ -58,6 +59,8 @@ protected:
             GTEST_SKIP() << "no display with OpenGL 3.3";
         }
         ASSERT_TRUE(host_set_current_folder(DIST));
+        // The effect targets are screens of their texture kinds, as the render system sets them.
+        choose_texture_formats();
         static bool joined = false;
         if (!joined) {
             set_3d_object_database_device_callbacks();

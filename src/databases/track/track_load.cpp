@@ -1,5 +1,7 @@
 #include "databases/track/track_load.h"
 
+#include "databases/track/track_data.h"
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -9,6 +11,7 @@
 
 #include "databases/db_surface.h"
 #include "databases/track/track_config.h"
+#include "databases/track/track_data.h"
 #include "databases/track/track_elevation.h"
 #include "databases/track/track_sectors.h"
 #include "graphics/engine3d/material_drawing.h"
@@ -726,6 +729,17 @@ t_track_placement get_track_placement(const t_3d_object_record& group, int32_t i
             {word_as_float(link.words[3]), word_as_float(link.words[4]), word_as_float(link.words[5])}};
 }
 
+namespace {
+
+// The track data's points are dropped onto the loaded road.
+bool road_height(float x, float z, float& height)
+{
+    t_vector4 normal{};
+    return get_track_elevation(x, z, height, normal, nullptr) != 0;
+}
+
+}  // namespace
+
 void init_track_module()
 {
     track_sectors = {};
@@ -734,6 +748,7 @@ void init_track_module()
         return;
     }
     module.initialised = 1;
+    set_track_height_query(road_height);
     t_track_console_switches& v = module.switches;
     register_console_int("track_separate_camera", &v.separate_camera, 0, 1, nullptr);
     register_console_int("track_draw_debug", &v.draw_debug, 0, 1, nullptr);

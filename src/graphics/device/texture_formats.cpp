@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "graphics/device/device.h"
-#include "graphics/draw2d/draw_2d.h"
-#include "graphics/draw2d/pixel_formats.h"
 #include "graphics/device/screen_record.h"
 #include "graphics/device/screens.h"
+#include "graphics/draw2d/draw_2d.h"
+#include "graphics/draw2d/pixel_formats.h"
 #include "platform/log.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/draw2d/clip_rectangle.h"
 #include "graphics/device/depth_mapping.h"
 #include "graphics/device/device.h"
-#include "graphics/draw2d/pixel_formats.h"
-#include "graphics/draw2d/polygon_clip.h"
 #include "graphics/device/render_state.h"
 #include "graphics/device/screens.h"
 #include "graphics/device/vertex_batches.h"
+#include "graphics/draw2d/clip_rectangle.h"
+#include "graphics/draw2d/pixel_formats.h"
+#include "graphics/draw2d/polygon_clip.h"
 
 namespace {
 

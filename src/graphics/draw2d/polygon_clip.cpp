@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "graphics/draw2d/clip_rectangle.h"
 #include "graphics/device/depth_mapping.h"
+#include "graphics/draw2d/clip_rectangle.h"
 
 namespace {
 

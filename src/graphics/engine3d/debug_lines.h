@@ -1,4 +1,5 @@
-// The 3D engine's list of coloured debug lines, emptied at the start of every 3D scene.
+// The 3D engine's list of coloured debug lines, emptied at the start of every 3D scene and drawn
+// by the render-list drawing in world space.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +25,9 @@ struct t_debug_line {
 int32_t add_debug_line(uint32_t colour, const t_vector3& a, const t_vector3& b);
 void clear_debug_lines();
 std::span<const t_debug_line> get_debug_lines();
-// Draws the queued lines in world space from the current camera; the list is kept.
+// One line-list draw of the queued lines, around the current camera; the list is kept.
 void draw_debug_lines();
+// The lines' vertex buffer, made again at the next draw. Run when the device is lost, at
+// shutdown, and before a device is closed.
+void release_debug_line_buffer();
+void register_focus_change_debug_lines();

@@ -10,6 +10,7 @@
 #include "graphics/engine3d/debug_lines.h"
 #include "graphics/engine3d/render_lists.h"
 #include "graphics/engine3d/scene_light.h"
+#include "graphics/engine3d/temporary_objects.h"
 #include "graphics/engine3d/vertex_shaders.h"
 #include "graphics/engine3d/view_3d.h"
 #include "platform/input/event_stack.h"
@@ -175,6 +176,7 @@ int32_t begin_3d_scene(int32_t mode)
         set_3d_view_frustum();
     }
     clear_render_list_opaque();
+    reset_temporary_3d_objects_scene();
     apply_fog_states();
     set_blend_mode(0, scene_fog_wanted() ? 1 : 0, 1, 1);
     if (mode == SCENE_MODE_SCREEN_SPACE) {
@@ -204,6 +206,7 @@ void end_3d_scene()
         std::memcmp(camera->element.data(), scene.saved_camera.element.data(), sizeof(float) * 16) != 0) {
         fatal_error("3DSCENE: Viewpoint changed from beginning of 3d scene to end");
     }
+    reset_temporary_3d_objects_scene();
     scene.mode = SCENE_MODE_NONE;
 }
 

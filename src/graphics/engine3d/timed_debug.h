@@ -1,6 +1,6 @@
-// Coloured 3D lines that the race code queues for diagnosis, drawn into the 3D engine's debug
-// lines every frame until they expire. Drawing expires the entries it has drawn whose time is
-// over, so no entry outlives its frame's draw.
+// Coloured 3D lines and vectors (a marker object placed at a point and turned along a direction)
+// that the race code queues for diagnosis, drawn every frame until they expire. Drawing expires
+// the entries it has drawn whose time is over, so no entry outlives its frame's draw.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +15,14 @@ void draw_timed_debug_lines();
 void expire_timed_debug_lines();
 int32_t count_timed_debug_lines();
 void free_timed_debug_lines();
+
+// Queued unless the direction is (0, 0, 0) or no loaded database has an object of that name
+// (the first database in slot order that has one gives it). Lives `lifetime` seconds.
+void add_timed_debug_vector(const char* object_name, const t_vector4& position, const t_vector4& direction,
+                            float scale, float lifetime);
+// Every queued vector as a temporary instance added to the current render list (none is drawn
+// past the pool of temporary instances), then the old ones are expired.
+void draw_timed_debug_vectors();
+void expire_timed_debug_vectors();
+int32_t count_timed_debug_vectors();
+void free_timed_debug_vectors();

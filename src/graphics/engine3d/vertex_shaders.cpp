@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/objects/database_buffers.h"
 #include "graphics/device/device.h"
 #include "graphics/device/device_wrappers.h"
+#include "graphics/objects/database_buffers.h"
 #include "graphics/objects/object_database.h"
 #include "platform/files/files.h"
 #include "platform/log.h"

@@ -5,12 +5,14 @@
 
 #include "graphics/device/device.h"
 #include "graphics/device/device_wrappers.h"
+#include "graphics/device/vertex_batches.h"
+#include "graphics/draw2d/polygon_clip.h"
+#include "graphics/engine3d/lighting_state.h"
+#include "graphics/engine3d/scene_light.h"
+#include "graphics/engine3d/vertex_shaders.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/object_instance.h"
 #include "graphics/objects/object_records.h"
-#include "graphics/draw2d/polygon_clip.h"
-#include "graphics/device/vertex_batches.h"
-#include "graphics/engine3d/vertex_shaders.h"
 #include "host/host_gpu.h"
 #include "platform/log.h"
 #include "platform/maths/maths_angle.h"
@@ -217,6 +219,8 @@ void set_current_3d_view(t_3d_view* view)
                     static_cast<float>(view->viewport_y1), view->depth_a, view->depth_b);
     apply_projection_to_device(*view);
 
+    clear_current_3d_light();
+    set_3d_ambient_lighting(view->ambient.x, view->ambient.y, view->ambient.z);
     float* ambient = vertex_shader_constants[SHADER_REGISTER_AMBIENT];
     ambient[0] = view->ambient.x;
     ambient[1] = view->ambient.y;

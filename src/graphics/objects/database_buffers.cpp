@@ -8,6 +8,7 @@
 #include "graphics/device/render_state.h"
 #include "graphics/device/screen_record.h"
 #include "graphics/device/screens.h"
+#include "graphics/device/texture_formats.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/object_database_load.h"
 #include "platform/log.h"
@@ -19,11 +20,14 @@ constexpr const char* BUFFERS_TAG = "3DOBJVB";
 constexpr int32_t INDEX_BYTES = sizeof(uint16_t);
 constexpr uint32_t OPAQUE_COLOUR = 0xFF000000U;
 constexpr float UNTEXTURED_LIT_UV = 0.5f;
-constexpr uint16_t SCREEN_FLAG_BIT_1 = 1u << 1;
-constexpr uint16_t SCREEN_FLAG_BIT_3 = 1u << 3;
-constexpr uint16_t SCREEN_FLAG_BIT_4 = 1u << 4;
-constexpr uint16_t SCREEN_FLAG_BIT_6 = 1u << 6;
 constexpr uint32_t TRANSPARENT_BLACK = 0x00000000U;
+// The sampling flags of the effect targets: clamped and filtered, never mipmapped. The
+// environment maps also carry bit 9, which the sampling ignores.
+constexpr uint16_t SCREEN_FLAG_BIT_9 = 1u << 9;
+constexpr uint16_t EFFECT_SAMPLING_FLAGS = SCREEN_FLAG_CLAMP_U | SCREEN_FLAG_CLAMP_V | SCREEN_FLAG_BILINEAR;
+constexpr uint16_t ENVIRONMENT_TARGET_FLAGS = EFFECT_SAMPLING_FLAGS | SCREEN_FLAG_BIT_9;
+// The silhouettes are drawn blended by their alpha.
+constexpr uint16_t SILHOUETTE_TARGET_FLAGS = EFFECT_SAMPLING_FLAGS | SCREEN_FLAG_ALPHA;
 
 struct t_vertex_class_info {
     t_host_vertex_layout layout;
@@ -376,30 +380,21 @@ void unlock_geometry_vertices(const t_3d_geometry_record& geometry)
 
 namespace {
 
-t_screen* create_effect_target(int32_t width, int32_t height, t_host_pixel_format format, uint16_t flags)
+// A render-target screen of the screens table, so that it follows a lost device like every
+// other render target. `kind` is the texture kind; `flags` are set, the mipmapped flag and bit 9
+// cleared first.
+t_screen* create_effect_target(int32_t width, int32_t height, int32_t kind, uint16_t flags)
 {
-    t_host_texture* texture = host_gpu_create_texture(width, height, 1, format, true);
-    if (texture == nullptr) {
-        fatal_error("%s: Unable to create a %dx%d effect target", BUFFERS_TAG, width, height);
-    }
-    t_screen* screen = static_cast<t_screen*>(allocate_memory(sizeof(t_screen)));
-    *screen = {};
-    assign_screen_serial(*screen);
-    screen->width = static_cast<uint16_t>(width);
-    screen->height = static_cast<uint16_t>(height);
-    screen->bytes_per_pixel = static_cast<uint16_t>(host_gpu_format_bits(format) / 8);
-    screen->flags = static_cast<uint16_t>(SCREEN_FLAG_IN_USE | SCREEN_FLAG_RENDER_TARGET | flags);
-    screen->texture = texture;
-    screen->format = pixel_format_of(format);
-    screen->locked_level = -1;
+    t_screen* screen = create_render_target_screen(width, height, kind);
+    screen->flags =
+        static_cast<uint16_t>((screen->flags & ~(SCREEN_FLAG_MIPMAPPED | SCREEN_FLAG_BIT_9)) | flags);
     return screen;
 }
 
 void release_effect_target(t_screen*& screen)
 {
     if (screen != nullptr) {
-        release_texture(screen->texture);
-        free_memory(screen);
+        free_screen(screen);
         screen = nullptr;
     }
 }
@@ -409,11 +404,10 @@ bool render_target_textures()
     return graphics_state.caps.render_to_texture != 0;
 }
 
-void clear_target(t_screen* screen)
+void set_target_and_viewport(t_screen* screen)
 {
-    host_gpu_set_render_target(screen->texture, nullptr);
-    host_gpu_set_viewport(0, 0, screen->width, screen->height, 0.0f, 1.0f);
-    host_gpu_clear(HOST_CLEAR_COLOUR, TRANSPARENT_BLACK, 1.0f);
+    set_render_target(screen);
+    host_gpu_set_viewport(0, 0, get_screen_width(screen), get_screen_height(screen), 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -444,11 +438,9 @@ void create_effect_targets_ab(int32_t count, int32_t width, int32_t height)
     if (effects.first_option == 0 || !render_target_textures()) {
         return;
     }
-    const uint16_t flags =
-        SCREEN_FLAG_SHARED | SCREEN_FLAG_BIT_4 | SCREEN_FLAG_RENDER_TARGET | SCREEN_FLAG_BIT_1;
     for (int32_t i = 0; i < std::min(count, EFFECT_TARGET_CAPACITY); ++i) {
-        effects.a[i] = create_effect_target(width, height, HOST_PIXEL_X8R8G8B8, flags);
-        effects.b[i] = create_effect_target(width, height, HOST_PIXEL_X8R8G8B8, flags);
+        effects.a[i] = create_effect_target(width, height, TEXTURE_KIND_BEST_SOLID, ENVIRONMENT_TARGET_FLAGS);
+        effects.b[i] = create_effect_target(width, height, TEXTURE_KIND_BEST_SOLID, ENVIRONMENT_TARGET_FLAGS);
     }
 }
 
@@ -461,7 +453,7 @@ void create_effect_targets_c(int32_t width, int32_t height)
         return;
     }
     for (t_screen*& target : effects.c) {
-        target = create_effect_target(width, height, HOST_PIXEL_R5G6B5, 0);
+        target = create_effect_target(width, height, TEXTURE_KIND_BACK_BUFFER, 0);
     }
 }
 
@@ -473,11 +465,10 @@ void create_effect_targets_de(int32_t count, int32_t width, int32_t height)
     if (effects.second_option == 0 || !render_target_textures()) {
         return;
     }
-    const uint16_t flags =
-        SCREEN_FLAG_BIT_3 | SCREEN_FLAG_BIT_4 | SCREEN_FLAG_RENDER_TARGET | SCREEN_FLAG_ALPHA;
     for (int32_t i = 0; i < std::min(count, EFFECT_TARGET_CAPACITY); ++i) {
-        effects.d[i] = create_effect_target(width, height, HOST_PIXEL_A8R8G8B8, flags);
-        effects.e[i] = create_effect_target(width * 2, height * 2, HOST_PIXEL_A8R8G8B8, flags);
+        effects.d[i] = create_effect_target(width, height, TEXTURE_KIND_TRUE_COLOUR, SILHOUETTE_TARGET_FLAGS);
+        effects.e[i] =
+            create_effect_target(width * 2, height * 2, TEXTURE_KIND_TRUE_COLOUR, SILHOUETTE_TARGET_FLAGS);
     }
     if (!effects.clear_registered) {
         register_focus_change_function(nullptr, clear_effect_targets_de);
@@ -489,14 +480,19 @@ void create_effect_targets_de(int32_t count, int32_t width, int32_t height)
 void clear_effect_targets_de()
 {
     t_effect_targets& effects = state.effects;
+    if (device_usable == 0) {
+        return;
+    }
+    t_screen* previous = get_render_target_screen();
     for (int32_t i = 0; i < EFFECT_TARGET_CAPACITY; ++i) {
         if (effects.d[i] != nullptr && effects.e[i] != nullptr) {
-            clear_target(effects.d[i]);
-            clear_target(effects.e[i]);
+            for (t_screen* target : {effects.d[i], effects.e[i]}) {
+                set_target_and_viewport(target);
+                host_gpu_clear(HOST_CLEAR_COLOUR, TRANSPARENT_BLACK, 1.0f);
+            }
         }
     }
-    host_gpu_set_render_target(nullptr, nullptr);
-    host_gpu_set_viewport(0, 0, display_width, display_height, 0.0f, 1.0f);
+    set_target_and_viewport(previous);
 }
 
 void release_effect_targets()

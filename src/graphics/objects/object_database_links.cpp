@@ -1,11 +1,11 @@
 // The object databases joined to the texture database, the database buffers and the device.
 #include "graphics/objects/object_database_links.h"
 
-#include "graphics/objects/database_buffers.h"
 #include "graphics/device/device.h"
-#include "graphics/objects/texture_database.h"
 #include "graphics/engine3d/vertex_shaders.h"
 #include "graphics/engine3d/view_3d.h"
+#include "graphics/objects/database_buffers.h"
+#include "graphics/objects/texture_database.h"
 
 void load_database_textures(t_3d_object_database& database, const char* folder)
 {

@@ -199,9 +199,8 @@ t_screen* create_database_texture(const t_stored_image& image, const t_texture_p
         fatal_error("%s: Unable to create a %dx%d texture for %s", TEXTURE_DATABASE_TAG, plan.width,
                     plan.height, file_name);
     }
-    t_screen* screen = static_cast<t_screen*>(allocate_memory(sizeof(t_screen)));
-    *screen = {};
-    assign_screen_serial(*screen);
+    // A record of the screens table, like every other texture's.
+    t_screen* screen = find_free_screen();
     screen->kind = image.code;
     screen->width = static_cast<uint16_t>(plan.width);
     screen->height = static_cast<uint16_t>(plan.height);
@@ -433,11 +432,7 @@ void free_texture_database(t_3d_object_database& database)
 {
     t_3d_texture_table& textures = database.textures;
     for (int32_t i = 0; i < textures.count; ++i) {
-        t_screen* screen = textures.entries[i].texture;
-        if (screen != nullptr) {
-            release_texture(screen->texture);
-            free_memory(screen);
-        }
+        free_screen(textures.entries[i].texture);
     }
     if (textures.names != nullptr) {
         free_memory(textures.names[0]);

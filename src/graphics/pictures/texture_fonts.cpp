@@ -7,12 +7,12 @@
 #include <span>
 
 #include "graphics/device/device.h"
-#include "graphics/draw2d/draw_2d.h"
-#include "graphics/draw2d/pixel_formats.h"
 #include "graphics/device/render_state.h"
 #include "graphics/device/screens.h"
 #include "graphics/device/texture_formats.h"
 #include "graphics/device/vertex_batches.h"
+#include "graphics/draw2d/draw_2d.h"
+#include "graphics/draw2d/pixel_formats.h"
 #include "platform/files/files.h"
 #include "platform/log.h"
 #include "platform/memory.h"

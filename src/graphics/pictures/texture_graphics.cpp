@@ -5,11 +5,11 @@
 #include <span>
 
 #include "graphics/device/device.h"
+#include "graphics/device/render_state.h"
+#include "graphics/device/screens.h"
 #include "graphics/draw2d/draw_2d.h"
 #include "graphics/draw2d/pixel_formats.h"
 #include "graphics/pictures/psd_image.h"
-#include "graphics/device/render_state.h"
-#include "graphics/device/screens.h"
 #include "graphics/pictures/texture_levels.h"
 #include "platform/files/async_load.h"
 #include "platform/files/files.h"

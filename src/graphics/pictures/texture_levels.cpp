@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "graphics/draw2d/clip_rectangle.h"
 #include "graphics/device/depth_mapping.h"
 #include "graphics/device/device.h"
-#include "graphics/draw2d/pixel_formats.h"
 #include "graphics/device/screens.h"
 #include "graphics/device/texture_formats.h"
+#include "graphics/draw2d/clip_rectangle.h"
+#include "graphics/draw2d/pixel_formats.h"
 
 namespace {
 

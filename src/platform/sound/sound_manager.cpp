@@ -8,8 +8,8 @@
 #include "host/host_async_read.h"
 #include "platform/log.h"
 #include "platform/memory.h"
-#include "platform/sound/music.h"
 #include "platform/shell.h"
+#include "platform/sound/music.h"
 #include "platform/sound/streamed.h"
 
 namespace {
