@@ -68,9 +68,10 @@ constexpr std::array<t_weather_light, TRACK_WEATHER_COUNT> WEATHER_LIGHTS = {{
      {0.55f, 0.57f, 0.60f, 1.0f},
      {0.52f, 0.54f, 0.57f, 1.0f},
      {0.62f, 0.63f, 0.66f, 1.0f}},
+    // Night: the floodlights' wash, which the ground also has, more than the moon.
     {{0.30f, -0.72f, -0.62f},
-     {0.36f, 0.38f, 0.48f, 1.0f},
-     {0.30f, 0.31f, 0.38f, 1.0f},
+     {0.40f, 0.41f, 0.48f, 1.0f},
+     {0.42f, 0.42f, 0.46f, 1.0f},
      {0.40f, 0.40f, 0.45f, 1.0f}},
 }};
 
@@ -178,6 +179,17 @@ float heading_of(float dx, float dz)
     return std::atan2(dx, dz);
 }
 
+// A number of the circuit's own, from its shape, so that circuits differ but each builds the same.
+uint32_t circuit_character(const t_track_layout& layout)
+{
+    uint32_t hash = 2166136261u;
+    for (const t_layout_point& point : layout.source.points) {
+        hash = (hash ^ static_cast<uint32_t>(static_cast<int32_t>(point.x))) * 16777619u;
+        hash = (hash ^ static_cast<uint32_t>(static_cast<int32_t>(point.z))) * 16777619u;
+    }
+    return hash >> 8;
+}
+
 uint32_t next_random(uint32_t& state)
 {
     state = state * 1103515245u + 12345u;
@@ -198,6 +210,8 @@ struct t_scenery {
     std::vector<t_placement> placements;
     uint32_t random;
     const t_land_height& land_height;  // may be empty: the land lies level with the road's edge
+    uint32_t character;                // per circuit: how many stands, which sponsors first
+    uint32_t oak_share;                // per cent of the trees
 };
 
 // The point beside the road at lap distance d, offset beyond the side's outer reach, and the
@@ -269,8 +283,10 @@ void place_grandstands(t_scenery& scenery)
     const t_track_layout& layout = scenery.layout;
     const int far_side = pit_side(layout) == SIDE_LEFT ? SIDE_RIGHT : SIDE_LEFT;
     std::vector<std::pair<float, int>> sites;
-    for (float distance : {-110.0f, -55.0f, 0.0f, 55.0f}) {
-        sites.push_back({wrap_lap_distance(layout, distance), far_side});
+    // Two to four stands opposite the pits, the grid's end always among them.
+    const int main_stands = 2 + static_cast<int>(scenery.character % 3);
+    for (int i = 0; i < main_stands; ++i) {
+        sites.push_back({wrap_lap_distance(layout, 55.0f - 55.0f * static_cast<float>(i)), far_side});
     }
     // The corners: the widest outside run-off of each bend.
     struct t_bend {
@@ -297,7 +313,8 @@ void place_grandstands(t_scenery& scenery)
     }
     std::sort(bends.begin(), bends.end(),
               [](const t_bend& a, const t_bend& b) { return a.run_off > b.run_off; });
-    for (std::size_t i = 0; i < bends.size() && i < 4; ++i) {
+    const std::size_t corner_stands = 3 + scenery.character / 3 % 3;
+    for (std::size_t i = 0; i < bends.size() && i < corner_stands; ++i) {
         sites.push_back({bends[i].distance, bends[i].side});
     }
     for (const auto& [distance, side] : sites) {
@@ -327,7 +344,7 @@ void place_grandstands(t_scenery& scenery)
 void place_hoardings(t_scenery& scenery)
 {
     const t_track_layout& layout = scenery.layout;
-    int sponsor = 0;
+    auto sponsor = static_cast<int>(scenery.character % 8);
     std::array<float, 2> last = {-1000.0f, -1000.0f};
     for (const t_layout_sample& s : layout.samples) {
         const bool bend = std::fabs(s.curvature) > 1.0f / 400.0f;
@@ -445,9 +462,10 @@ void place_trees(t_scenery& scenery)
             const float beyond = 12.0f + random_between(scenery.random, 0.0f, TREE_REACH) *
                                              random_between(scenery.random, 0.2f, 1.0f);
             const float along = distance + random_between(scenery.random, -4.0f, 4.0f);
-            t_placement tree =
-                place_beside(scenery, next_random(scenery.random) % 3 == 0 ? PROP_TREE_OAK : PROP_TREE_PINE,
-                             along, side, beyond);
+            t_placement tree = place_beside(
+                scenery,
+                next_random(scenery.random) % 100 < scenery.oak_share ? PROP_TREE_OAK : PROP_TREE_PINE, along,
+                side, beyond);
             tree.heading = random_between(scenery.random, 0.0f, FULL_TURN);
             tree.position[1] -= 0.2f;  // the trunk stands in the ground, not on it
             if (is_clear(scenery.clearance, tree.position[0], tree.position[2], 6.0f)) {
@@ -857,7 +875,10 @@ void add_track_scenery(const t_track_layout& layout, t_track_weather weather, co
                       make_clearance(layout),
                       {},
                       0x5EED1234u ^ static_cast<uint32_t>(layout.samples.size()),
-                      land_height};
+                      land_height,
+                      circuit_character(layout),
+                      0};
+    scenery.oak_share = 15 + scenery.character % 60;
     t_source_object group{};
     group.name = group_name;
     place_gantry(scenery);
