@@ -26,7 +26,6 @@ int32_t find_name(const std::vector<std::string>& names, const std::string& name
     return -1;
 }
 
-
 int32_t add_group(t_track_database& database, const char* suffix)
 {
     return add_track_object(database, track_group_name(database.directory, suffix), 0);

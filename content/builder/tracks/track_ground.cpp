@@ -14,10 +14,13 @@ constexpr int32_t LAND_SAMPLE_STRIDE = 8;      // every eighth centre-line sampl
 constexpr float LAND_HILL_SIZE = 350.0f;       // metres across a hill of the land
 constexpr float LAND_FLAT_NEAR_TRACK = 60.0f;  // the hills rise beyond this distance from the track
 constexpr float LAND_HILL_RISE = 300.0f;       // over this distance
-constexpr float LAND_ABOVE_PLAIN = 1.0f;     // the scenery's plain lies 2 m below the lowest road
-constexpr float LAND_EDGE_FADE = 250.0f;     // the land meets the plain over this width
+constexpr float LAND_ABOVE_PLAIN = 1.0f;       // the scenery's plain lies 2 m below the lowest road
+constexpr float LAND_EDGE_FADE = 250.0f;       // the land meets the plain over this width
 constexpr float FLOODLIGHT_REACH = 120.0f;     // at night the lights fade out this far from the track
-constexpr float MINIMUM_WIDTH = 0.01f;         // narrower bands are left out
+constexpr float CELL_OVERLAP_LOW = 0.01f;      // metres the track's ground reaches past a cell's edges
+constexpr float CELL_OVERLAP_HIGH = 0.02f;
+constexpr float MESH_SHIFT = 0.25f;     // of a sample step: where the ground's cross lines lie
+constexpr float MINIMUM_WIDTH = 0.01f;  // narrower bands are left out
 constexpr std::size_t MAXIMUM_BATCH_VERTICES = 60000;
 
 struct t_vertex {
@@ -236,8 +239,9 @@ void shape_land(const t_track_layout& layout, t_terrain& terrain)
             height += relief * hills * smooth_step((nearest - LAND_FLAT_NEAR_TRACK) / LAND_HILL_RISE);
             // Never below the plain that reaches on to the horizon, and down to it at the edges.
             const float floor = lowest_road - LAND_ABOVE_PLAIN;
-            const float edge = TERRAIN_SPACING * static_cast<float>(std::min(
-                                                     {c, r, terrain.columns - 1 - c, terrain.rows - 1 - r}));
+            const float edge =
+                TERRAIN_SPACING *
+                static_cast<float>(std::min({c, r, terrain.columns - 1 - c, terrain.rows - 1 - r}));
             height = floor + std::max(0.0f, height - floor) * smooth_step(edge / LAND_EDGE_FADE);
             near_grid.visit(x, z, widest + 8.0f, [&](int32_t k) {
                 const std::size_t i = static_cast<std::size_t>(k);
@@ -330,14 +334,16 @@ void cut_triangle(t_cutter& cutter, int32_t texture, std::array<t_vertex, 3> cor
         min_z = std::min(min_z, v.z);
         max_z = std::max(max_z, v.z);
     }
-    const int32_t c0 =
-        std::max(0, static_cast<int32_t>(std::floor((min_x - cutter.origin_x) / TRACK_CELL_SIZE)));
+    const int32_t c0 = std::max(
+        0, static_cast<int32_t>(std::floor((min_x - CELL_OVERLAP_HIGH - cutter.origin_x) / TRACK_CELL_SIZE)));
     const int32_t c1 = std::min(
-        cutter.columns - 1, static_cast<int32_t>(std::floor((max_x - cutter.origin_x) / TRACK_CELL_SIZE)));
-    const int32_t r0 =
-        std::max(0, static_cast<int32_t>(std::floor((min_z - cutter.origin_z) / TRACK_CELL_SIZE)));
+        cutter.columns - 1,
+        static_cast<int32_t>(std::floor((max_x + CELL_OVERLAP_LOW - cutter.origin_x) / TRACK_CELL_SIZE)));
+    const int32_t r0 = std::max(
+        0, static_cast<int32_t>(std::floor((min_z - CELL_OVERLAP_HIGH - cutter.origin_z) / TRACK_CELL_SIZE)));
     const int32_t r1 = std::min(
-        cutter.rows - 1, static_cast<int32_t>(std::floor((max_z - cutter.origin_z) / TRACK_CELL_SIZE)));
+        cutter.rows - 1,
+        static_cast<int32_t>(std::floor((max_z + CELL_OVERLAP_LOW - cutter.origin_z) / TRACK_CELL_SIZE)));
     const float half = TRACK_CELL_SIZE * 0.5f;
     for (int32_t r = r0; r <= r1; ++r) {
         for (int32_t c = c0; c <= c1; ++c) {
@@ -347,10 +353,13 @@ void cut_triangle(t_cutter& cutter, int32_t texture, std::array<t_vertex, 3> cor
             for (const t_vertex& v : corners) {
                 polygon.push_back({v.x - centre_x, v.y, v.z - centre_z, v.u, v.v});
             }
-            polygon = clip(polygon, true, -half, true);
-            polygon = clip(polygon, true, half, false);
-            polygon = clip(polygon, false, -half, true);
-            polygon = clip(polygon, false, half, false);
+            // A little past the cell's edges, unevenly so that the piece's bounds stay lopsided
+            // (the sector size comes from pieces that are even about x = 0): a point that rounding
+            // puts in the neighbouring cell still finds its ground there.
+            polygon = clip(polygon, true, -half - CELL_OVERLAP_LOW, true);
+            polygon = clip(polygon, true, half + CELL_OVERLAP_HIGH, false);
+            polygon = clip(polygon, false, -half - CELL_OVERLAP_LOW, true);
+            polygon = clip(polygon, false, half + CELL_OVERLAP_HIGH, false);
             if (polygon.size() < 3) {
                 continue;
             }
@@ -398,20 +407,22 @@ float planar_u(float x)
 
 void lay_track(const t_track_layout& layout, const t_terrain& terrain, t_cutter& cutter)
 {
+    // The ground's cross lines lie a quarter step past the samples, so that no sample of the
+    // centre line (nor a node of the track data, every second sample) falls on an edge of the
+    // road's triangles, where rounding could let the height search miss both of them.
     const std::size_t n = layout.samples.size();
+    const float step = layout.sample_spacing;
     for (std::size_t i = 0; i < n; ++i) {
-        const t_layout_sample& a = layout.samples[i];
-        const t_layout_sample& b = layout.samples[(i + 1) % n];
-        const float da = a.distance;
-        const float db = i + 1 < n ? b.distance : layout.lap_length;
-        // The road.
+        const float da = (static_cast<float>(i) + MESH_SHIFT) * step;
+        const float db = (static_cast<float>(i) + 1.0f + MESH_SHIFT) * step;
+        const t_layout_sample a = sample_layout_at(layout, da);
+        const t_layout_sample b = sample_layout_at(layout, db);
+        // The road: one plane across from edge to edge; the step over the start line carries it.
         {
-            const float wa = a.half_width[SIDE_LEFT] + a.half_width[SIDE_RIGHT];
-            const float wb = b.half_width[SIDE_LEFT] + b.half_width[SIDE_RIGHT];
-            const bool start = i == 0;
+            const bool start = i + 1 == n;
             const int32_t texture = start ? GROUND_START : GROUND_ROAD;
-            const float va = start ? 0.0f : da / ROAD_TEXTURE_LENGTH;
-            const float vb = start ? 1.0f : db / ROAD_TEXTURE_LENGTH;
+            const float va = start ? 0.5f + (da - layout.lap_length) / step : da / ROAD_TEXTURE_LENGTH;
+            const float vb = start ? 0.5f + (db - layout.lap_length) / step : db / ROAD_TEXTURE_LENGTH;
             const t_vertex al =
                 knot_vertex(a, a.half_width[SIDE_LEFT], ground_height(a, a.half_width[SIDE_LEFT]), 0.0f, va);
             const t_vertex ar = knot_vertex(a, -a.half_width[SIDE_RIGHT],
@@ -420,13 +431,7 @@ void lay_track(const t_track_layout& layout, const t_terrain& terrain, t_cutter&
                 knot_vertex(b, b.half_width[SIDE_LEFT], ground_height(b, b.half_width[SIDE_LEFT]), 0.0f, vb);
             const t_vertex br = knot_vertex(b, -b.half_width[SIDE_RIGHT],
                                             ground_height(b, -b.half_width[SIDE_RIGHT]), 1.0f, vb);
-            // Split at the centre so that a banked road keeps its crown line.
-            const t_vertex ac =
-                knot_vertex(a, 0.0f, a.position[1], a.half_width[SIDE_LEFT] / std::max(wa, 1.0f), va);
-            const t_vertex bc =
-                knot_vertex(b, 0.0f, b.position[1], b.half_width[SIDE_LEFT] / std::max(wb, 1.0f), vb);
-            cut_quad(cutter, texture, al, ac, bl, bc);
-            cut_quad(cutter, texture, ac, ar, bc, br);
+            cut_quad(cutter, texture, al, ar, bl, br);
         }
         // Each side's bands, outward from the road's edge.
         for (int side = 0; side < 2; ++side) {
@@ -700,8 +705,15 @@ void build_track_ground(const t_track_layout& layout, t_track_weather weather, u
 {
     const t_track_lighting light = get_track_lighting(weather);
     ground = t_track_ground{};
-    ground.origin_x = std::floor((layout.bounds[0] - TERRAIN_MARGIN) / TRACK_CELL_SIZE) * TRACK_CELL_SIZE;
-    ground.origin_z = std::floor((layout.bounds[1] - TERRAIN_MARGIN) / TRACK_CELL_SIZE) * TRACK_CELL_SIZE;
+    // Cell edges at odd multiples of half a cell: away from the round numbers the circuits are
+    // drawn on (a straight along z = 0 would run on an edge), centres on multiples of a cell.
+    const float half_cell = TRACK_CELL_SIZE * 0.5f;
+    ground.origin_x =
+        std::floor((layout.bounds[0] - TERRAIN_MARGIN - half_cell) / TRACK_CELL_SIZE) * TRACK_CELL_SIZE +
+        half_cell;
+    ground.origin_z =
+        std::floor((layout.bounds[1] - TERRAIN_MARGIN - half_cell) / TRACK_CELL_SIZE) * TRACK_CELL_SIZE +
+        half_cell;
     ground.columns = static_cast<int32_t>(
         std::ceil((layout.bounds[2] + TERRAIN_MARGIN - ground.origin_x) / TRACK_CELL_SIZE));
     ground.rows = static_cast<int32_t>(

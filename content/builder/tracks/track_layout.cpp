@@ -836,12 +836,12 @@ public:
     }
 
     // True when a sample other than those near `own` along the lap lies closer to (x, z) than
-    // `distance`.
-    bool closer_other(float x, float z, float distance, int32_t own, float exclusion) const
+    // `distance`, or holds (x, z) within its fixed ground (road, kerb and pit lane) and a gap.
+    bool closer_other(float x, float z, float distance, int32_t own, float exclusion,
+                      const std::vector<std::array<float, 2>>& fixed) const
     {
-        const int reach = static_cast<int>(distance / BUCKET) + 1;
+        const int reach = static_cast<int>(std::max(distance, widest_fixed_) / BUCKET) + 1;
         const int c0 = column(x), r0 = row(z);
-        const float limit = distance * distance;
         const float lap = layout_.lap_length;
         const float own_distance = layout_.samples[static_cast<std::size_t>(own)].distance;
         for (int r = std::max(0, r0 - reach); r <= std::min(rows_ - 1, r0 + reach); ++r) {
@@ -852,8 +852,13 @@ public:
                     if (apart < exclusion) {
                         continue;
                     }
-                    const float dx = other.position[0] - x, dz = other.position[2] - z;
-                    if (dx * dx + dz * dz < limit) {
+                    const float dx = x - other.position[0], dz = z - other.position[2];
+                    const int toward =
+                        dx * other.left[0] + dz * other.left[2] >= 0.0f ? SIDE_LEFT : SIDE_RIGHT;
+                    const float limit = std::max(
+                        distance,
+                        fixed[static_cast<std::size_t>(j)][static_cast<std::size_t>(toward)] + NEIGHBOUR_GAP);
+                    if (dx * dx + dz * dz < limit * limit) {
                         return true;
                     }
                 }
@@ -862,43 +867,70 @@ public:
         return false;
     }
 
+    void set_widest_fixed(float widest) { widest_fixed_ = widest; }
+
 private:
     static constexpr float BUCKET = 16.0f;
     int column(float x) const { return std::clamp(static_cast<int>((x - min_x_) / BUCKET), 0, columns_ - 1); }
     int row(float z) const { return std::clamp(static_cast<int>((z - min_z_) / BUCKET), 0, rows_ - 1); }
     std::size_t index(int c, int r) const { return static_cast<std::size_t>(r * columns_ + c); }
     const t_track_layout& layout_;
+    float widest_fixed_ = 0.0f;
     float min_x_, min_z_;
     int columns_, rows_;
     std::vector<std::vector<int32_t>> buckets_;
 };
 
+// The ground of a side that may not be moved: the road and its kerb, and on the pit side where the
+// pit lane runs, everything out to the garages.
+float fixed_reach(const t_track_layout& layout, const t_layout_sample& sample, int side)
+{
+    if (side == layout.source.pit.side && sample.pit_lane_width > 0.0f) {
+        return layout_side_reach(layout, sample, side);
+    }
+    return sample.half_width[side] + sample.sides[side].kerb_width;
+}
+
 bool separate_neighbours(t_track_layout& layout, std::string& error)
 {
-    const t_sample_buckets buckets(layout);
+    t_sample_buckets buckets(layout);
+    std::vector<std::array<float, 2>> fixed(layout.samples.size());
+    float widest = 0.0f;
+    for (std::size_t i = 0; i < layout.samples.size(); ++i) {
+        for (int side = 0; side < 2; ++side) {
+            fixed[i][static_cast<std::size_t>(side)] = fixed_reach(layout, layout.samples[i], side);
+            widest = std::max(widest, fixed[i][static_cast<std::size_t>(side)]);
+        }
+    }
+    buckets.set_widest_fixed(widest + NEIGHBOUR_GAP);
     for (std::size_t i = 0; i < layout.samples.size(); ++i) {
         t_layout_sample& sample = layout.samples[i];
         for (int side = 0; side < 2; ++side) {
             const float sign = side == SIDE_LEFT ? 1.0f : -1.0f;
             const float reach = layout_side_reach(layout, sample, side);
             const float exclusion = std::max(NEIGHBOUR_EXCLUSION, 3.0f * reach);
-            auto clashes = [&](float r) {
+            // With `nearer`, ground at r also clashes where it lies nearer another part's centre.
+            auto clashes = [&](float r, bool nearer = true) {
                 return buckets.closer_other(sample.position[0] + sample.left[0] * sign * r,
-                                            sample.position[2] + sample.left[2] * sign * r, r,
-                                            static_cast<int32_t>(i), exclusion);
+                                            sample.position[2] + sample.left[2] * sign * r, nearer ? r : 0.0f,
+                                            static_cast<int32_t>(i), exclusion, fixed);
             };
             if (!clashes(reach + NEIGHBOUR_GAP)) {
                 continue;
             }
-            const float firm = sample.half_width[side] + sample.sides[side].kerb_width + 1.0f;
-            const float fixed = reach - sample.sides[side].run_off_width;  // the pit lane does not move
-            float low = std::max(firm, fixed), high = reach;
-            if (clashes(low)) {
+            // The fixed ground must be clear of the other part's fixed ground; only the run-off
+            // beyond it gives way.
+            const float firm = fixed[i][static_cast<std::size_t>(side)];
+            if (clashes(std::min(firm, reach), false)) {
                 if (layout.crowded.empty() || sample.distance - layout.crowded.back() > 20.0f) {
                     layout.crowded.push_back(sample.distance);
                 }
                 continue;
             }
+            if (firm >= reach) {
+                continue;
+            }
+            float low = firm, high = reach;
             for (int step = 0; step < 8; ++step) {
                 const float middle = 0.5f * (low + high);
                 (clashes(middle + NEIGHBOUR_GAP) ? high : low) = middle;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -11,12 +12,14 @@ constexpr std::array<int, 6> LEVEL_STRIDES{32, 16, 8, 4, 2, 1};
 constexpr int MAXIMUM_SWEEPS = 4000;
 constexpr float SETTLED = 1e-4f;  // metres: largest change of a sweep at which a level is done
 constexpr float OVER_RELAXATION = 1.6f;
+constexpr int REWEIGH_EVERY = 32;  // sweeps between fresh weights
 
 struct t_level {
     std::vector<float> x, z;             // centre
     std::vector<float> left_x, left_z;   // unit left
     std::vector<float> lowest, highest;  // offset bounds
     std::vector<float> offset;
+    std::vector<float> weight;  // of each point's bend, from the line's steps
 };
 
 t_level make_level(const t_track_layout& layout, int stride)
@@ -36,23 +39,14 @@ t_level make_level(const t_track_layout& layout, int stride)
     return level;
 }
 
-// One projected over-relaxed sweep over all points; returns the largest change.
-float sweep(t_level& level)
+template <typename t_x, typename t_z, typename t_at>
+float relax(t_level& level, const t_x& px, const t_z& pz, const t_at& at)
 {
     const int n = static_cast<int>(level.x.size());
-    auto px = [&](int i) {
-        i = (i + n) % n;
-        return level.x[static_cast<std::size_t>(i)] +
-               level.offset[static_cast<std::size_t>(i)] * level.left_x[static_cast<std::size_t>(i)];
-    };
-    auto pz = [&](int i) {
-        i = (i + n) % n;
-        return level.z[static_cast<std::size_t>(i)] +
-               level.offset[static_cast<std::size_t>(i)] * level.left_z[static_cast<std::size_t>(i)];
-    };
+    const std::vector<float>& weight = level.weight;
     float largest = 0.0f;
     for (int i = 0; i < n; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
+        const std::size_t k = at(i);
         const float lx = level.left_x[k];
         const float lz = level.left_z[k];
         // Second differences around i with point i's own offset taken out.
@@ -64,7 +58,17 @@ float sweep(t_level& level)
         const float bz = pz(i - 1) - 2.0f * base_z + pz(i + 1);
         const float ex = base_x - 2.0f * px(i + 1) + px(i + 2);
         const float ez = base_z - 2.0f * pz(i + 1) + pz(i + 2);
-        const float best = (2.0f * (lx * bx + lz * bz) - (lx * ax + lz * az) - (lx * ex + lz * ez)) / 6.0f;
+        const float wa = weight[at(i - 1)], wb = weight[k], we = weight[at(i + 1)];
+        // Only the part of each second difference across the line bends it: along the line it
+        // is a change of step, no bend.
+        const std::size_t kb = at(i - 1), ke = at(i + 1);
+        const float a = ax * level.left_x[kb] + az * level.left_z[kb];
+        const float b = bx * lx + bz * lz;
+        const float e = ex * level.left_x[ke] + ez * level.left_z[ke];
+        const float ca = lx * level.left_x[kb] + lz * level.left_z[kb];
+        const float ce = lx * level.left_x[ke] + lz * level.left_z[ke];
+        const float best =
+            (2.0f * wb * b - wa * ca * a - we * ce * e) / (wa * ca * ca + 4.0f * wb + we * ce * ce);
         const float old = level.offset[k];
         const float next =
             std::clamp(old + OVER_RELAXATION * (best - old), level.lowest[k], level.highest[k]);
@@ -72,6 +76,36 @@ float sweep(t_level& level)
         largest = std::max(largest, std::fabs(next - old));
     }
     return largest;
+}
+
+// One projected over-relaxed sweep over all points; returns the largest change. The bend at a
+// point is its second difference D over its step s squared, and the line's bending is the sum of
+// (D / s^2)^2 s: each D^2 weighs 1 / s^3, from the steps of the line as it lies (without that,
+// the inside of a bend, where the steps are shorter, would be favoured).
+float sweep(t_level& level, bool reweigh)
+{
+    const int n = static_cast<int>(level.x.size());
+    auto at = [n](int i) { return static_cast<std::size_t>((i + n) % n); };
+    auto px = [&](int i) { return level.x[at(i)] + level.offset[at(i)] * level.left_x[at(i)]; };
+    auto pz = [&](int i) { return level.z[at(i)] + level.offset[at(i)] * level.left_z[at(i)]; };
+    std::vector<float>& weight = level.weight;
+    if (!reweigh && weight.size() == static_cast<std::size_t>(n)) {
+        return relax(level, px, pz, at);
+    }
+    weight.resize(static_cast<std::size_t>(n));
+    double mean = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const float back = std::hypot(px(i) - px(i - 1), pz(i) - pz(i - 1));
+        const float ahead = std::hypot(px(i + 1) - px(i), pz(i + 1) - pz(i));
+        weight[at(i)] = 0.5f * (back + ahead);
+        mean += weight[at(i)];
+    }
+    mean /= n;
+    for (float& w : weight) {
+        const float ratio = static_cast<float>(mean) / std::max(w, 1e-3f);
+        w = ratio * ratio * ratio;
+    }
+    return relax(level, px, pz, at);
 }
 
 }  // namespace
@@ -92,7 +126,7 @@ void compute_racing_line(const t_track_layout& layout, t_racing_line& line)
             }
         }
         for (int pass = 0; pass < MAXIMUM_SWEEPS; ++pass) {
-            if (sweep(level) < SETTLED) {
+            if (sweep(level, pass % REWEIGH_EVERY == 0) < SETTLED && pass % REWEIGH_EVERY != 0) {
                 break;
             }
         }

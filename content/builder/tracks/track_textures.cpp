@@ -317,7 +317,8 @@ std::vector<t_source_texture> draw_ground_textures(t_track_weather weather)
         texture.width = image.width;
         texture.height = image.height;
         texture.flags = SOURCE_TEXTURE_BILINEAR | SOURCE_TEXTURE_REDUCIBLE;
-        texture.levels = std::make_shared<const std::vector<uint8_t>>(encode_texture_levels(texture, image.rgba));
+        texture.levels =
+            std::make_shared<const std::vector<uint8_t>>(encode_texture_levels(texture, image.rgba));
         textures.push_back(std::move(texture));
     }
     return textures;
