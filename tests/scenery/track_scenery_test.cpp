@@ -27,7 +27,6 @@ namespace {
 
 // Walls on both sides so that hoardings and tyre stacks have somewhere to stand.
 constexpr const char* TEST_CIRCUIT = R"(name Test Circuit
-length 3200
 grid 12 8
 start 60
 pit left entry 2900 exit 250 offset 20 width 10 merge 60 garages 10 12 14 from 3050
@@ -47,7 +46,11 @@ t_track_layout make_layout()
     t_track_layout layout;
     std::string error;
     EXPECT_TRUE(parse_layout_source(TEST_CIRCUIT, source, error)) << error;
+    source.lap_length = 3200.0f;  // the track list gives it
     EXPECT_TRUE(build_track_layout(source, layout, error)) << error;
+    if (layout.samples.empty()) {
+        std::abort();  // every test below needs the layout
+    }
     return layout;
 }
 
@@ -342,6 +345,62 @@ TEST(scenery_placement, the_sky_dome_faces_inward)
         }
     }
     EXPECT_GT(triangles, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// Flashes among the crowds are points of the road group; the loader stops the game for a point
+// off the sector grid, which reaches half a cell beyond the outermost road pieces.
+TEST(scenery_placement, camera_flashes_lie_on_the_sector_grid)
+{
+    const t_track_layout layout = make_layout();
+    t_object_source source;
+    source.geometries.push_back({});
+    constexpr float CELL = 128.0f;
+    t_source_geometry square{};
+    square.name = "piece";
+    t_source_batch batch{};
+    batch.texture = 0xFFFF;
+    batch.colour = 0xFFFFFFFF;
+    for (float x : {-CELL * 0.5f, CELL * 0.5f}) {
+        batch.vertices.push_back({{x, 0.0f, -CELL * 0.5f}, {255, 255, 255}, {0, 1, 0}, {0, 0}});
+        batch.vertices.push_back({{x, 0.0f, CELL * 0.5f}, {255, 255, 255}, {0, 1, 0}, {0, 0}});
+    }
+    batch.strips.push_back({0, 1, 2, 3});
+    square.batches.push_back(batch);
+    source.geometries.push_back(square);
+    t_source_object road{};
+    road.name = "test_CUT_UP";
+    // Pieces on a grid that leaves the far end of the circuit off, so that some stands are off it.
+    const float x0 = layout.bounds[0], z0 = layout.bounds[1];
+    const float x1 = 0.5f * (layout.bounds[0] + layout.bounds[2]), z1 = layout.bounds[3];
+    t_source_object piece{};
+    piece.name = "test_CUT_UP_0";
+    piece.main_geometry = 1;
+    source.names[SOURCE_OBJECT_NAMES] = {"test_CUT_UP", "test_CUT_UP_0"};
+    for (float x = x0; x <= x1; x += CELL) {
+        for (float z = z0; z <= z1; z += CELL) {
+            t_source_link link{};
+            link.object = 1;
+            link.values = {-1, -1};
+            link.words[0] = std::bit_cast<int32_t>(x);
+            link.words[2] = std::bit_cast<int32_t>(z);
+            road.links.push_back(link);
+        }
+    }
+    const float grid_x1 = x0 + std::floor((x1 - x0) / CELL) * CELL;
+    source.objects = {road, piece};
+    add_track_scenery(layout, t_track_weather::DRY, "test", source);
+    const std::vector<std::array<float, 3>>& flashes = source.objects[0].points;
+    EXPECT_GT(flashes.size(), 4u);
+    for (const std::array<float, 3>& flash : flashes) {
+        EXPECT_GE(flash[0], x0 - CELL * 0.5f);
+        EXPECT_LT(flash[0], grid_x1 + CELL * 0.5f);
+        EXPECT_GE(flash[2], z0 - CELL * 0.5f);
+        EXPECT_GT(flash[1], 1.0f) << "above the crowd's feet";
+    }
 }
 
 }  // namespace

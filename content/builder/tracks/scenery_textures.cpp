@@ -413,12 +413,13 @@ void draw_sky(t_paint& paint)
         break;
     default:
         draw_sky_gradient(paint, {{{0.01, 0.02, 0.06}, {0.07, 0.09, 0.18}, {0.02, 0.03, 0.03}}});
-        for (int i = 0; i < 500; ++i) {
-            const double y = paint.noise.between(0, paint.height * SKY_HORIZON_V * 0.95);
-            const double brightness = paint.noise.between(0.3, 1.0);
-            cairo_set_source_rgba(paint.cairo, 1, 1, 0.95, brightness);
-            cairo_rectangle(paint.cairo, std::floor(paint.noise.between(0, paint.width)), std::floor(y), 1,
-                            1);
+        // Stars: small soft points, fewer and fainter towards the hazy horizon.
+        for (int i = 0; i < 260; ++i) {
+            const double y = paint.height * SKY_HORIZON_V * std::pow(paint.noise.next(), 1.6) * 0.95;
+            const double brightness = paint.noise.between(0.2, 0.8) * (1.0 - y / paint.height);
+            cairo_set_source_rgba(paint.cairo, 0.95, 0.95, 1.0, brightness);
+            cairo_arc(paint.cairo, paint.noise.between(0, paint.width), y, paint.noise.between(0.35, 0.6), 0,
+                      FULL_TURN);
             cairo_fill(paint.cairo);
         }
         draw_clouds(paint, 10, 0.10, 0.11, 0.16, 0.6, 0.4, 0.8);

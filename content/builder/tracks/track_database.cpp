@@ -114,8 +114,10 @@ bool make_track_database(const t_track_layout& layout, t_track_weather weather, 
             link_into_track_group(database, scenery, walls, position, {0.0f, 0.0f, 0.0f});
         }
     }
-    // The sky, lights, cameras and everything beside the road; the placed-object group.
-    add_track_scenery(layout, weather, directory, objects);
+    // The sky, lights, cameras and everything beside the road, standing on the land; the
+    // placed-object group.
+    add_track_scenery(layout, weather, directory, objects,
+                      [&ground](float x, float z) { return terrain_height_at(ground.terrain, x, z); });
     return append_scenery_texture_entries(objects, weather, database.textures, error);
 }
 

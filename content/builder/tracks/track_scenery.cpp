@@ -44,11 +44,13 @@ constexpr float TV_STATIC_FOV = 0.7f;                   // radians
 
 // Placement.
 constexpr float CLEARANCE_CELL = 32.0f;
-constexpr float TREE_SPACING = 9.0f;  // metres of lap per tree tried
-constexpr float TREE_REACH = 160.0f;  // farthest from the road
-constexpr float HOARDING_STEP = 14.0f;
+constexpr float TREE_SPACING = 9.0f;    // metres of lap per tree tried
+constexpr float TREE_REACH = 160.0f;    // farthest from the road
+constexpr float HOARDING_STEP = 14.0f;  // metres of lap between boards outside a bend
+constexpr float HOARDING_STRAIGHT_STEP = 60.0f;
 constexpr float FLOODLIGHT_STEP = 170.0f;
 constexpr float MARKER_BEFORE_CORNER[] = {100.0f, 200.0f, 300.0f};
+constexpr int FLASHES_PER_STAND = 8;
 
 struct t_weather_light {
     std::array<float, 3> sun_direction;  // from the sun, unit
@@ -66,9 +68,10 @@ constexpr std::array<t_weather_light, TRACK_WEATHER_COUNT> WEATHER_LIGHTS = {{
      {0.55f, 0.57f, 0.60f, 1.0f},
      {0.52f, 0.54f, 0.57f, 1.0f},
      {0.62f, 0.63f, 0.66f, 1.0f}},
+    // Night: the floodlights' wash, which the ground also has, more than the moon.
     {{0.30f, -0.72f, -0.62f},
-     {0.36f, 0.38f, 0.48f, 1.0f},
-     {0.30f, 0.31f, 0.38f, 1.0f},
+     {0.40f, 0.41f, 0.48f, 1.0f},
+     {0.42f, 0.42f, 0.46f, 1.0f},
      {0.40f, 0.40f, 0.45f, 1.0f}},
 }};
 
@@ -176,16 +179,15 @@ float heading_of(float dx, float dz)
     return std::atan2(dx, dz);
 }
 
-// The point beside the road at lap distance d, offset beyond the side's outer reach, and the
-// heading that faces the track from there.
-t_placement place_beside(const t_track_layout& layout, t_prop_kind kind, float distance, int side,
-                         float beyond)
+// A number of the circuit's own, from its shape, so that circuits differ but each builds the same.
+uint32_t circuit_character(const t_track_layout& layout)
 {
-    const t_layout_sample frame = sample_layout_at(layout, distance);
-    const float sign = side == SIDE_LEFT ? 1.0f : -1.0f;
-    const float offset = outer_reach(frame, side) + beyond;
-    const t_layout_vector at = layout_point_beside(layout, distance, sign * offset);
-    return {kind, at, heading_of(-frame.left[0] * sign, -frame.left[2] * sign)};
+    uint32_t hash = 2166136261u;
+    for (const t_layout_point& point : layout.source.points) {
+        hash = (hash ^ static_cast<uint32_t>(static_cast<int32_t>(point.x))) * 16777619u;
+        hash = (hash ^ static_cast<uint32_t>(static_cast<int32_t>(point.z))) * 16777619u;
+    }
+    return hash >> 8;
 }
 
 uint32_t next_random(uint32_t& state)
@@ -207,7 +209,25 @@ struct t_scenery {
     t_clearance clearance;
     std::vector<t_placement> placements;
     uint32_t random;
+    const t_land_height& land_height;  // may be empty: the land lies level with the road's edge
+    uint32_t character;                // per circuit: how many stands, which sponsors first
+    uint32_t oak_share;                // per cent of the trees
 };
+
+// The point beside the road at lap distance d, offset beyond the side's outer reach, and the
+// heading that faces the track from there. Beyond the reach a prop stands on the land.
+t_placement place_beside(const t_scenery& scenery, t_prop_kind kind, float distance, int side, float beyond)
+{
+    const t_track_layout& layout = scenery.layout;
+    const t_layout_sample frame = sample_layout_at(layout, distance);
+    const float sign = side == SIDE_LEFT ? 1.0f : -1.0f;
+    const float offset = outer_reach(frame, side) + beyond;
+    t_layout_vector at = layout_point_beside(layout, distance, sign * offset);
+    if (beyond > 0.0f && scenery.land_height) {
+        at[1] = scenery.land_height(at[0], at[2]);
+    }
+    return {kind, at, heading_of(-frame.left[0] * sign, -frame.left[2] * sign)};
+}
 
 int pit_side(const t_track_layout& layout)
 {
@@ -263,8 +283,10 @@ void place_grandstands(t_scenery& scenery)
     const t_track_layout& layout = scenery.layout;
     const int far_side = pit_side(layout) == SIDE_LEFT ? SIDE_RIGHT : SIDE_LEFT;
     std::vector<std::pair<float, int>> sites;
-    for (float distance : {-110.0f, -55.0f, 0.0f, 55.0f}) {
-        sites.push_back({wrap_lap_distance(layout, distance), far_side});
+    // Two to four stands opposite the pits, the grid's end always among them.
+    const int main_stands = 2 + static_cast<int>(scenery.character % 3);
+    for (int i = 0; i < main_stands; ++i) {
+        sites.push_back({wrap_lap_distance(layout, 55.0f - 55.0f * static_cast<float>(i)), far_side});
     }
     // The corners: the widest outside run-off of each bend.
     struct t_bend {
@@ -291,11 +313,24 @@ void place_grandstands(t_scenery& scenery)
     }
     std::sort(bends.begin(), bends.end(),
               [](const t_bend& a, const t_bend& b) { return a.run_off > b.run_off; });
-    for (std::size_t i = 0; i < bends.size() && i < 4; ++i) {
+    const std::size_t corner_stands = 3 + scenery.character / 3 % 3;
+    for (std::size_t i = 0; i < bends.size() && i < corner_stands; ++i) {
         sites.push_back({bends[i].distance, bends[i].side});
     }
     for (const auto& [distance, side] : sites) {
-        const t_placement stand = place_beside(layout, PROP_GRANDSTAND, distance, side, 9.0f);
+        t_placement stand = place_beside(scenery, PROP_GRANDSTAND, distance, side, 9.0f);
+        if (scenery.land_height) {
+            // On a slope the stand stands on its lowest corner, so that no edge floats.
+            const float fx = std::sin(stand.heading), fz = std::cos(stand.heading);
+            const float sx = std::cos(stand.heading), sz = -std::sin(stand.heading);
+            for (float across : {-PROP_STAND_LENGTH * 0.5f, PROP_STAND_LENGTH * 0.5f}) {
+                for (float along : {0.0f, -PROP_STAND_DEPTH}) {
+                    stand.position[1] = std::min(
+                        stand.position[1], scenery.land_height(stand.position[0] + sx * across + fx * along,
+                                                               stand.position[2] + sz * across + fz * along));
+                }
+            }
+        }
         if (is_area_clear(scenery.clearance, stand.position, stand.heading, PROP_STAND_LENGTH * 0.5f, 2.0f,
                           -PROP_STAND_DEPTH, 1.0f)) {
             scenery.placements.push_back(stand);
@@ -304,27 +339,28 @@ void place_grandstands(t_scenery& scenery)
     }
 }
 
-// Hoardings behind the walls on the outside of bends, and along the start straight.
+// Hoardings behind the walls: close together on the outside of bends, spaced out along the
+// straights.
 void place_hoardings(t_scenery& scenery)
 {
     const t_track_layout& layout = scenery.layout;
-    int sponsor = 0;
-    float last = -1000.0f;
+    auto sponsor = static_cast<int>(scenery.character % 8);
+    std::array<float, 2> last = {-1000.0f, -1000.0f};
     for (const t_layout_sample& s : layout.samples) {
-        if (s.distance - last < HOARDING_STEP) {
-            continue;
-        }
         const bool bend = std::fabs(s.curvature) > 1.0f / 400.0f;
-        const int outside = s.curvature > 0.0f ? SIDE_LEFT : SIDE_RIGHT;
-        if (!bend || !s.sides[outside].wall) {
-            continue;
-        }
-        const t_placement board = place_beside(
-            layout, static_cast<t_prop_kind>(PROP_HOARDING_1 + sponsor % 8), s.distance, outside, 1.2f);
-        if (is_clear(scenery.clearance, board.position[0], board.position[2], 0.3f)) {
-            scenery.placements.push_back(board);
-            ++sponsor;
-            last = s.distance;
+        for (int side = 0; side < 2; ++side) {
+            const bool outside = bend && (s.curvature > 0.0f) == (side == SIDE_LEFT);
+            const float step = outside ? HOARDING_STEP : bend ? 1e9f : HOARDING_STRAIGHT_STEP;
+            if (!s.sides[side].wall || s.distance - last[side] < step) {
+                continue;
+            }
+            const t_placement board = place_beside(
+                scenery, static_cast<t_prop_kind>(PROP_HOARDING_1 + sponsor % 8), s.distance, side, 2.2f);
+            if (is_clear(scenery.clearance, board.position[0], board.position[2], 0.2f)) {
+                scenery.placements.push_back(board);
+                ++sponsor;
+                last[side] = s.distance;
+            }
         }
     }
 }
@@ -334,7 +370,7 @@ void place_floodlights(t_scenery& scenery)
     const t_track_layout& layout = scenery.layout;
     int side = SIDE_LEFT;
     for (float distance = 40.0f; distance < layout.lap_length - 40.0f; distance += FLOODLIGHT_STEP) {
-        const t_placement mast = place_beside(layout, PROP_FLOODLIGHT, distance, side, 6.0f);
+        const t_placement mast = place_beside(scenery, PROP_FLOODLIGHT, distance, side, 6.0f);
         if (is_clear(scenery.clearance, mast.position[0], mast.position[2], 2.0f)) {
             scenery.placements.push_back(mast);
         }
@@ -413,7 +449,7 @@ void place_tyre_stacks(t_scenery& scenery)
         if (!s.sides[outside].wall) {
             continue;
         }
-        scenery.placements.push_back(place_beside(layout, PROP_TYRE_STACK, s.distance, outside, -0.5f));
+        scenery.placements.push_back(place_beside(scenery, PROP_TYRE_STACK, s.distance, outside, -0.5f));
         last = s.distance;
     }
 }
@@ -426,9 +462,10 @@ void place_trees(t_scenery& scenery)
             const float beyond = 12.0f + random_between(scenery.random, 0.0f, TREE_REACH) *
                                              random_between(scenery.random, 0.2f, 1.0f);
             const float along = distance + random_between(scenery.random, -4.0f, 4.0f);
-            t_placement tree =
-                place_beside(layout, next_random(scenery.random) % 3 == 0 ? PROP_TREE_OAK : PROP_TREE_PINE,
-                             along, side, beyond);
+            t_placement tree = place_beside(
+                scenery,
+                next_random(scenery.random) % 100 < scenery.oak_share ? PROP_TREE_OAK : PROP_TREE_PINE, along,
+                side, beyond);
             tree.heading = random_between(scenery.random, 0.0f, FULL_TURN);
             tree.position[1] -= 0.2f;  // the trunk stands in the ground, not on it
             if (is_clear(scenery.clearance, tree.position[0], tree.position[2], 6.0f)) {
@@ -659,9 +696,9 @@ void add_tv_cameras(t_scenery& scenery, t_object_source& source, t_source_object
         const t_layout_sample frame = sample_layout_at(layout, middle);
         const int outside = frame.curvature > 0.0f ? SIDE_LEFT : SIDE_RIGHT;
         // The tower stands clear of the road; when the outside is crowded, the inside will do.
-        t_placement tower = place_beside(layout, PROP_CAMERA_TOWER, middle, outside, TV_TOWER_SETBACK);
+        t_placement tower = place_beside(scenery, PROP_CAMERA_TOWER, middle, outside, TV_TOWER_SETBACK);
         if (!is_clear(scenery.clearance, tower.position[0], tower.position[2], 2.0f)) {
-            tower = place_beside(layout, PROP_CAMERA_TOWER, middle, 1 - outside, TV_TOWER_SETBACK);
+            tower = place_beside(scenery, PROP_CAMERA_TOWER, middle, 1 - outside, TV_TOWER_SETBACK);
         }
         scenery.placements.push_back(tower);
         char name[16];
@@ -732,10 +769,86 @@ t_source_link make_link(const t_prop_objects& props, const t_placement& placemen
 
 }  // namespace
 
-void add_track_scenery(const t_track_layout& layout, t_track_weather weather, const std::string& directory,
-                       t_object_source& source)
+// Photographers' flashes among the crowds: points of the road group, which the loader hangs on
+// the sector cells under them. A point must lie on the grid, which reaches half a cell beyond
+// the outermost road pieces.
+void add_camera_flashes(t_object_source& source, const std::string& directory,
+                        const std::vector<t_placement>& placements)
 {
-    const t_weather_light& lights = WEATHER_LIGHTS[static_cast<std::size_t>(weather)];
+    const std::string road_name = directory + "_CUT_UP";
+    const auto road = std::find_if(source.objects.begin(), source.objects.end(),
+                                   [&](const t_source_object& object) { return object.name == road_name; });
+    if (road == source.objects.end() || road->links.empty()) {
+        return;
+    }
+    std::array<float, 4> grid = {1e30f, 1e30f, -1e30f, -1e30f};  // min x, min z, max x, max z
+    float cell = 0.0f;
+    for (const t_source_link& link : road->links) {
+        const float x = std::bit_cast<float>(link.words[0]);
+        const float z = std::bit_cast<float>(link.words[2]);
+        grid = {std::min(grid[0], x), std::min(grid[1], z), std::max(grid[2], x), std::max(grid[3], z)};
+        const t_source_object& piece = source.objects[static_cast<std::size_t>(link.object)];
+        if (cell == 0.0f && piece.main_geometry > 0) {
+            float low = 1e30f;
+            float high = -1e30f;
+            for (const t_source_batch& batch :
+                 source.geometries[static_cast<std::size_t>(piece.main_geometry)].batches) {
+                for (const t_source_vertex& vertex : batch.vertices) {
+                    low = std::min(low, vertex.position[0]);
+                    high = std::max(high, vertex.position[0]);
+                }
+            }
+            cell = high > low ? high - low : 0.0f;
+        }
+    }
+    // Keep well inside the grid's edge.
+    const float inside = cell * 0.5f - 1.0f;
+    uint32_t random = 0xF1A5u;
+    for (const t_placement& stand : placements) {
+        if (stand.kind != PROP_GRANDSTAND) {
+            continue;
+        }
+        const float fx = std::sin(stand.heading), fz = std::cos(stand.heading);
+        const float sx = std::cos(stand.heading), sz = -std::sin(stand.heading);
+        for (int i = 0; i < FLASHES_PER_STAND; ++i) {
+            const float across = random_between(random, -0.45f, 0.45f) * PROP_STAND_LENGTH;
+            const float tier = random_between(random, 1.0f, 9.0f);
+            const float along = -tier * PROP_STAND_DEPTH / 10.0f + 0.3f;
+            const std::array<float, 3> at = {stand.position[0] + sx * across + fx * along,
+                                             stand.position[1] + 1.5f + tier * 0.9f + 0.6f,
+                                             stand.position[2] + sz * across + fz * along};
+            if (at[0] > grid[0] - inside && at[0] < grid[2] + inside && at[2] > grid[1] - inside &&
+                at[2] < grid[3] + inside) {
+                road->points.push_back(at);
+            }
+        }
+    }
+}
+
+void add_track_scenery(const t_track_layout& layout, t_track_weather weather, const std::string& directory,
+                       t_object_source& source, const t_land_height& land_height)
+{
+    const std::string group_name = directory + "_OBJECTS";
+    int32_t existing_group = -1;
+    for (std::size_t i = 0; i < source.objects.size(); ++i) {
+        if (source.objects[i].name == group_name) {
+            existing_group = static_cast<int32_t>(i);
+        }
+    }
+    // The sun: the group's own when it has one (the ground may be lit by it), else the weather's.
+    t_weather_light lights = WEATHER_LIGHTS[static_cast<std::size_t>(weather)];
+    bool has_sun = false;
+    const int32_t sun_name = find_or_add_name(source.names[SOURCE_LIGHT_NAMES], "SUNLIGHT");
+    if (existing_group >= 0) {
+        for (const t_source_light& light : source.objects[static_cast<std::size_t>(existing_group)].lights) {
+            if (light.name == sun_name) {
+                lights.sun_direction = light.vector_a;
+                lights.sun = light.colour_1;
+                lights.ambient = light.colour_2;
+                has_sun = true;
+            }
+        }
+    }
     const t_prop_objects props =
         add_track_props(source, weather, layout.source.pit.garage_width, layout.source.pit.garage_depth);
     name_obstacle_groups(source, props);
@@ -761,9 +874,13 @@ void add_track_scenery(const t_track_layout& layout, t_track_weather weather, co
                       weather,
                       make_clearance(layout),
                       {},
-                      0x5EED1234u ^ static_cast<uint32_t>(layout.samples.size())};
+                      0x5EED1234u ^ static_cast<uint32_t>(layout.samples.size()),
+                      land_height,
+                      circuit_character(layout),
+                      0};
+    scenery.oak_share = 15 + scenery.character % 60;
     t_source_object group{};
-    group.name = directory + "_OBJECTS";
+    group.name = group_name;
     place_gantry(scenery);
     place_pit_buildings(scenery);
     add_tv_cameras(scenery, source, group);
@@ -785,16 +902,27 @@ void add_track_scenery(const t_track_layout& layout, t_track_weather weather, co
     for (t_source_link& link : group.links) {
         link.object_name = source.names[SOURCE_OBJECT_NAMES][static_cast<std::size_t>(link.object)];
     }
-    t_source_light sun = make_light(source, "SUNLIGHT", world);
-    sun.vector_a = lights.sun_direction;
-    sun.colour_1 = lights.sun;
-    sun.colour_2 = lights.ambient;
-    group.lights.push_back(sun);
+    if (!has_sun) {
+        t_source_light sun = make_light(source, "SUNLIGHT", world);
+        sun.vector_a = lights.sun_direction;
+        sun.colour_1 = lights.sun;
+        sun.colour_2 = lights.ambient;
+        group.lights.push_back(sun);
+    }
     t_source_light cockpit = make_light(source, "COCKPIT", world);
     cockpit.colour_1 = lights.cockpit;
     cockpit.colour_2 = lights.cockpit;
     group.lights.push_back(cockpit);
-    add_object(source, std::move(group));
+    add_camera_flashes(source, directory, scenery.placements);
+    if (existing_group >= 0) {
+        t_source_object& into = source.objects[static_cast<std::size_t>(existing_group)];
+        into.links.insert(into.links.end(), group.links.begin(), group.links.end());
+        into.lights.insert(into.lights.end(), group.lights.begin(), group.lights.end());
+        into.camera_references.insert(into.camera_references.end(), group.camera_references.begin(),
+                                      group.camera_references.end());
+    } else {
+        add_object(source, std::move(group));
+    }
 
     // Every effect texture the loader looks up by name.
     for (const char* effect :

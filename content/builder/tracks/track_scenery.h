@@ -21,6 +21,7 @@
 //   "UI_TEST_CAMERA" (kind 0) over the grid.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "objects/object_source.h"
@@ -30,6 +31,11 @@
 inline constexpr float SKYDOME_RADIUS = 2800.0f;  // metres: inside the view's far clip of 3000
 inline constexpr float MINI_SKYDOME_RADIUS = 200.0f;
 
+// Height of the land's surface at x, z, where it is not level with the road.
+using t_land_height = std::function<float(float x, float z)>;
+
 // directory: the weather's folder name ("ashfield", "ashfield_wet", ...), which names the group.
+// When the source already has the group "<directory>_OBJECTS", the scenery goes into it, and a
+// SUNLIGHT light that it holds is the one the sky dome's sun follows.
 void add_track_scenery(const t_track_layout& layout, t_track_weather weather, const std::string& directory,
-                       t_object_source& source);
+                       t_object_source& source, const t_land_height& land_height = {});
