@@ -235,14 +235,10 @@ void show_table(t_car_part_table& table, bool visible)
     for_each_part(table, [visible](t_car_part& part) { set_part_visible(part, visible); });
 }
 
+// Into [-pi, pi]; a fast wheel turns more than a whole turn in one frame.
 float wrap_angle(float angle)
 {
-    if (angle > PI) {
-        angle -= 2.0f * PI;
-    } else if (angle < -PI) {
-        angle += 2.0f * PI;
-    }
-    return angle;
+    return std::remainder(angle, 2.0f * PI);
 }
 
 void pose_wheels(t_entity* car, std::array<t_car_wheel_parts, CAR_WHEEL_COUNT>& wheels)
