@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "car_fixture.h"
 #include "databases/db_car.h"
+#include "databases/db_driver.h"
 #include "databases/db_engine.h"
 #include "databases/g_csetup.h"
 #include "databases/track/track_data.h"
@@ -14,11 +17,13 @@
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
+#include "game/g_race_entry.h"
 #include "game/g_skill.h"
 
 namespace {
@@ -210,4 +215,42 @@ TEST_F(car_test, a_car_put_back_on_the_track_keeps_its_laps_and_clears_that_lap)
     EXPECT_EQ(r.race_state, CAR_RACE_STATE_GARAGE);
     EXPECT_EQ(r.lap_number, 150);
     EXPECT_FLOAT_EQ(get_entity_float(car, FLOAT_TYPE_SPEED), 0.0f);
+}
+
+TEST_F(car_test, the_grid_is_created_top_category_first_and_updated_in_driver_order)
+{
+    clear_race_weekend();
+    clear_race_entry();
+    std::vector<int32_t> expected_creation;
+    for (int32_t category = 2; category >= 0; --category) {
+        int32_t taken = 0;
+        for (int32_t driver = DRIVER_COUNT - 1; driver >= 2 && taken < 2; --driver) {
+            if (get_driver_team_id(get_driver(driver)) >= 0 &&
+                get_driver_category(get_driver(driver)) == category) {
+                add_driver_to_grid(get_driver(driver));
+                add_race_entry(category, driver);
+                expected_creation.push_back(driver);
+                ++taken;
+            }
+        }
+    }
+    ASSERT_GE(expected_creation.size(), 3U);
+    create_grid_cars(get_test_checkpoint(0));
+    std::vector<int32_t> created;
+    for (t_entity* car = get_entity_first(get_race_entity(), LIST_TYPE_CAR); car != nullptr;
+         car = get_entity_successor(car, LIST_TYPE_CAR)) {
+        created.push_back(get_entity_int(car, INT_TYPE_DRIVER_INDEX));
+        EXPECT_EQ(get_entity_parent(car, LIST_TYPE_CHECKPOINT), get_test_checkpoint(0));
+    }
+    EXPECT_EQ(created, expected_creation);
+    std::vector<int32_t> updated;
+    for (t_entity* car = get_entity_first(get_update_phase_list(UPDATE_PHASE_CARS), LIST_TYPE_UPDATE);
+         car != nullptr; car = get_entity_successor(car, LIST_TYPE_UPDATE)) {
+        updated.push_back(get_entity_int(car, INT_TYPE_DRIVER_INDEX));
+    }
+    std::vector<int32_t> sorted = expected_creation;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(updated, sorted);
+    clear_race_entry();
+    clear_race_weekend();
 }
