@@ -9,6 +9,7 @@
 #include "cars/car_build.h"
 #include "data_files.h"
 #include "fonts/font_build.h"
+#include "language_files.h"
 #include "movies/movie_build.h"
 #include "objects/object_build.h"
 #include "output_staleness.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
     failures += build_car_databases(content, game, newest_builder);
     failures += build_shaders(content, game);
     failures += build_data_files(content, game, newest_builder);
+    failures += build_language_files(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
         ++failures;
     }

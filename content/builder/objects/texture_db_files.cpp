@@ -44,7 +44,11 @@ std::vector<uint8_t> draw_level_0(const t_source_texture& texture)
     std::vector<uint8_t> rgba(static_cast<std::size_t>(texture.width) * texture.height * 4);
     for (int32_t y = 0; y < texture.height; ++y) {
         for (int32_t x = 0; x < texture.width; ++x) {
-            const bool second = texture.cell > 0 && ((x / texture.cell) + (y / texture.cell)) % 2 == 1;
+            const bool framed = texture.border > 0 &&
+                                (x < texture.border || y < texture.border ||
+                                 x >= texture.width - texture.border || y >= texture.height - texture.border);
+            const bool second =
+                framed || (texture.cell > 0 && ((x / texture.cell) + (y / texture.cell)) % 2 == 1);
             std::copy_n(second ? texture.colour_b : texture.colour_a, 4,
                         rgba.begin() + (static_cast<std::ptrdiff_t>(y) * texture.width + x) * 4);
         }
@@ -121,6 +125,8 @@ bool read_texture_line(std::istringstream& words, t_source_texture& texture, std
         } else if (word == "checker") {
             ok = (words >> texture.cell) && texture.cell > 0 && read_colour(words, texture.colour_a) &&
                  read_colour(words, texture.colour_b);
+        } else if (word == "border") {
+            ok = (words >> texture.border) && texture.border > 0 && read_colour(words, texture.colour_b);
         } else if (word == "uncompressed") {
             texture.flags |= SOURCE_TEXTURE_UNCOMPRESSED;
         } else if (word == "bilinear") {

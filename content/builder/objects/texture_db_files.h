@@ -16,6 +16,7 @@ struct t_source_texture {
     int32_t set_id = 0;
     int32_t kept_value = 0;
     int32_t cell = 0;                            // pixels of a checker square; 0 for one colour
+    int32_t border = 0;                          // pixels of a frame in colour_b; 0 for none
     uint8_t colour_a[4] = {255, 255, 255, 255};  // r, g, b, alpha
     uint8_t colour_b[4] = {0, 0, 0, 255};
     // A drawn level 0 (width x height pixels of r, g, b, opacity), used instead of the colours

@@ -8,8 +8,6 @@
 
 #include "entity/system/en_types.h"
 
-struct t_3d_object;
-
 struct t_car_start_limits {
     float indicated_speed;  // metres per second, the drag estimate at the starting speed
     float acceleration;     // newtons; divided by the mass for FLOAT_TYPE_MAX_ACC
@@ -36,8 +34,6 @@ struct t_car_links_table {
     // The player's pit-exit delay, by player id.
     void (*set_pit_exit_delay)(int32_t player_id);
     void (*clear_pit_exit_delay)(int32_t player_id);
-    // The race view's car draw table takes the car's body and cockpit; none: not drawn.
-    void (*add_draw_entry)(t_3d_object* body, t_3d_object* cockpit, t_entity* car);
 };
 
 // Entries installed so far; a module sets its own members.

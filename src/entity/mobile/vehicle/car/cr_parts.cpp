@@ -13,12 +13,12 @@
 #include "databases/g_csetup.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
-#include "entity/mobile/vehicle/car/cr_links.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_lists.h"
 #include "game/g_timeaccl.h"
+#include "game/view/g_view3d.h"
 #include "graphics/engine3d/render_lists.h"
 #include "graphics/objects/object_instance.h"
 #include "graphics/objects/object_names.h"
@@ -312,6 +312,29 @@ void pose_helmet(t_entity* car, t_car_body_parts& body)
     for_each_part(body.helmet, [&](t_car_part& part) { pose_part(part, 0.0f, pitch, roll, 0.0f); });
 }
 
+// A lamp shines along its part's heading, in the car's frame.
+int32_t fill_lamps(const t_car_light_node* node, std::array<t_car_lamp, CAR_LAMP_CAPACITY>& lamps, float red,
+                   float green, float blue)
+{
+    int32_t count = 0;
+    for (; node != nullptr && count < CAR_LAMP_CAPACITY; node = node->next) {
+        const t_vector4& offset = node->part.rest_offset;
+        const float heading = node->part.rest_angles.x;
+        lamps[static_cast<std::size_t>(count++)] = {
+            {offset.x, offset.y, offset.z}, {std::sin(heading), 0.0f, std::cos(heading)}, red, green, blue};
+    }
+    return count;
+}
+
+void update_draw_state(t_entity* car)
+{
+    t_car_record& r = car_record(car);
+    const int32_t headlights = fill_lamps(r.headlights, r.draw.headlights, 1.0f, 1.0f, 0.9f);
+    r.draw.headlight_count = r.headlights_on != 0 ? headlights : 0;
+    r.draw.brake_light_count = fill_lamps(r.brakelights, r.draw.brake_lights, 1.0f, 0.0f, 0.0f);
+    r.draw.brake_light_intensity = r.brake_light_intensity;
+}
+
 void place_body_parts(t_entity* car)
 {
     t_car_body_parts& body = car_record(car).body_parts;
@@ -319,6 +342,7 @@ void place_body_parts(t_entity* car)
     pose_brake_lights(car, body);
     pose_exhausts(car, body);
     pose_helmet(car, body);
+    update_draw_state(car);
 }
 
 // The steering position: -1 at full lock to one side, 1 to the other.
