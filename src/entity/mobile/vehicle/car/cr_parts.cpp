@@ -509,9 +509,8 @@ void place_car(t_entity* car)
 void register_car_for_drawing(t_entity* car)
 {
     const t_car_record& r = car_record(car);
-    if (get_car_links().add_draw_entry != nullptr && r.vehicle.vehicle.car_instance != nullptr) {
-        get_car_links().add_draw_entry(r.vehicle.vehicle.car_instance, r.vehicle.vehicle.cockpit_instance,
-                                       car);
+    if (r.vehicle.vehicle.car_instance != nullptr) {
+        add_car_draw_entry(car, r.vehicle.vehicle.car_instance, r.vehicle.vehicle.cockpit_instance);
     }
 }
 
