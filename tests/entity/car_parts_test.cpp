@@ -8,6 +8,7 @@
 #include "databases/db_engine.h"
 #include "databases/db_tyre.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/mobile/vehicle/car/cr_draw.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_parts.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
@@ -211,4 +212,23 @@ TEST_F(car_test, cockpit_needles_rev_lights_and_steering_follow_the_car)
     place_car_parts(car, nullptr, cockpit);
     EXPECT_FLOAT_EQ(parts.left_wrist.parts[0].pose->angles.x, parts.left_wrist.parts[0].rest_angles.x);
     EXPECT_FLOAT_EQ(parts.right_arm.parts[0].pose->angles.y, parts.right_arm.parts[0].rest_angles.y);
+}
+
+TEST_F(car_test, the_lamps_for_the_race_view_come_from_the_light_parts)
+{
+    t_entity* car = create_test_car();
+    const t_car_draw_state& draw = *get_car_draw_state(car);
+    place_car(car);
+    EXPECT_EQ(draw.headlight_count, 0);  // headlights off
+    EXPECT_EQ(draw.brake_light_count, 2);
+    EXPECT_NEAR(draw.brake_lights[0].direction.z, -1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(draw.brake_lights[1].offset.z, -2.1f);
+    set_entity_int(car, INT_TYPE_CAR_HEADLIGHTS, 1);
+    set_frame_dt(0.1f);
+    set_entity_float(car, FLOAT_TYPE_DRIVER_BRAKE_INPUT, 1.0f);
+    create_set_entity_int(car, INT_TYPE_CAR_RACE_STATE, CAR_RACE_STATE_RACING);
+    place_car(car);
+    EXPECT_EQ(draw.headlight_count, 2);
+    EXPECT_NEAR(draw.headlights[0].direction.z, 1.0f, 1e-4f);
+    EXPECT_NEAR(draw.brake_light_intensity, 0.35f, 1e-6f);
 }

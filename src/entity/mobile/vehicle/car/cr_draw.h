@@ -1,6 +1,6 @@
 // What the race view reads and writes of a car when it draws it: the car's lamps, its brake-light
 // intensity, and which views drew it at which detail level. The car class fills the lamps from its
-// "HEADLIGHTS" and "BRAKELIGHTS" parts each frame; the race view fills the view mask and the levels.
+// "HEADLIGHTS" and "BRAKELIGHTS" parts; the race view fills the view mask and the levels.
 #pragma once
 
 #include <array>

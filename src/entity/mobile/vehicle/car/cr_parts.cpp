@@ -12,6 +12,7 @@
 #include "databases/db_tyre.h"
 #include "databases/g_csetup.h"
 #include "entity/mobile/camera/ca_funcs.h"
+#include "entity/mobile/vehicle/car/cr_draw.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/special/player/pl_funcs.h"
@@ -328,11 +329,12 @@ int32_t fill_lamps(const t_car_light_node* node, std::array<t_car_lamp, CAR_LAMP
 
 void update_draw_state(t_entity* car)
 {
-    t_car_record& r = car_record(car);
-    const int32_t headlights = fill_lamps(r.headlights, r.draw.headlights, 1.0f, 1.0f, 0.9f);
-    r.draw.headlight_count = r.headlights_on != 0 ? headlights : 0;
-    r.draw.brake_light_count = fill_lamps(r.brakelights, r.draw.brake_lights, 1.0f, 0.0f, 0.0f);
-    r.draw.brake_light_intensity = r.brake_light_intensity;
+    const t_car_record& r = car_record(car);
+    t_car_draw_state& draw = *get_car_draw_state(car);
+    const int32_t headlights = fill_lamps(r.headlights, draw.headlights, 1.0f, 1.0f, 0.9f);
+    draw.headlight_count = r.headlights_on != 0 ? headlights : 0;
+    draw.brake_light_count = fill_lamps(r.brakelights, draw.brake_lights, 1.0f, 0.0f, 0.0f);
+    draw.brake_light_intensity = r.brake_light_intensity;
 }
 
 void place_body_parts(t_entity* car)

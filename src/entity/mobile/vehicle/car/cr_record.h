@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 
-#include "entity/mobile/vehicle/car/cr_draw.h"
 #include "entity/mobile/vehicle/car/cr_motion.h"
 #include "entity/mobile/vehicle/vh_funcs.h"
 
@@ -175,7 +174,6 @@ struct t_car_record {
     float ai_drag_value;
     t_vector3 head_point;  // the driver's head spring, which lets the body pitch and roll
     t_vector3 head_velocity;
-    t_car_draw_state draw;  // the lamps and the views that drew the car, for the race view
 };
 
 // The record of an entity known to be a car.
