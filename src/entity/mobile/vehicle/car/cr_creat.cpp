@@ -8,6 +8,7 @@
 #include "entity/mobile/vehicle/car/cr_links.h"
 #include "entity/mobile/vehicle/car/cr_parts.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
+#include "entity/mobile/vehicle/car/cr_updt.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
@@ -195,6 +196,7 @@ void register_car_entity_class()
     ops.kill = kill_car;
     ops.destroy = destroy_car;
     ops.destroy_family = destroy_car_family;
+    ops.update = update_car;
     register_car_float_accessors();
     register_car_int_accessors();
     register_car_list_accessors();
