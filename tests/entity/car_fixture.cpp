@@ -13,6 +13,8 @@
 #include "entity/mobile/vehicle/car/cr_creat.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_links.h"
+#include "entity/special/checkpt/cp_funcs.h"
+#include "entity/special/driver/dr_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
@@ -173,15 +175,13 @@ void register_test_car_messages()
 
 constexpr t_entity_class_registration car_test_classes[] = {
     {ENTITY_TYPE_CAR, register_car_entity_class, register_test_car_messages},
-    {ENTITY_TYPE_CHECKPOINT, [] { register_stand_in(ENTITY_TYPE_CHECKPOINT); }, nullptr},
-    {ENTITY_TYPE_DRIVER, [] { register_stand_in(ENTITY_TYPE_DRIVER); }, nullptr},
+    {ENTITY_TYPE_CHECKPOINT, register_checkpoint_entity_class, nullptr},
+    {ENTITY_TYPE_DRIVER, register_driver_entity_class, register_driver_messages},
     {ENTITY_TYPE_RACE, [] { register_stand_in(ENTITY_TYPE_RACE); }, nullptr},
     {ENTITY_TYPE_SOUND_EFFECT, [] { register_stand_in(ENTITY_TYPE_SOUND_EFFECT); }, nullptr},
     {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
     {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
 };
-
-constexpr float NINTH = 1.0f / 9.0f;
 
 }  // namespace
 
@@ -192,21 +192,6 @@ t_entity* get_test_checkpoint(int32_t index)
         checkpoint = get_entity_successor(checkpoint, LIST_TYPE_CHECKPOINT);
     }
     return checkpoint;
-}
-
-t_entity* find_test_checkpoint(float x)
-{
-    for (int32_t k = 0; k < 9; ++k) {
-        float ci = static_cast<float>(k) * NINTH;
-        if (k == 0 && (x == 0.0f || x > 0.5f)) {
-            ci = 1.0f;
-        }
-        const float gap = ci - x;
-        if (gap > 0.0f && gap <= NINTH) {
-            return get_test_checkpoint(k);
-        }
-    }
-    return nullptr;
 }
 
 int32_t find_test_driver()
@@ -245,20 +230,12 @@ void car_test::SetUp()
     set_mandatory_pit_stops(0);
     set_car_cockpit_database(database, "CPIT00");
     get_car_links() = {};
-    get_car_links().next_checkpoint = find_test_checkpoint;
     create_world_entity();
     create_update_entities();
     t_entity* race = create_entity(ENTITY_TYPE_RACE);
     entity_list_insert(race, LIST_TYPE_UPDATE, get_update_phase_list(UPDATE_PHASE_RACE), nullptr);
     set_race_entity(race);
-    for (int32_t k = 8; k >= 0; --k) {
-        t_entity* checkpoint =
-            create_entity(ENTITY_TYPE_CHECKPOINT,
-                          {entity_attr_parent(LIST_TYPE_UPDATE, get_update_phase_list(UPDATE_PHASE_RACE)),
-                           entity_attr_float(FLOAT_TYPE_INTERPOLANT, k * NINTH),
-                           entity_attr_int(INT_TYPE_CHECKPOINT_INDEX, k)});
-        entity_list_insert(checkpoint, LIST_TYPE_CHECKPOINT, race, nullptr);
-    }
+    create_checkpoints();
 }
 
 void car_test::TearDown()

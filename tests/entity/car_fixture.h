@@ -1,6 +1,7 @@
 // The real car class in a small session: the game's databases, the car test 3D database
-// (content/3ddata/cartest) as car and cockpit database, a ring track, and plain stand-ins for the
-// race, checkpoint, driver and sound-effect classes that keep every link and attribute given.
+// (content/3ddata/cartest) as car and cockpit database, a ring track, and the checkpoint and driver
+// classes, and plain stand-ins for the race and sound-effect classes that keep every link and
+// attribute given.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,6 @@ struct t_track_data;
 inline constexpr int32_t TEST_RING_NODES = 360;
 inline constexpr float TEST_RING_RADIUS = 200.0f;  // metres
 
-// The checkpoint whose list a car at the lap fraction joins, as the checkpoints choose it.
-t_entity* find_test_checkpoint(float interpolant);
 t_entity* get_test_checkpoint(int32_t index);
 // A driver index of the built driver database whose team is set.
 int32_t find_test_driver();

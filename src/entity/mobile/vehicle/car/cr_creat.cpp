@@ -10,6 +10,7 @@
 #include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/mobile/vehicle/car/cr_updt.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/special/race/rc_services.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -201,4 +202,7 @@ void register_car_entity_class()
     register_car_int_accessors();
     register_car_list_accessors();
     register_car_pointer_accessors();
+    t_race_services services = get_race_services();
+    services.place_car = prepare_car_for_session;
+    set_race_services(services);
 }
