@@ -15,6 +15,7 @@
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/mobile/vehicle/car/cr_drive.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_links.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
@@ -75,6 +76,12 @@ float ground_height(const t_vector3& point)
     get_track_elevation(point.x, point.z, height, normal, cache);
     destroy_elevation_cache(cache);
     return height;
+}
+
+bool is_pit_state(int32_t state)
+{
+    return state == CAR_RACE_STATE_PIT_SERVICE ||
+           (state >= CAR_RACE_STATE_PIT_ENTRY && state <= CAR_RACE_STATE_GARAGE);
 }
 
 void set_car_pose(t_entity* car, const t_vector3& position, const t_vector3& direction)
@@ -384,6 +391,11 @@ void start_car_dynamics(t_entity* car, float accelerator_input)
                 reset_elevation_cache(cache);
             }
         }
+    }
+    const t_track_data& track = session_track();
+    update_car_line_offsets(track, car);
+    if (is_pit_state(r.race_state)) {
+        update_car_pit_line_position(track, car);
     }
 }
 
