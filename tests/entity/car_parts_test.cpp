@@ -1,5 +1,7 @@
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "game/g_timeaccl.h"
+#include "graphics/objects/object_database.h"
 #include "graphics/objects/object_instance.h"
 #include "graphics/objects/object_names.h"
 
@@ -231,4 +234,63 @@ TEST_F(car_test, the_lamps_for_the_race_view_come_from_the_light_parts)
     EXPECT_EQ(draw.headlight_count, 2);
     EXPECT_NEAR(draw.headlights[0].direction.z, 1.0f, 1e-4f);
     EXPECT_NEAR(draw.brake_light_intensity, 0.35f, 1e-6f);
+}
+
+TEST_F(car_test, every_built_car_and_cockpit_has_the_parts_the_car_poses)
+{
+    const std::string cars_folder = std::string(KVR_DIST_DIR) + "/3ddata/cars";
+    const t_3d_object_id cars = load_3d_object_database(cars_folder.c_str());
+    t_entity* car = create_test_car();
+    t_car_record& r = car_record(car);
+    for (int32_t type = 0; type < CAR_TYPE_COUNT; ++type) {
+        const t_3d_object_id shape = find_3d_object_by_name(cars, car_type_list.names[type]);
+        ASSERT_NE(shape, NO_3D_OBJECT) << car_type_list.names[type];
+        release_car_parts(car);
+        destroy_3d_object(r.vehicle.vehicle.car_instance);
+        r.vehicle.vehicle.car_instance = create_3d_object(shape);
+        find_car_body_parts(car);
+        build_car_light_lists(car);
+        for (const t_car_wheel_parts& wheel : r.body_parts.wheels) {
+            EXPECT_GT(wheel.hub.count, 0) << car_type_list.names[type];
+            EXPECT_GT(wheel.wheel.count, 0);
+            EXPECT_EQ(wheel.wheel_static.count, wheel.wheel.count);
+            EXPECT_EQ(wheel.wheel_moving.count, wheel.wheel.count);
+        }
+        EXPECT_GT(r.body_parts.helmet.count, 0);
+        EXPECT_GT(r.body_parts.brake_lights_on.count, 0);
+        EXPECT_GT(r.body_parts.brake_lights_off.count, 0);
+        EXPECT_GE(count_lights(r.headlights), 2);
+        EXPECT_GE(count_lights(r.brakelights), 2);
+        // Each detail level repeats the lamps; the race view gets each lamp once (the single-seater
+        // has one tail lamp on its centre line).
+        r.headlights_on = 1;
+        place_car(car);
+        EXPECT_EQ(get_car_draw_state(car)->headlight_count, 2);
+        EXPECT_GE(get_car_draw_state(car)->brake_light_count, 1);
+        EXPECT_LE(get_car_draw_state(car)->brake_light_count, 2);
+    }
+    // Give the test database's body back before the car database goes.
+    release_car_parts(car);
+    destroy_3d_object(r.vehicle.vehicle.car_instance);
+    r.vehicle.vehicle.car_instance = create_3d_object(find_3d_object_by_name(database, "CARTEST"));
+    find_car_body_parts(car);
+    build_car_light_lists(car);
+    free_3d_object_database(cars);
+
+    const std::string cockpit_folder = std::string(KVR_DIST_DIR) + "/3ddata/cockpits/cpit00";
+    const t_3d_object_id cockpits = load_3d_object_database(cockpit_folder.c_str());
+    set_car_cockpit_database(cockpits, "CPIT00");
+    t_entity* seated = create_test_car();
+    const t_car_cockpit_parts& parts = car_record(seated).cockpit_parts;
+    EXPECT_EQ(parts.steering_wheel.count, 1);
+    EXPECT_GT(parts.tacho.count, 0);
+    EXPECT_GT(parts.speedo.count, 0);
+    EXPECT_GT(parts.left_wrist.count + parts.right_arm.count, 0);
+    for (const t_car_part_table& group : parts.rev_lights) {
+        EXPECT_GT(group.count, 0);
+    }
+    place_car_parts(seated, nullptr, car_record(seated).vehicle.vehicle.cockpit_instance);
+    destroy_entity(seated);
+    set_car_cockpit_database(database, "CPIT00");
+    free_3d_object_database(cockpits);
 }

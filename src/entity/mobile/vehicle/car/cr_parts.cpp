@@ -313,13 +313,21 @@ void pose_helmet(t_entity* car, t_car_body_parts& body)
     for_each_part(body.helmet, [&](t_car_part& part) { pose_part(part, 0.0f, pitch, roll, 0.0f); });
 }
 
-// A lamp shines along its part's heading, in the car's frame.
+// A lamp shines along its part's heading, in the car's frame. Every detail level repeats the
+// lamps: each place is taken once.
 int32_t fill_lamps(const t_car_light_node* node, std::array<t_car_lamp, CAR_LAMP_CAPACITY>& lamps, float red,
                    float green, float blue)
 {
     int32_t count = 0;
     for (; node != nullptr && count < CAR_LAMP_CAPACITY; node = node->next) {
         const t_vector4& offset = node->part.rest_offset;
+        const bool repeated =
+            std::any_of(lamps.begin(), lamps.begin() + count, [&offset](const t_car_lamp& lamp) {
+                return lamp.offset.x == offset.x && lamp.offset.y == offset.y && lamp.offset.z == offset.z;
+            });
+        if (repeated) {
+            continue;
+        }
         const float heading = node->part.rest_angles.x;
         lamps[static_cast<std::size_t>(count++)] = {
             {offset.x, offset.y, offset.z}, {std::sin(heading), 0.0f, std::cos(heading)}, red, green, blue};
