@@ -1,6 +1,7 @@
 // The race entity: a session's start with a small grid, the start lights, the line crossings
 // that start and end a race, the garage arrivals of practice and the queries over the car list.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "entity/mobile/camera/ca_funcs.h"
@@ -8,6 +9,7 @@
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_creat.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/special/race/rc_services.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -60,9 +62,41 @@ std::vector<t_entity*> make_grid(std::initializer_list<int32_t> drivers)
     return cars;
 }
 
-void put_leader_before_line(t_entity* leader, float metres, float lap_length)
+void put_leader_before_line(t_entity* leader, float metres, float grid_length)
 {
-    set_entity_float(leader, FLOAT_TYPE_INTERPOLANT, 1.0f - metres / lap_length);
+    set_entity_float(leader, FLOAT_TYPE_INTERPOLANT, 1.0f - metres / grid_length);
+}
+
+// The calls the race made to the modules around it, by name and car.
+struct t_service_call {
+    std::string name;
+    t_entity* car;
+    bool operator==(const t_service_call&) const = default;
+};
+std::vector<t_service_call> service_calls;
+float finish_panel_best_lap = 0.0f;
+int32_t finish_panel_position = -1;
+
+t_race_services recording_services()
+{
+    t_race_services services{};
+    services.player_has_car_model = [](t_entity*) { return int32_t{1}; };
+    services.update_car_mass = [](t_entity* car) { service_calls.push_back({"mass", car}); };
+    services.refresh_player_car = [](t_entity* car) { service_calls.push_back({"refresh", car}); };
+    services.deactivate_car_physics = [](t_entity* car) { service_calls.push_back({"deactivate", car}); };
+    services.reset_car_physics = [](t_entity* car) { service_calls.push_back({"reset", car}); };
+    services.check_computer_line_crossing = [](t_entity* car) {
+        service_calls.push_back({"computer line", car});
+    };
+    services.check_player_line_crossing = [](t_entity* car) {
+        service_calls.push_back({"player line", car});
+    };
+    services.show_finish_panel = [](int32_t player, int32_t position, float best_lap) {
+        service_calls.push_back({"finish panel " + std::to_string(player), nullptr});
+        finish_panel_position = position;
+        finish_panel_best_lap = best_lap;
+    };
+    return services;
 }
 
 }  // namespace
@@ -175,7 +209,7 @@ TEST_F(race_entity_test, the_start_lights_follow_the_leaders_distance_to_the_lin
                             {80.0f, HUD_RACE_STATE_FIRST_LIGHT}, {50.0f, HUD_RACE_STATE_SECOND_LIGHT},
                             {20.0f, HUD_RACE_STATE_THIRD_LIGHT}};
     for (const t_step& step : steps) {
-        put_leader_before_line(cars[0], step.metres, track.lap_length);
+        put_leader_before_line(cars[0], step.metres, track.grid_length);
         run_update_phase(UPDATE_PHASE_RACE);
         EXPECT_EQ(get_hud_race_state(), step.lights) << step.metres << " m";
         EXPECT_EQ(get_entity_int(camera, INT_TYPE_ENTITY_SUB_TYPE),
@@ -343,4 +377,54 @@ TEST_F(race_entity_test, destroying_the_race_lets_its_members_go_and_clears_the_
     EXPECT_EQ(find_first_checkpoint(), nullptr);
     EXPECT_EQ(find_next_checkpoint(0.5f), nullptr);
     EXPECT_EQ(get_car_at_race_position(0), nullptr);
+}
+
+TEST_F(race_entity_test, checkpoints_and_the_line_reach_the_physics_the_engineer_and_the_time_trial_refresh)
+{
+    set_race_services(recording_services());
+    service_calls.clear();
+    set_game_type(GAME_TYPE_TIME_TRIAL);
+    set_session_type(SESSION_TYPE_PRACTICE);
+    std::vector<t_entity*> cars = make_grid({0, 4});
+    create_session_player(0, cars[0]);
+    send_entity_message(ENTITY_MESSAGE_CHECKPOINT_PASSED, race(), cars[0],
+                        {find_next_checkpoint(0.3f)});  // not the line: the mass only
+    cross_line(cars[0]);
+    cross_line(cars[1]);
+    const std::vector<t_service_call> expected = {{"mass", cars[0]},
+                                                  {"mass", cars[0]},
+                                                  {"refresh", cars[0]},
+                                                  {"player line", cars[0]},
+                                                  {"computer line", cars[1]}};
+    EXPECT_EQ(service_calls, expected);
+    set_game_type(GAME_TYPE_SINGLE_RACE);
+}
+
+TEST_F(race_entity_test, a_player_done_with_qualifying_is_finished_and_shown_the_panel)
+{
+    set_race_services(recording_services());
+    service_calls.clear();
+    set_session_type(SESSION_TYPE_QUALIFYING);  // one lap
+    std::vector<t_entity*> cars = make_grid({0, 4});
+    t_entity* player = create_session_player(0, cars[0]);
+    init_race_for_session();
+    ASSERT_EQ(race_state(), RACE_STATE_RUNNING);
+    set_entity_int(cars[0], INT_TYPE_RACE_POSITION, 1);
+    auto* best = static_cast<float*>(get_entity_ptr(cars[0], PTR_TYPE_BEST_LAP_ARRAY));
+    std::fill(best, best + 9, 7.0f);
+    set_entity_int(cars[0], INT_TYPE_LAP_NUMBER, 1);
+    set_entity_int(cars[0], INT_TYPE_CAR_RACE_STATE, RACE_CAR_STATE_RACING);
+    service_calls.clear();
+    cross_line(cars[0]);
+    EXPECT_EQ(get_entity_int(cars[0], INT_TYPE_LAST_LAP_FLAG), LAST_LAP_FLAG_FINISHED);
+    EXPECT_EQ(get_entity_int(cars[0], INT_TYPE_CAR_RACE_STATE), RACE_CAR_STATE_FINISHED);
+    EXPECT_EQ(race_state(), RACE_STATE_PLAYERS_FINISHED);
+    EXPECT_EQ(get_race_finish_countdown(), FINISH_COUNTDOWN);
+    EXPECT_EQ(get_entity_int(get_player_camera_entity(player), INT_TYPE_ENTITY_SUB_TYPE), CAMERA_SUB_TYPE_TV);
+    EXPECT_EQ(finish_panel_position, 1);
+    EXPECT_FLOAT_EQ(finish_panel_best_lap, 63.0f);
+    const std::vector<t_service_call> finish = {
+        {"deactivate", cars[0]}, {"reset", cars[0]}, {"finish panel 0", nullptr}};
+    ASSERT_GE(service_calls.size(), 4u);
+    EXPECT_EQ(std::vector<t_service_call>(service_calls.begin() + 1, service_calls.begin() + 4), finish);
 }

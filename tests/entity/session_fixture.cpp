@@ -276,7 +276,7 @@ void fill_ring_track(t_track_data& track)
     track.spacing_factor = static_cast<float>(SESSION_TRACK_NODES);
     track.lap_length = 2.0f * std::numbers::pi_v<float> * SESSION_TRACK_RADIUS;
     track.inverse_lap_length = 1.0f / track.lap_length;
-    track.grid_length = track.lap_length;
+    track.grid_length = 1000.0f;  // unlike the lap length, so that each use shows which it takes
     track.start_fraction = 0.9f;
     track.practice_spacing_scale = 1.0f / (30.0f * track.lap_length);
     track.reference_lap_times[0] = 60.0f;

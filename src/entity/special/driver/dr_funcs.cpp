@@ -88,6 +88,11 @@ void set_driver_int(t_entity* driver, t_int_type id, int32_t value)
     *driver_int_field(driver, id) = value;
 }
 
+void set_driver_player_type(t_entity* driver, t_int_type, int32_t value)
+{
+    driver_record(driver).player_type = value;
+}
+
 t_entity_links& driver_links(t_entity* driver, t_list_type list_type)
 {
     switch (list_type) {
@@ -220,6 +225,9 @@ void register_driver_entity_class()
     for (t_int_type id : {INT_TYPE_ID, INT_TYPE_ENTITY_PLAYER_TYPE}) {
         install_int_accessors(ENTITY_TYPE_DRIVER, id, {set_driver_int, set_driver_int, get_driver_int});
     }
+    // The car creates its driver with the player type as the sub-type.
+    install_int_accessors(ENTITY_TYPE_DRIVER, INT_TYPE_ENTITY_SUB_TYPE,
+                          {set_driver_player_type, nullptr, nullptr});
     for (t_list_type list_type : {LIST_TYPE_DRIVER, LIST_TYPE_UPDATE}) {
         install_list_accessors(ENTITY_TYPE_DRIVER, list_type,
                                {nullptr, nullptr, get_driver_parent, set_driver_parent, get_driver_successor,

@@ -422,13 +422,8 @@ int32_t handle_car_at_checkpoint(t_entity_message message, t_entity* race, const
     }
     // The car is at the line.
     race_record(race).camera_count = 0;
-    if (get_game_type() == GAME_TYPE_TIME_TRIAL && player != nullptr) {
-        if (s.refuel_car != nullptr) {
-            s.refuel_car(car);
-        }
-        if (has_player_car_model(player) && s.renew_car_tyres != nullptr) {
-            s.renew_car_tyres(car);
-        }
+    if (get_game_type() == GAME_TYPE_TIME_TRIAL && player != nullptr && s.refresh_player_car != nullptr) {
+        s.refresh_player_car(car);
     }
     handle_session_at_line(race, car, player);
     update_last_lap_flag(race, car);
@@ -510,7 +505,9 @@ void update_start_lights()
         return;
     }
     const float interpolant = get_entity_float(leader, FLOAT_TYPE_INTERPOLANT);
-    const float distance = (1.0f - (interpolant - std::trunc(interpolant))) * track->lap_length;
+    // In the units that the grid places are measured in, so the pole car starts 200 before it.
+    const float length = track->grid_length > 0.0f ? track->grid_length : track->lap_length;
+    const float distance = (1.0f - (interpolant - std::trunc(interpolant))) * length;
     t_entity* player = get_player_entity_by_id(0);
     if (player_viewed_entity(player) == nullptr) {
         return;
@@ -693,11 +690,6 @@ int32_t get_car_laps_remaining(t_entity* car)
     }
 }
 
-int32_t get_car_category(t_entity* car)
-{
-    return get_driver_category(find_driver_record(get_entity_int(car, INT_TYPE_DRIVER_INDEX)));
-}
-
 void finish_player_car(t_entity* car)
 {
     const int32_t car_state = get_entity_int(car, INT_TYPE_CAR_RACE_STATE);
@@ -793,4 +785,10 @@ void reset_race_fastest_laps(t_entity* race)
 float get_race_finish_countdown()
 {
     return race_entity != nullptr ? race_record(race_entity).finish_countdown : 0.0f;
+}
+
+int32_t get_car_category(t_entity* car)
+{
+    const t_driver_record* driver = find_driver_record(get_entity_int(car, INT_TYPE_DRIVER_INDEX));
+    return driver != nullptr ? get_driver_category(driver) : -1;
 }

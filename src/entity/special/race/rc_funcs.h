@@ -53,8 +53,6 @@ int32_t get_laps_behind(t_entity* leader, t_entity* car);
 // The shorter way round the lap between the two cars' places in it.
 float get_lap_fraction_gap(t_entity* a, t_entity* b);
 int32_t get_car_laps_remaining(t_entity* car);
-// The category 0 to 2 of the team of the car's driver, or -1.
-int32_t get_car_category(t_entity* car);
 
 // A human player's car took the flag.
 void finish_player_car(t_entity* car);
@@ -69,3 +67,6 @@ int32_t get_category_fastest_lap_holder(int32_t category);
 void reset_race_fastest_laps(t_entity* race);
 // Seconds left of the finish countdown.
 float get_race_finish_countdown();
+
+// The category 0 to 2 of the team of the car's driver, or -1.
+int32_t get_car_category(t_entity* car);

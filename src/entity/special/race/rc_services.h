@@ -14,14 +14,14 @@ struct t_race_services {
     // The car class.
     // Sets the car up at a place for the session: on the grid, or in the pit lane.
     void (*place_car)(t_entity* car, int32_t grid_position, int32_t class_position, float start_interpolant);
-    void (*sort_cars)();                // the car list into race order, and the race positions
-    void (*refuel_car)(t_entity* car);  // back to its starting fuel
+    void (*sort_cars)();  // the car list into race order, and the race positions
+    // A player's car back to its starting fuel and, with a car model, new tyres.
+    void (*refresh_player_car)(t_entity* car);
     // The physics and the car model.
     void (*reset_session_car_physics)();
     void (*deactivate_car_physics)(t_entity* car);
     void (*reset_car_physics)(t_entity* car);
     void (*update_car_mass)(t_entity* car);  // the rigid body's mass properties from the car data
-    void (*renew_car_tyres)(t_entity* car);
     // The players.
     int32_t (*player_has_car_model)(t_entity* player);
     void (*run_player_pit_exit)(t_entity* player);

@@ -437,7 +437,4 @@ void refresh_player_car(t_entity* car)
         return;
     }
     set_starting_fuel(car);
-    if (const auto renew = get_race_services().renew_car_tyres) {
-        renew(car);
-    }
 }
