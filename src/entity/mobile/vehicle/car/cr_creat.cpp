@@ -213,5 +213,6 @@ void register_car_entity_class()
     t_race_services services = get_race_services();
     services.place_car = prepare_car_for_session;
     services.sort_cars = sort_cars_into_race_order;
+    services.refresh_player_car = refresh_player_car;
     set_race_services(services);
 }
