@@ -14,7 +14,7 @@ float interpolate_table(const float* table, int32_t rows, float slip, float slip
     if (table == nullptr || rows < 2) {
         return 0.0f;
     }
-    const float a = std::fabs(slip_angle) * DEGREES_PER_RADIAN;
+    const float a = std::isfinite(slip_angle) ? std::fabs(slip_angle) * DEGREES_PER_RADIAN : 0.0f;
     int32_t r0 = 0;
     while (r0 + 1 < rows - 1 && table[(r0 + 1) * TYRE_TABLE_COLUMNS] < a) {
         ++r0;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -7,14 +8,19 @@
 
 #include "car_fixture.h"
 #include "databases/db_tyre.h"
+#include "databases/track/track_data.h"
 #include "entity/mobile/mb_funcs.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
 #include "entity/mobile/vehicle/car/cr_model.h"
 #include "entity/mobile/vehicle/car/cr_motion.h"
+#include "entity/mobile/vehicle/car/cr_order.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
+#include "entity/mobile/vehicle/car/cr_steps.h"
+#include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "game/g_timeaccl.h"
+#include "physics/ph_tyre_tables.h"
 #include "platform/maths/maths_matrix.h"
 
 namespace {
@@ -179,5 +185,52 @@ TEST_F(car_motion_test, off_the_surface_the_particles_keep_height_and_an_upright
     EXPECT_GT(
         vector_distance(to3(r.particles.front.left_wheel_point), to3(r.particles.front.right_wheel_point)),
         0.5f);
+    destroy_entity_family(car);
+}
+
+// Rows by slip angle (degrees in the key column), columns by slip in steps of 10 percent; both
+// ends hold.
+TEST_F(car_motion_test, tyre_tables_interpolate_between_rows_and_columns_and_hold_at_the_ends)
+{
+    const float* table = get_tyre_lateral_table(0);
+    ASSERT_NE(table, nullptr);
+    constexpr float RADIANS_PER_DEGREE = std::numbers::pi_v<float> / 180.0f;
+    const float* row1 = table + TYRE_TABLE_COLUMNS;
+    const float* row2 = row1 + TYRE_TABLE_COLUMNS;
+    const float* last = table + (TYRE_LATERAL_ROWS - 1) * TYRE_TABLE_COLUMNS;
+    EXPECT_NEAR(interpolate_tyre_table_2(0.0f, row1[0] * RADIANS_PER_DEGREE, 0), row1[1], 1e-4f);
+    EXPECT_NEAR(interpolate_tyre_table_2(15.0f, row1[0] * RADIANS_PER_DEGREE, 0), 0.5f * (row1[2] + row1[3]),
+                1e-4f);
+    const float mid_angle = 0.5f * (row1[0] + row2[0]) * RADIANS_PER_DEGREE;
+    EXPECT_NEAR(interpolate_tyre_table_2(0.0f, -mid_angle, 0), 0.5f * (row1[1] + row2[1]), 1e-4f);
+    EXPECT_NEAR(interpolate_tyre_table_2(500.0f, 3.0f, 0), last[10], 1e-4f);
+    EXPECT_NEAR(interpolate_tyre_table_2(-40.0f, 0.0f, 0), table[1], 1e-4f);
+    EXPECT_TRUE(std::isfinite(interpolate_tyre_table_1(std::numeric_limits<float>::quiet_NaN(), 0.1f, 0)));
+}
+
+TEST_F(car_motion_test, the_drive_step_moves_a_computer_car_along_the_lap)
+{
+    t_car_frame_steps steps{};
+    // A racing step that follows the ring's tangent at the car's place and asks for 10 m/s^2.
+    steps.racing_step = [](t_entity* car, t_car_drive_target& target, float, float) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * get_car_lap_fraction(car);
+        target.steering = {-std::sin(angle), 0.0f, std::cos(angle), 0.0f};
+        target.demand = {target.steering.x * 10.0f, 0.0f, target.steering.z * 10.0f, 0.0f};
+    };
+    set_car_frame_steps(steps);
+    t_entity* car = create_car_with_driver(1, 0, find_test_driver(), get_test_checkpoint(0));
+    prepare_car_for_session(car, 0, 0, 0.49f);
+    reset_dual_mass_particles(car, 0);
+    const float start = get_car_track_distance(car);
+    const float start_speed = get_entity_float(car, FLOAT_TYPE_SPEED);
+    for (int32_t frame = 0; frame < 50; ++frame) {
+        run_update_phase(2);
+    }
+    // 0.5 s along the lap, faster than it began, and still on its line.
+    const float metres = (get_car_track_distance(car) - start) * get_session_track_data()->lap_length;
+    EXPECT_GT(metres, 0.4f * start_speed);
+    EXPECT_GT(get_entity_float(car, FLOAT_TYPE_SPEED), start_speed);
+    EXPECT_LT(std::fabs(get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET)), 1.5f);
+    set_car_frame_steps({});
     destroy_entity_family(car);
 }

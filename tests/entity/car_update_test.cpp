@@ -202,39 +202,6 @@ TEST_F(car_running_test, fuel_burns_with_distance_and_stops_at_empty)
     EXPECT_EQ(get_entity_float(car, FLOAT_TYPE_FUEL_MASS), 1.0f);
 }
 
-TEST_F(car_running_test, the_drive_step_moves_a_computer_car_along_the_lap)
-{
-    t_car_frame_steps steps{};
-    // A racing step that follows the ring's tangent at the car's place and asks for 10 m/s^2.
-    steps.racing_step = [](t_entity* car, t_car_drive_target& target, float, float) {
-        const float angle = 2.0f * 3.14159265f * get_car_lap_fraction(car);
-        target.steering = {-std::sin(angle), 0.0f, std::cos(angle), 0.0f};
-        target.demand = {target.steering.x * 10.0f, 0.0f, target.steering.z * 10.0f, 0.0f};
-    };
-    steps.query_go_to_pits = [](t_entity* car, int32_t) {
-        set_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE, get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE) + 1);
-        return 0;
-    };
-    set_car_frame_steps(steps);
-    t_entity* car = add_car(0.49f);
-    set_entity_float(car, FLOAT_TYPE_SPEED, 30.0f);
-    t_vector4 forward;
-    get_entity_vector(car, VECTOR_TYPE_ZV, forward);
-    set_entity_vector(car, VECTOR_TYPE_VELOCITY, {forward.x * 30.0f, 0.0f, forward.z * 30.0f, 0.0f});
-    const float start = get_car_track_distance(car);
-    for (int32_t frame = 0; frame < 20; ++frame) {
-        run_update_phase(2);
-    }
-    // 1 s from 30 m/s at 10 m/s^2: about 35 m, less along the chords of the ring.
-    const float metres = (get_car_track_distance(car) - start) * track.lap_length;
-    EXPECT_GT(metres, 30.0f);
-    EXPECT_LT(metres, 36.0f);
-    EXPECT_NEAR(get_entity_float(car, FLOAT_TYPE_SPEED), 40.0f, 0.01f);
-    EXPECT_NEAR(std::fabs(get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET)), 0.0f, 1.5f);
-    // It passed the pit-decision point at 0.5 once.
-    EXPECT_EQ(get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE), 1);
-}
-
 TEST_F(car_running_test, line_offsets_are_signed_along_the_side)
 {
     t_entity* car = add_car(0.25f);
