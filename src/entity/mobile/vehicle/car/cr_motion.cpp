@@ -341,7 +341,8 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
     t_vector3 u = sub(front, back);
     float length = normalise_vector_safe(u);
     axis = u;
-    if (dt <= 0.0f) {
+    // No time, or a car without mass (never set up), moves nothing.
+    if (dt <= 0.0f || !(dm.front.mass > 0.0f) || !(dm.back.mass > 0.0f)) {
         dm.extension = length - dm.rest_length;
         return;
     }
