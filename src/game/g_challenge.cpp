@@ -105,3 +105,7 @@ int32_t find_challenge_entry(int32_t, int32_t team_id)
 {
     return team_id;
 }
+
+void load_challenge_database() {}
+
+void clear_timed_texts() {}

@@ -38,3 +38,9 @@ int32_t get_challenge_player_car_insert_type(int32_t event);
 // loaded yet, so no event has a pair.
 int32_t count_challenge_entries(int32_t event);
 int32_t find_challenge_entry(int32_t event, int32_t team_id);
+
+// The challenge events of data/challenge.dat. Still to come: the events keep their built-in
+// defaults, so this loads nothing yet.
+void load_challenge_database();
+// The timed texts that the challenge shows during a race.
+void clear_timed_texts();

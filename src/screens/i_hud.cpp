@@ -37,3 +37,11 @@ const t_hud_message& get_player_hud_message(int32_t player)
 {
     return hud_messages[static_cast<std::size_t>(player >= 0 && player < HUMAN_PLAYER_LIMIT ? player : 0)];
 }
+
+void load_hud_graphics() {}
+
+void free_hud_graphics() {}
+
+void show_hud_screen() {}
+
+void free_hud() {}
