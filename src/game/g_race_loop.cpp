@@ -169,7 +169,7 @@ void resume_race_from_menu()
 t_frame_cut cut_frame_time(float dt, int32_t ticks, float tick_time)
 {
     t_frame_cut cut{1, dt, 0, 0.0f};
-    while (static_cast<double>(cut.sub_step_time) > LONGEST_SUB_STEP) {
+    while (cut.sub_step_time > LONGEST_SUB_STEP) {
         ++cut.sub_steps;
         cut.sub_step_time = dt / static_cast<float>(cut.sub_steps);
     }

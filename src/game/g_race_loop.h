@@ -49,5 +49,6 @@ struct t_frame_cut {
     int32_t ticks_per_step;  // t
     float tick_time;         // h', seconds
 };
-inline constexpr double LONGEST_SUB_STEP = 0.05;  // seconds
+// Compared as a float, so that a frame of exactly 0.05 s is one sub-step.
+inline constexpr float LONGEST_SUB_STEP = 0.05f;  // seconds
 t_frame_cut cut_frame_time(float dt, int32_t ticks, float tick_time);

@@ -15,6 +15,7 @@
 #include "entity/system/en_funcs.h"
 #include "game/g_ai_console.h"
 #include "game/g_bitpack.h"
+#include "game/g_car_shapes.h"
 #include "game/g_challenge.h"
 #include "game/g_options.h"
 #include "game/g_particles.h"
@@ -314,7 +315,7 @@ void start_game()
     create_log_file("logfile\\ai.out");
     load_game_databases(1, nullptr);
     init_game_options(0);
-    init_camera_module(NO_3D_OBJECT);
+    init_camera_module(get_car_shape_database());
     load_challenge_database();
     clear_input_events();
     free_timed_debug_vectors();

@@ -5,6 +5,7 @@
 #include "databases/track/track_load.h"
 #include "databases/track/track_sectors.h"
 #include "entity/mobile/mb_funcs.h"
+#include "game/g_car_shapes.h"
 #include "game/g_session.h"
 #include "game/view/g_render.h"
 #include "graphics/device/device.h"
@@ -12,6 +13,7 @@
 #include "graphics/device/screens.h"
 #include "graphics/engine3d/render_lists.h"
 #include "graphics/engine3d/view_3d.h"
+#include "graphics/objects/object_database.h"
 #include "host/host_gpu.h"
 #include "platform/log.h"
 #include "platform/memory.h"
@@ -35,11 +37,13 @@ enum t_draw_stage : int32_t {
 };
 
 struct t_least_race_view {
+    t_3d_object_id car_database;
+    int32_t packed_car_folders;
     t_3d_view* view;
     t_matrix camera;
 };
 
-t_least_race_view race_view = {nullptr, {}};
+t_least_race_view race_view = {NO_3D_OBJECT, 0, nullptr, {}};
 
 void apply_main_view(int32_t width, int32_t height)
 {
@@ -82,12 +86,20 @@ void draw_main_view()
 
 void load_car_3d_objects()
 {
+    if (race_view.car_database == NO_3D_OBJECT) {
+        race_view.car_database =
+            load_3d_object_database(race_view.packed_car_folders != 0 ? "3ddata\\cars.xb" : "3ddata\\cars");
+        set_car_shape_database(race_view.car_database);
+    }
     if (race_view.view == nullptr) {
         race_view.view = create_3d_view();
     }
 }
 
-void set_packed_car_folders(int32_t /*packed*/) {}
+void set_packed_car_folders(int32_t packed)
+{
+    race_view.packed_car_folders = packed;
+}
 
 void release_car_3d_objects()
 {
@@ -95,6 +107,11 @@ void release_car_3d_objects()
         set_current_3d_view(nullptr);
         free_memory(race_view.view);
         race_view.view = nullptr;
+    }
+    if (race_view.car_database != NO_3D_OBJECT) {
+        set_car_shape_database(NO_3D_OBJECT);
+        free_3d_object_database(race_view.car_database);
+        race_view.car_database = NO_3D_OBJECT;
     }
 }
 
