@@ -13,8 +13,12 @@
 #include "entity/mobile/camera/ca_tv.h"
 #include "entity/mobile/obstacle/ob_funcs.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/mobile/vehicle/car/cr_drive.h"
+#include "entity/mobile/vehicle/car/cr_order.h"
+#include "entity/special/checkpt/cp_funcs.h"
 #include "entity/special/player/pl_creat.h"
 #include "entity/special/race/rc_creat.h"
+#include "entity/special/race/rc_services.h"
 #include "entity/special/trigger/tr_funcs.h"
 #include "entity/special/update/up_funcs.h"
 #include "behaviour/bh_control.h"
@@ -46,7 +50,7 @@
 #include "screens/i_main.h"
 #include "ui/a_popup.h"
 
-t_session_state session_state = {{}, NO_3D_OBJECT, nullptr, nullptr, 0};
+t_session_state session_state = {{}, NO_3D_OBJECT, {}, nullptr, nullptr, 0};
 
 namespace {
 
@@ -66,7 +70,6 @@ constexpr int32_t START_CAMERA_SUB_TYPE = CAMERA_SUB_TYPE_TV;
 constexpr float START_CAMERA_X = 0.0f;
 constexpr float START_CAMERA_Y = 1.0f;
 constexpr float START_CAMERA_Z = -10.0f;
-constexpr int32_t GRID_START_CHECKPOINT = 0;
 constexpr const char* TRACK_SCENE_NAME = "TRACK";
 
 void consume_all_events() {}
@@ -93,6 +96,7 @@ void load_player_cockpit()
         return;
     }
     load_cockpit(car->cockpit_file_name);
+    std::snprintf(session_state.cockpit_name, sizeof session_state.cockpit_name, "%s", car->cockpit_file_name);
     find_camera_scene_cameras(session_state.cockpit);
 }
 
@@ -208,8 +212,10 @@ void start_race_session()
     session_state.track_data = load_track_data(track_index);
     set_session_track_data(session_state.track_data);
     reset_track_objects();
+    t_entity* start_checkpoint = create_checkpoints();
     load_triggers();
-    create_grid_cars(GRID_START_CHECKPOINT);
+    set_car_cockpit_database(session_state.cockpit, session_state.cockpit_name);
+    create_grid_cars(start_checkpoint);
     build_session_tv_cameras();
     setup_race_players(get_human_player_count());
     clear_timed_texts();
@@ -284,10 +290,23 @@ void load_cockpit(const char* name)
     session_state.cockpit = load_3d_object_database(path);
 }
 
+void install_game_flow_race_services()
+{
+    t_race_services services = get_race_services();
+    services.place_car = prepare_car_for_session;
+    services.sort_cars = sort_car_list;
+    services.refresh_player_car = refresh_player_car;
+    services.clear_game_run_float = clear_game_run_float;
+    services.reset_particle_emitters = reset_particle_emitters;
+    services.set_draw_distance_for_views = set_draw_distance_for_views;
+    set_race_services(services);
+}
+
 void unload_cockpit()
 {
     if (session_state.cockpit != NO_3D_OBJECT) {
         free_3d_object_database(session_state.cockpit);
     }
     session_state.cockpit = NO_3D_OBJECT;
+    session_state.cockpit_name[0] = '\0';
 }

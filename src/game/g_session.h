@@ -3,6 +3,7 @@
 // that cover the change and the cockpit of the player's car.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "entity/system/en_types.h"
@@ -29,9 +30,12 @@ enum t_loading_picture : int32_t {
     LOADING_PICTURE_COUNT,
 };
 
+inline constexpr std::size_t COCKPIT_NAME_CAPACITY = 16;  // bytes, with the terminator
+
 struct t_session_state {
     t_texture_graphic* loading_pictures[LOADING_PICTURE_COUNT];  // kept for the whole run
     t_3d_object_id cockpit;    // NO_3D_OBJECT when none is loaded
+    char cockpit_name[COCKPIT_NAME_CAPACITY];
     t_track_data* track_data;  // of the running session, else null
     t_entity* camera;          // the camera the main view is drawn from, else null
     int32_t running;           // 1 from start_race_session to end_race_session
@@ -58,6 +62,10 @@ void unload_cockpit();
 // track's normal folder when the track has none for that weather (the weather setting is then
 // set back to 0). Null when the track is unknown.
 const char* choose_session_track_folder(int32_t track_index, int32_t weather);
+
+// The race entity's calls into the car class and the game flow's session steps, installed once
+// at start-up.
+void install_game_flow_race_services();
 
 t_entity* get_session_camera();
 void set_session_camera(t_entity* camera);

@@ -308,6 +308,7 @@ void start_game()
     set_packed_car_folders(run_flags.packed_cars);
     init_3d_engine(1);
     load_car_3d_objects();
+    set_car_shape_database(race_view.car_database);
     register_console_float("sound_3d_min_distance", &sound_3d_min_distance, 0.0f, SOUND_3D_MIN_DISTANCE_LIMIT,
                            nullptr);
     create_log_file("logfile\\game.log");
@@ -315,7 +316,8 @@ void start_game()
     create_log_file("logfile\\ai.out");
     load_game_databases(1, nullptr);
     init_game_options(0);
-    init_camera_module(get_car_shape_database());
+    init_camera_module(race_view.car_database);
+    install_game_flow_race_services();
     load_challenge_database();
     clear_input_events();
     free_timed_debug_vectors();
@@ -355,6 +357,7 @@ void shutdown_game()
     free_timed_debug_lines();
     shutdown_entity_system();
     release_particle_system();
+    set_car_shape_database(NO_3D_OBJECT);
     release_car_3d_objects();
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -66,32 +67,54 @@ protected:
     }
 };
 
-TEST_F(game_session, a_session_starts_is_drawn_and_ends_leaving_nothing_behind)
+// The share of pixels of a frame that differ from the colour of its top-left corner.
+double varied_share(const t_harness_frame& frame)
+{
+    int64_t varied = 0;
+    const uint8_t* corner = frame.pixels.data();
+    for (std::size_t at = 0; at + 4 <= frame.pixels.size(); at += 4) {
+        int32_t difference = 0;
+        for (int32_t channel = 0; channel < 3; ++channel) {
+            difference += std::abs(frame.pixels[at + channel] - corner[channel]);
+        }
+        varied += difference > 24 ? 1 : 0;
+    }
+    return static_cast<double>(varied) / static_cast<double>(frame.pixels.size() / 4);
+}
+
+TEST_F(game_session, a_session_on_each_track_starts_is_drawn_and_ends_leaving_nothing_behind)
 {
     t_harness_session session;
-    session.frames = 5;
-    const char* pictures = std::getenv("KVR_TEST_PICTURES");
-    if (pictures != nullptr) {
-        session.screenshot = std::string(pictures) + "/session_track0.png";
-    }
+    session.frames = 4;
     run_harness_session(session);  // the first loads what stays for the whole run
     const t_harness_counts before = count_harness_objects();
-    const int64_t ticks_before = get_physics_tick_count();
-    run_harness_session(session);
-    EXPECT_GT(get_physics_tick_count(), ticks_before);
-    EXPECT_GT(game_run_state.game_time, 0.0f);
-    EXPECT_EQ(game_run_state.running, 0);
-    EXPECT_EQ(in_game_events_active(), 0);
-    EXPECT_EQ(session_state.running, 0);
-    const t_harness_frame& frame = get_harness_frame();
-    ASSERT_EQ(frame.pixels.size(), static_cast<std::size_t>(frame.width * frame.height * 4));
-    ASSERT_GT(frame.width, 0);
+    const char* pictures = std::getenv("KVR_TEST_PICTURES");
+    for (int32_t track = 0; track < TRACK_COUNT; ++track) {
+        SCOPED_TRACE(track);
+        session.track = track;
+        if (pictures != nullptr) {
+            session.screenshot = std::string(pictures) + "/session_track" + std::to_string(track) + ".png";
+        }
+        const int64_t ticks_before = get_physics_tick_count();
+        run_harness_session(session);
+        EXPECT_GT(get_physics_tick_count(), ticks_before);
+        EXPECT_GT(game_run_state.game_time, 0.0f);
+        EXPECT_EQ(game_run_state.running, 0);
+        EXPECT_EQ(in_game_events_active(), 0);
+        EXPECT_EQ(session_state.running, 0);
+        const t_harness_frame& frame = get_harness_frame();
+        ASSERT_GT(frame.width, 0);
+        ASSERT_EQ(frame.pixels.size(), static_cast<std::size_t>(frame.width * frame.height * 4));
+        EXPECT_GT(varied_share(frame), 0.2) << "the frame is nearly one colour";
+        EXPECT_GT(frame.cars, 1);
+        std::printf("track %d: %d cars, %d entities\n", track, frame.cars, frame.entity_handles);
 
-    const t_harness_counts after = count_harness_objects();
-    EXPECT_EQ(after.live_blocks, before.live_blocks);
-    EXPECT_EQ(after.entity_handles, 0);
-    EXPECT_EQ(after.device_objects, before.device_objects);
-    EXPECT_EQ(after.elevation_caches, 0);
+        const t_harness_counts after = count_harness_objects();
+        EXPECT_EQ(after.live_blocks, before.live_blocks);
+        EXPECT_EQ(after.entity_handles, 0);
+        EXPECT_EQ(after.device_objects, before.device_objects);
+        EXPECT_EQ(after.elevation_caches, 0);
+    }
 }
 
 TEST_F(game_session, fifty_sessions_in_a_row_leave_no_block_handle_or_device_object)
@@ -113,16 +136,23 @@ TEST_F(game_session, fifty_sessions_in_a_row_leave_no_block_handle_or_device_obj
 
 TEST_F(game_session, a_track_without_the_weathers_folder_loads_its_normal_folder)
 {
-    // Track 1 names wet and night folders that the built data does not hold.
+    // The harness names a wet folder for track 1 that the data does not hold.
     set_weather_setting(WEATHER_WET);
     const char* folder = choose_session_track_folder(1, WEATHER_WET);
     ASSERT_NE(folder, nullptr);
     EXPECT_STREQ(folder, get_track_directory_for_weather(1, WEATHER_REALISTIC));
     EXPECT_EQ(get_weather_setting(), WEATHER_REALISTIC);
-    // The harness's track 0 has the test track for every weather.
     set_weather_setting(WEATHER_NIGHT);
-    EXPECT_STREQ(choose_session_track_folder(0, WEATHER_NIGHT), "testtrack");
+    EXPECT_STREQ(choose_session_track_folder(0, WEATHER_NIGHT), get_track_directory_for_weather(0, WEATHER_NIGHT));
     EXPECT_EQ(get_weather_setting(), WEATHER_NIGHT);
+    // A session there in the wet loads and ends.
+    t_harness_session session;
+    session.track = 1;
+    session.weather = WEATHER_WET;
+    session.frames = 2;
+    session.draw = false;
+    run_harness_session(session);
+    EXPECT_EQ(get_weather_setting(), WEATHER_REALISTIC);
 }
 
 TEST_F(game_session, paused_frames_draw_without_simulating)

@@ -859,7 +859,12 @@ void flush_projected_textures()
         bind_geometry_buffers(geometry);
         set_record_world(record);
         for (const t_texture_projection* p = receiver->projections; p != nullptr; p = p->next) {
-            set_blending(true, p->additive != 0 ? HOST_BLEND_ONE : HOST_BLEND_SOURCE_ALPHA, HOST_BLEND_ONE);
+            // A shadow darkens what it falls on: only additive projections add.
+            if (p->additive != 0) {
+                set_blending(true, HOST_BLEND_ONE, HOST_BLEND_ONE);
+            } else {
+                set_blending(true, HOST_BLEND_SOURCE_ALPHA, HOST_BLEND_INVERSE_SOURCE_ALPHA);
+            }
             t_matrix through{};
             multiply_matrices(through, camera_to_world, p->world_to_projector);
             t_matrix texture_matrix{};

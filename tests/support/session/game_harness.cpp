@@ -7,10 +7,15 @@
 
 #include <unistd.h>
 
-#include "databases/track_file_writer.h"
+#include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_funcs.h"
+#include "entity/system/en_lists.h"
 #include "databases/track/track_elevation.h"
+#include "databases/db_driver.h"
+#include "databases/db_team.h"
 #include "game/g_options.h"
+#include "game/g_race.h"
+#include "game/g_race_entry.h"
 #include "game/g_race_loop.h"
 #include "game/g_replay.h"
 #include "game/g_session.h"
@@ -33,10 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* TEST_TRACK_FOLDER = "testtrack";
-constexpr const char* TEST_TRACK_STEM = "trk_harness";
-constexpr float TEST_RING_RADIUS = 60.0f;  // metres
-constexpr int32_t TEST_RING_NODES = 64;
 constexpr int64_t CLOCK_STEP_PER_READ_NS = 10000;  // each read moves the supplied clock 10 us on
 
 struct t_harness_state {
@@ -79,6 +80,14 @@ void poll_harness_input()
         }
     }
     if (harness.frame >= session->frames) {
+        harness.last_frame.entity_handles = count_used_entities();
+        harness.last_frame.cars = 0;
+        if (t_entity* race = get_race_entity()) {
+            for (t_entity* car = get_entity_first(race, LIST_TYPE_CAR); car != nullptr;
+                 car = get_entity_successor(car, LIST_TYPE_CAR)) {
+                ++harness.last_frame.cars;
+            }
+        }
         if (session->draw) {
             host_gpu_read_frame(harness.last_frame.pixels, harness.last_frame.width, harness.last_frame.height);
         }
@@ -87,7 +96,7 @@ void poll_harness_input()
     ++harness.frame;
 }
 
-// The built data, with the test track and a ring of track data as track 0.
+// The built data, with one weather folder missing.
 void make_game_folder(const std::string& folder)
 {
     const fs::path dist = KVR_DIST_DIR;
@@ -107,18 +116,13 @@ void make_game_folder(const std::string& folder)
     std::stringstream text;
     text << in.rdbuf();
     std::string tracks = text.str();
-    // The first record's folders and track data: the test track for every weather.
-    for (const char* key : {"TRACK_DIRECTORY \"", "TRACK_DIRECTORY_WET \"", "TRACK_DIRECTORY_NIGHT \"",
-                            "FILENAME \""}) {
-        const std::size_t at = tracks.find(key);
-        const std::size_t value = at + std::string(key).size();
-        const std::size_t end = tracks.find('"', value);
-        const bool file = std::string(key) == "FILENAME \"";
-        tracks.replace(value, end - value, file ? TEST_TRACK_STEM : TEST_TRACK_FOLDER);
-    }
+    // The second track's wet folder is one that the data does not hold.
+    const std::string key = "TRACK_DIRECTORY_WET \"";
+    const std::size_t first = tracks.find(key);
+    const std::size_t second = tracks.find(key, first + key.size());
+    const std::size_t value = second + key.size();
+    tracks.replace(value, tracks.find('"', value) - value, HARNESS_MISSING_FOLDER);
     std::ofstream(fs::path(folder) / "data" / "tracks.dat") << tracks;
-    std::ofstream(fs::path(folder) / "data" / (std::string(TEST_TRACK_STEM) + ".dat"))
-        << write_track_file(make_ring_track(TEST_RING_RADIUS, TEST_RING_NODES));
     fs::create_directories(fs::path(folder) / "logfile");
 }
 
@@ -198,6 +202,29 @@ void run_harness_session(const t_harness_session& session)
 {
     set_selected_track(get_track(session.track));
     set_weather_setting(session.weather);
+    set_human_player_count(session.human_players);
+    set_game_type(GAME_TYPE_SINGLE_RACE);
+    // Each human player drives for a team of the first category, as the team screen leaves it.
+    for (int32_t player = 0; player < session.human_players; ++player) {
+        const t_driver_record* driver = get_team_driver(get_team(0, player), 0);
+        if (driver != nullptr) {
+            set_player_driver(player, get_driver_index(driver));
+            set_player_team(player, player);
+        }
+    }
+    clear_race_weekend();
+    setup_race_grid();
+    // The race entry as the weekend's screens leave it: every qualifying row of the grid.
+    clear_race_entry();
+    for (int32_t category = 0; category < RACE_ENTRY_CATEGORY_COUNT; ++category) {
+        for (int32_t row = 0; row < race_weekend.category_counts[category]; ++row) {
+            const t_result_row* result = get_session_result(SESSION_TYPE_QUALIFYING, category, row);
+            if (result != nullptr) {
+                add_race_entry(category, result->driver_index);
+            }
+        }
+    }
+    set_session_type(session.session_type);
     harness.session = &session;
     harness.frame = 0;
     leave_front_end();

@@ -16,6 +16,8 @@ struct t_scripted_key {
 struct t_harness_session {
     int32_t track = 0;    // track index 0..11
     int32_t weather = 0;  // t_weather
+    int32_t human_players = 1;
+    int32_t session_type = 2;  // 0 practice, 1 qualifying, 2 race
     int32_t frames = 1;   // displayed frames before the session is left
     bool draw = true;     // false: the frames run the simulation only and present nothing drawn
     std::vector<t_scripted_key> keys;
@@ -36,8 +38,11 @@ struct t_harness_options {
     int64_t frame_step_ns = 0;  // added to the supplied clock by every frame's input poll
 };
 
-// A game folder of its own under the test temp folder, holding the built data with the test
-// track in place of track 0 (and its track data file), made current. False without a display.
+// The track data of the second track names this as its wet folder, which does not exist.
+inline constexpr const char* HARNESS_MISSING_FOLDER = "no_such_wet_folder";
+
+// A game folder of its own under the test temp folder, holding the built data (the second
+// track's wet folder named HARNESS_MISSING_FOLDER), made current. False without a display.
 // The game starts once a process: later calls share the running game (width, height and seed of
 // the first call stand).
 bool start_harness_game(const t_harness_options& options);
@@ -53,11 +58,14 @@ t_harness_counts count_harness_objects();
 // The supplied clock, nanoseconds since the harness started.
 int64_t harness_clock_now();
 
-// The last frame's pixels (RGBA rows from the top) after a drawn session.
+// The last frame of a session: its pixels (RGBA rows from the top) when drawn, and what the
+// session held then.
 struct t_harness_frame {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> pixels;
+    int32_t entity_handles = 0;  // in use at that frame
+    int32_t cars = 0;            // in the race's car list
 };
 const t_harness_frame& get_harness_frame();
 bool save_harness_frame_png(const t_harness_frame& frame, const std::string& path);

@@ -9,7 +9,7 @@
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
-#include "game/race_view_3d.h"
+#include "game/view/g_view3d.h"
 #include "graphics/engine3d/scene_cameras.h"
 #include "graphics/objects/object_names.h"
 #include "graphics/objects/object_scene.h"
@@ -212,6 +212,11 @@ int32_t is_player_mirror_active(t_entity* player)
 {
     t_entity* mirror = get_entity_first(player, LIST_TYPE_PLAYER_MIRROR);
     return mirror != nullptr ? get_entity_int(mirror, INT_TYPE_ALIVE) : 0;
+}
+
+int32_t is_camera_viewport_assigned(t_entity* camera)
+{
+    return (camera_record(camera).flags & CAMERA_FLAG_VIEWPORT) != 0 ? 1 : 0;
 }
 
 void set_free_camera(t_entity* camera)

@@ -96,6 +96,9 @@ void set_camera_sub_type(t_entity* camera, int32_t sub_type);
 void set_player_mirrors_alive(t_entity* player, int32_t alive);
 // 0 without a mirror camera, else the first mirror's INT_TYPE_ALIVE.
 int32_t is_player_mirror_active(t_entity* player);
+// 1 while the camera's viewport flag is set (from creation on): the race view then also draws
+// the player's front and back view textures from it.
+int32_t is_camera_viewport_assigned(t_entity* camera);
 
 // The free-roaming camera of the session, which the modes treat apart.
 void set_free_camera(t_entity* camera);
