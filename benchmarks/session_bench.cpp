@@ -49,8 +49,9 @@ const t_session_figures& measure_sessions()
     return figures;
 }
 
-const bool session_load_registered = register_bench_figure(
-    {"session_load_s", "load", [] { return measure_sessions().load_seconds; }});
-const bool peak_registered = register_bench_figure({"peak_mib", "load", [] { return measure_sessions().peak_mib; }});
+const bool session_load_registered =
+    register_bench_figure({"session_load_s", "load", [] { return measure_sessions().load_seconds; }});
+const bool peak_registered =
+    register_bench_figure({"peak_mib", "load", [] { return measure_sessions().peak_mib; }});
 
 }  // namespace

@@ -55,7 +55,8 @@ std::array<t_ai_console_float, AI_CONSOLE_FLOAT_COUNT> ai_floats = {{
     {"ai_console_collision_severity_threshold_medium_damage", 40.0f, 0.1f, 100.0f},
     {"ai_console_collision_severity_threshold_bad_damage", 70.0f, 0.1f, 100.0f},
     {"ai_console_challenge_driver_minimum_ability", 0.6f, 0.0f, 1.0f},
-    {"ai_console_challenge_driver_maximum_ability", 1.0f, 0.0f, 1.0f},}};
+    {"ai_console_challenge_driver_maximum_ability", 1.0f, 0.0f, 1.0f},
+}};
 
 std::array<t_ai_console_int, AI_CONSOLE_INT_COUNT> ai_ints = {{
     {"ai_console_display_game_ai_driver_emotions", 1, 0, 1},

@@ -1,6 +1,7 @@
 #include "game/g_race_loop.h"
 
 #include "behaviour/bh_control.h"
+#include "databases/track/track_sectors.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/vehicle/car/cr_order.h"
@@ -8,7 +9,6 @@
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
-#include "databases/track/track_sectors.h"
 #include "game/g_keys.h"
 #include "game/g_options.h"
 #include "game/g_particles.h"

@@ -11,7 +11,7 @@ struct t_game_run_state {
     float game_time;                // seconds simulated in this session
     int32_t exit_to_front_end;      // the session was left for the front end
     int32_t in_game_menu_open;
-    int32_t in_game_events_popped;  // 1 while the "In-Game events" layer is off the event stack
+    int32_t in_game_events_popped;    // 1 while the "In-Game events" layer is off the event stack
     int32_t physics_ticks_per_frame;  // of the frame-rate row; ticks per sub-step during a step
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "behaviour/bh_control.h"
 #include "databases/db_car.h"
 #include "databases/db_team.h"
 #include "databases/db_track.h"
@@ -21,7 +22,6 @@
 #include "entity/special/race/rc_services.h"
 #include "entity/special/trigger/tr_funcs.h"
 #include "entity/special/update/up_funcs.h"
-#include "behaviour/bh_control.h"
 #include "game/g_challenge.h"
 #include "game/g_options.h"
 #include "game/g_particles.h"
@@ -96,7 +96,8 @@ void load_player_cockpit()
         return;
     }
     load_cockpit(car->cockpit_file_name);
-    std::snprintf(session_state.cockpit_name, sizeof session_state.cockpit_name, "%s", car->cockpit_file_name);
+    std::snprintf(session_state.cockpit_name, sizeof session_state.cockpit_name, "%s",
+                  car->cockpit_file_name);
     find_camera_scene_cameras(session_state.cockpit);
 }
 
@@ -151,8 +152,8 @@ const char* choose_session_track_folder(int32_t track_index, int32_t weather)
     }
     const char* folder = get_track_directory_for_weather(track_index, weather);
     if (!track_folder_exists(folder)) {
-        debug_log_printf("GAME: track %d has no folder for weather %d; the normal folder is loaded", track_index,
-                         weather);
+        debug_log_printf("GAME: track %d has no folder for weather %d; the normal folder is loaded",
+                         track_index, weather);
         set_weather_setting(WEATHER_REALISTIC);
         folder = get_track_directory_for_weather(track_index, WEATHER_REALISTIC);
     }
@@ -207,7 +208,8 @@ void start_race_session()
     reset_time_acceleration(1.0f);
     create_world_entity();
     create_update_entities();
-    session_state.camera = create_camera(START_CAMERA_SUB_TYPE, START_CAMERA_X, START_CAMERA_Y, START_CAMERA_Z);
+    session_state.camera =
+        create_camera(START_CAMERA_SUB_TYPE, START_CAMERA_X, START_CAMERA_Y, START_CAMERA_Z);
     create_race_entities();
     session_state.track_data = load_track_data(track_index);
     set_session_track_data(session_state.track_data);
@@ -285,7 +287,8 @@ void load_cockpit(const char* name)
         fatal_error("APPCOCK: Unable to load cockpit 3d objects while a movie is being streamed");
     }
     char path[FOLDER_CAPACITY];
-    std::snprintf(path, sizeof path, run_flags.packed_cockpits != 0 ? PACKED_COCKPIT_FOLDER_FORMAT : COCKPIT_FOLDER_FORMAT,
+    std::snprintf(path, sizeof path,
+                  run_flags.packed_cockpits != 0 ? PACKED_COCKPIT_FOLDER_FORMAT : COCKPIT_FOLDER_FORMAT,
                   name);
     session_state.cockpit = load_3d_object_database(path);
 }

@@ -34,7 +34,7 @@ inline constexpr std::size_t COCKPIT_NAME_CAPACITY = 16;  // bytes, with the ter
 
 struct t_session_state {
     t_texture_graphic* loading_pictures[LOADING_PICTURE_COUNT];  // kept for the whole run
-    t_3d_object_id cockpit;    // NO_3D_OBJECT when none is loaded
+    t_3d_object_id cockpit;                                      // NO_3D_OBJECT when none is loaded
     char cockpit_name[COCKPIT_NAME_CAPACITY];
     t_track_data* track_data;  // of the running session, else null
     t_entity* camera;          // the camera the main view is drawn from, else null

@@ -92,8 +92,9 @@ struct t_ui_font {
 
 constexpr int32_t UI_FONT_COUNT = 5;
 constexpr t_ui_font UI_FONTS[UI_FONT_COUNT] = {
-    {"Tahoma", 20, 1.0f},      {"Tahoma", 22, 0.55f}, {"Arial Black", 18, 0.5f},
-    {"Serpentine Medium", 32, 0.55f}, {"Tahoma BOLD", 18, 1.0f},
+    {"Tahoma", 20, 1.0f},      {"Tahoma", 22, 0.55f},
+    {"Arial Black", 18, 0.5f}, {"Serpentine Medium", 32, 0.55f},
+    {"Tahoma BOLD", 18, 1.0f},
 };
 constexpr int32_t UI_FONT_CURRENT = 1;
 
@@ -218,7 +219,8 @@ void start_graphics(const t_startup_settings& settings)
     init_system_colours();
     init_render_system();
     set_3d_object_database_device_callbacks();
-    set_3d_effect_options(settings.detail_flags & DETAIL_FLAG_SECOND_EFFECT, settings.detail_flags & DETAIL_FLAG_FIRST_EFFECT);
+    set_3d_effect_options(settings.detail_flags & DETAIL_FLAG_SECOND_EFFECT,
+                          settings.detail_flags & DETAIL_FLAG_FIRST_EFFECT);
     set_texture_graphic_groups(TEXTURE_GROUP_FRONT_END);
     register_focus_change_function(pause_music, resume_music);
     register_focus_change_function(nullptr, resynchronise_controllers);

@@ -30,22 +30,14 @@ struct t_switch {
 // In matching order: the first switch whose letters all start the word applies, so 1600x1200
 // counts as "1600"; "fs:<n>" is told apart from "fs" by its colon.
 constexpr t_switch switches[] = {
-    {"fs", SWITCH_FULL_SCREEN, 0, 0},
-    {"1600", SWITCH_SCREEN_SIZE, 1600, 1200},
-    {"1280", SWITCH_SCREEN_SIZE, 1280, 1024},
-    {"1024", SWITCH_SCREEN_SIZE, 1024, 768},
-    {"800", SWITCH_SCREEN_SIZE, 800, 600},
-    {"640", SWITCH_SCREEN_SIZE, 640, 480},
-    {"320", SWITCH_SCREEN_SIZE, 320, 240},
-    {"pal", SWITCH_SCREEN_SIZE, 640, 512},
-    {"ntsc", SWITCH_SCREEN_SIZE, 640, 448},
-    {"xcars", SWITCH_PACKED_CARS, 0, 0},
-    {"xtracks", SWITCH_PACKED_TRACKS, 0, 0},
-    {"xcocks", SWITCH_PACKED_COCKPITS, 0, 0},
-    {"xui", SWITCH_PACKED_UI, 0, 0},
-    {"nomusic", SWITCH_NO_MUSIC, 0, 0},
-    {"nostream", SWITCH_NO_STREAMING, 0, 0},
-    {"ff_scale", SWITCH_FORCE_FEEDBACK_SCALE, 0, 0},
+    {"fs", SWITCH_FULL_SCREEN, 0, 0},         {"1600", SWITCH_SCREEN_SIZE, 1600, 1200},
+    {"1280", SWITCH_SCREEN_SIZE, 1280, 1024}, {"1024", SWITCH_SCREEN_SIZE, 1024, 768},
+    {"800", SWITCH_SCREEN_SIZE, 800, 600},    {"640", SWITCH_SCREEN_SIZE, 640, 480},
+    {"320", SWITCH_SCREEN_SIZE, 320, 240},    {"pal", SWITCH_SCREEN_SIZE, 640, 512},
+    {"ntsc", SWITCH_SCREEN_SIZE, 640, 448},   {"xcars", SWITCH_PACKED_CARS, 0, 0},
+    {"xtracks", SWITCH_PACKED_TRACKS, 0, 0},  {"xcocks", SWITCH_PACKED_COCKPITS, 0, 0},
+    {"xui", SWITCH_PACKED_UI, 0, 0},          {"nomusic", SWITCH_NO_MUSIC, 0, 0},
+    {"nostream", SWITCH_NO_STREAMING, 0, 0},  {"ff_scale", SWITCH_FORCE_FEEDBACK_SCALE, 0, 0},
 };
 
 bool word_starts_with(const char* word, const char* start)

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -107,7 +106,6 @@ TEST_F(game_session, a_session_on_each_track_starts_is_drawn_and_ends_leaving_no
         ASSERT_EQ(frame.pixels.size(), static_cast<std::size_t>(frame.width * frame.height * 4));
         EXPECT_GT(varied_share(frame), 0.2) << "the frame is nearly one colour";
         EXPECT_GT(frame.cars, 1);
-        std::printf("track %d: %d cars, %d entities\n", track, frame.cars, frame.entity_handles);
 
         const t_harness_counts after = count_harness_objects();
         EXPECT_EQ(after.live_blocks, before.live_blocks);
@@ -143,7 +141,8 @@ TEST_F(game_session, a_track_without_the_weathers_folder_loads_its_normal_folder
     EXPECT_STREQ(folder, get_track_directory_for_weather(1, WEATHER_REALISTIC));
     EXPECT_EQ(get_weather_setting(), WEATHER_REALISTIC);
     set_weather_setting(WEATHER_NIGHT);
-    EXPECT_STREQ(choose_session_track_folder(0, WEATHER_NIGHT), get_track_directory_for_weather(0, WEATHER_NIGHT));
+    EXPECT_STREQ(choose_session_track_folder(0, WEATHER_NIGHT),
+                 get_track_directory_for_weather(0, WEATHER_NIGHT));
     EXPECT_EQ(get_weather_setting(), WEATHER_NIGHT);
     // A session there in the wet loads and ends.
     t_harness_session session;

@@ -7,12 +7,12 @@
 
 #include <unistd.h>
 
+#include "databases/db_driver.h"
+#include "databases/db_team.h"
+#include "databases/track/track_elevation.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
-#include "databases/track/track_elevation.h"
-#include "databases/db_driver.h"
-#include "databases/db_team.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "game/g_race_entry.h"
@@ -28,8 +28,8 @@
 #include "host/host_window.h"
 #include "platform/files/files.h"
 #include "platform/input/input_events.h"
-#include "platform/maths/random.h"
 #include "platform/log.h"
+#include "platform/maths/random.h"
 #include "platform/memory.h"
 #include "platform/shell.h"
 #include "platform/timers.h"
@@ -89,7 +89,8 @@ void poll_harness_input()
             }
         }
         if (session->draw) {
-            host_gpu_read_frame(harness.last_frame.pixels, harness.last_frame.width, harness.last_frame.height);
+            host_gpu_read_frame(harness.last_frame.pixels, harness.last_frame.width,
+                                harness.last_frame.height);
         }
         set_exit_to_front_end();
     }
@@ -139,7 +140,8 @@ bool start_harness_game(const t_harness_options& options)
     harness = t_harness_state{};
     harness.options = options;
     const char* temp = std::getenv("KVR_TEST_TEMP");
-    harness.folder = std::string(temp != nullptr ? temp : "/tmp") + "/harness-game-" + std::to_string(getpid());
+    harness.folder =
+        std::string(temp != nullptr ? temp : "/tmp") + "/harness-game-" + std::to_string(getpid());
     make_game_folder(harness.folder);
     harness.previous_folder = fs::current_path().string();
     host_set_current_folder(harness.folder);
@@ -211,6 +213,7 @@ void run_harness_session(const t_harness_session& session)
             set_player_driver(player, get_driver_index(driver));
             set_player_team(player, player);
         }
+        set_player_camera_view(player, session.camera_view);
     }
     clear_race_weekend();
     setup_race_grid();
@@ -261,9 +264,10 @@ bool save_harness_frame_png(const t_harness_frame& frame, const std::string& pat
     }
     const std::string raw = path + ".rgba";
     std::ofstream(raw, std::ios::binary)
-        .write(reinterpret_cast<const char*>(frame.pixels.data()), static_cast<std::streamsize>(frame.pixels.size()));
-    const std::string command = "convert -size " + std::to_string(frame.width) + "x" + std::to_string(frame.height) +
-                                " -depth 8 rgba:" + raw + " " + path;
+        .write(reinterpret_cast<const char*>(frame.pixels.data()),
+               static_cast<std::streamsize>(frame.pixels.size()));
+    const std::string command = "convert -size " + std::to_string(frame.width) + "x" +
+                                std::to_string(frame.height) + " -depth 8 rgba:" + raw + " " + path;
     const bool saved = std::system(command.c_str()) == 0;
     fs::remove(raw);
     return saved;

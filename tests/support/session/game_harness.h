@@ -17,17 +17,18 @@ struct t_harness_session {
     int32_t track = 0;    // track index 0..11
     int32_t weather = 0;  // t_weather
     int32_t human_players = 1;
+    int32_t camera_view = 0;   // the players' camera sub-type: 0 chase, 1 cockpit
     int32_t session_type = 2;  // 0 practice, 1 qualifying, 2 race
-    int32_t frames = 1;   // displayed frames before the session is left
-    bool draw = true;     // false: the frames run the simulation only and present nothing drawn
+    int32_t frames = 1;        // displayed frames before the session is left
+    bool draw = true;          // false: the frames run the simulation only and present nothing drawn
     std::vector<t_scripted_key> keys;
     std::string screenshot;  // a PNG of the last frame, when not empty
 };
 
 struct t_harness_counts {
-    int32_t live_blocks;      // of the guarded memory manager
-    int32_t entity_handles;   // in use
-    int32_t device_objects;   // textures, depth buffers and buffers
+    int32_t live_blocks;     // of the guarded memory manager
+    int32_t entity_handles;  // in use
+    int32_t device_objects;  // textures, depth buffers and buffers
     int32_t elevation_caches;
 };
 

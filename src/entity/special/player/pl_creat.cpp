@@ -82,7 +82,8 @@ template <t_entity* t_entity_links::*field> t_entity* get_link(t_entity* entity,
     return player_record(entity).links[static_cast<std::size_t>(member_slot(list_type))].*field;
 }
 
-template <t_entity* t_entity_links::*field> void set_link(t_entity* entity, t_list_type list_type, t_entity* link)
+template <t_entity* t_entity_links::*field>
+void set_link(t_entity* entity, t_list_type list_type, t_entity* link)
 {
     player_record(entity).links[static_cast<std::size_t>(member_slot(list_type))].*field = link;
 }
