@@ -235,6 +235,12 @@ void play_intro_movies()
     }
 }
 
+// Last of the shutdown list, since everything the game starts registers after it.
+void log_game_shut_down()
+{
+    debug_log_printf("GAME: Shut down");
+}
+
 void quit_console_command(const char* /*arguments*/)
 {
     set_exit_to_front_end();
@@ -366,6 +372,7 @@ void shutdown_game()
 void game_startup(int32_t argument_count, char** arguments)
 {
     init_debug_log(1);
+    register_shutdown_function(log_game_shut_down);
     set_language_index(read_game_language());
     startup_settings = DEFAULT_STARTUP_SETTINGS;
     if (read_setbench_ini(startup_settings) == 0) {
@@ -395,7 +402,6 @@ void game_startup(int32_t argument_count, char** arguments)
     init_music();
     set_current_screen(nullptr);
     start_game();
-    register_shutdown_function(shutdown_game);
     debug_log_printf("GAME: Started %dx%d %s", startup_settings.width, startup_settings.height,
                      startup_settings.full_screen != 0 ? "full screen" : "window");
     return_to_front_end();
@@ -403,5 +409,6 @@ void game_startup(int32_t argument_count, char** arguments)
     run_ui_loop();
     run_flags.quitting = 1;
     leave_front_end();
+    shutdown_game();
     exit_game_thread();
 }

@@ -41,7 +41,7 @@ void create_ui_fonts();
 // Every subsystem that the front end and the races use, in its order; config.cfg runs last but
 // one, once every console variable exists.
 void start_game();
-// Releases what start_game made; registered as a shutdown function once the game has started.
+// Releases what start_game made, on the game thread; nothing before start_game.
 void shutdown_game();
 
 // Runs the game on the game thread; ends the program through exit_game_thread.
