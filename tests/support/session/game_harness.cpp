@@ -267,7 +267,8 @@ bool save_harness_frame_png(const t_harness_frame& frame, const std::string& pat
         .write(reinterpret_cast<const char*>(frame.pixels.data()),
                static_cast<std::streamsize>(frame.pixels.size()));
     const std::string command = "convert -size " + std::to_string(frame.width) + "x" +
-                                std::to_string(frame.height) + " -depth 8 rgba:" + raw + " " + path;
+                                std::to_string(frame.height) + " -depth 8 rgba:" + raw + " -alpha off " +
+                                path;
     const bool saved = std::system(command.c_str()) == 0;
     fs::remove(raw);
     return saved;
