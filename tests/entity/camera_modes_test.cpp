@@ -243,6 +243,29 @@ TEST_F(camera_modes_test, the_track_view_takes_the_front_ends_camera)
     EXPECT_EQ(get_entity_float(camera, FLOAT_TYPE_CAMERA_FOV_ANGLE), 65.0f);
 }
 
+TEST(camera_head_offset, the_head_moves_the_eye_along_the_cars_axes_by_a_few_centimetres)
+{
+    struct t_case {
+        float heading;         // radians
+        t_vector3 head_point;  // world axes
+        t_vector3 expected;    // car axes
+    };
+    const t_case cases[] = {
+        {0.0f, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},             // at rest
+        {1.5707964f, {0.02f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.02f}},     // facing +x: forward
+        {1.5707964f, {0.0f, -0.99f, 0.04f}, {-0.04f, 0.01f, 0.0f}},  // +z against the side axis
+        {0.0f, {0.3f, -0.1f, -0.3f}, {0.05f, 0.03f, -0.1f}},         // held to the limits
+    };
+    for (const t_case& c : cases) {
+        t_matrix attitude;
+        matrix_from_angles(attitude, c.heading, 0.0f, 0.0f);
+        t_vector3 offset = get_cockpit_head_offset(attitude, c.head_point);
+        EXPECT_NEAR(offset.x, c.expected.x, 1e-5f) << c.heading;
+        EXPECT_NEAR(offset.y, c.expected.y, 1e-5f) << c.heading;
+        EXPECT_NEAR(offset.z, c.expected.z, 1e-5f) << c.heading;
+    }
+}
+
 TEST_F(camera_modes_test, the_pit_view_stands_by_the_players_car_at_its_garage_while_it_is_in_the_pits)
 {
     // A straight pit line along +z whose normal at every garage is (1, 0, 0).
