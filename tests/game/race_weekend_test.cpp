@@ -163,3 +163,16 @@ TEST_F(race_weekend_test, a_loaded_record_with_counts_beyond_a_category_classifi
     }
     EXPECT_LT(last_place, WEEKEND_CATEGORY_COUNT * WEEKEND_CATEGORY_CAPACITY);
 }
+
+TEST_F(race_weekend_test, the_next_unlocked_track_walks_one_cycle_at_most)
+{
+    for (int32_t track = 0; track < 12; ++track) {
+        get_track(track)->unlocked = 0;
+    }
+    EXPECT_EQ(next_unlocked_track(-1, +1), -1);
+    EXPECT_EQ(next_unlocked_track(4, -1), -1);
+    get_track(7)->unlocked = 1;
+    EXPECT_EQ(next_unlocked_track(-1, +1), 7);
+    EXPECT_EQ(next_unlocked_track(0, -1), 7);
+    EXPECT_EQ(next_unlocked_track(7, +1), 7);  // the whole way round
+}
