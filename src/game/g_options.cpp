@@ -438,6 +438,21 @@ bool player_slot_valid(const t_player_slot& slot)
            within(slot.previous_team_id, NO_TEAM_ID, TEAM_SLOT_COUNT - 1);
 }
 
+// Names compared as texts: what follows a name's end in its 256 bytes is no part of it.
+bool same_device_names(const t_input_devices& a, const t_input_devices& b)
+{
+    for (int32_t device = 0; device < INPUT_DEVICE_NAME_COUNT; ++device) {
+        const char* first = a.names[device];
+        const char* second = b.names[device];
+        const std::string_view first_name(first, strnlen(first, INPUT_DEVICE_NAME_BYTES));
+        const std::string_view second_name(second, strnlen(second, INPUT_DEVICE_NAME_BYTES));
+        if (first_name != second_name) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int32_t pack_block(t_bit_pack_buffer* buffer, const void* block, int32_t bytes)
 {
     if (buffer != nullptr) {
@@ -1240,7 +1255,7 @@ int32_t unpack_view_options(t_bit_pack_buffer* buffer)
     unpack_bytes(buffer, saved.names, sizeof(saved.names));
     unpack_bytes(buffer, saved.choices, sizeof(saved.choices));
     // Choices made with other devices attached would point at the wrong device.
-    if (std::memcmp(saved.names, game_options.devices.names, sizeof(saved.names)) == 0) {
+    if (same_device_names(saved, game_options.devices)) {
         for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
             game_options.devices.choices[player].device_index = saved.choices[player].device_index;
         }

@@ -274,3 +274,23 @@ TEST_F(game_options_test, loaded_blocks_with_values_out_of_range_are_rejected_wh
     EXPECT_EQ(unpack_block(loud, unpack_settings_options), -1);
     EXPECT_FLOAT_EQ(get_menu_music_volume(), 0.7f);
 }
+
+TEST_F(game_options_test, device_choices_load_only_with_the_same_devices_attached)
+{
+    std::memset(get_input_device_name(0), 0, INPUT_DEVICE_NAME_BYTES);
+    std::strcpy(get_input_device_name(0), "Wheel");
+    get_player_input_device_choice(1).device_index = 0;
+    std::vector<uint8_t> views = packed_block(pack_view_options);
+    constexpr std::size_t NAMES = 32;  // after the two view records
+    constexpr std::size_t CHOICES = NAMES + 16 * 256;
+    put_value(views, CHOICES + 20, int32_t{3});  // player 1 chose device 3
+    // What follows a name's end is no part of it.
+    std::memcpy(views.data() + NAMES + 6, "old tail", 8);
+    ASSERT_EQ(unpack_block(views, unpack_view_options), 4168);
+    EXPECT_EQ(get_player_input_device_choice(1).device_index, 3);
+
+    put_value(views, CHOICES + 20, int32_t{5});
+    std::memcpy(views.data() + NAMES, "Pad", 4);  // another device attached when it was saved
+    ASSERT_EQ(unpack_block(views, unpack_view_options), 4168);
+    EXPECT_EQ(get_player_input_device_choice(1).device_index, 3);
+}
