@@ -18,6 +18,7 @@
 #include "shader_build.h"
 #include "sounds/sound_synth.h"
 #include "sounds/wav_writer.h"
+#include "tracks/track_build.h"
 
 namespace fs = std::filesystem;
 
@@ -75,11 +76,15 @@ int build_sounds(const fs::path& content, const fs::path& game, fs::file_time_ty
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--track-maps") {
+        return write_track_maps(argv[2], argv[3]) == 0 ? 0 : 1;
+    }
     if (argc == 4 && std::string(argv[1]) == "--preview-cars") {
         return preview_cars(argv[2], argv[3]) == 0 ? 0 : 1;
     }
     if (argc != 3) {
         std::fprintf(stderr, "usage: kvr_builder CONTENT_FOLDER GAME_FOLDER\n"
+                             "       kvr_builder --track-maps CONTENT_FOLDER MAP_FOLDER\n"
                              "       kvr_builder --preview-cars CONTENT_FOLDER PICTURE_FOLDER\n");
         return 2;
     }
@@ -94,6 +99,7 @@ int main(int argc, char** argv)
     failures += build_car_databases(content, game, newest_builder);
     failures += build_shaders(content, game);
     failures += build_data_files(content, game, newest_builder);
+    failures += build_tracks(content, game, newest_builder);
     failures += build_language_files(content, game, newest_builder);
     if (!build_pictures(argv[1], argv[2])) {
         ++failures;

@@ -77,7 +77,8 @@ struct t_driver_record {
     std::array<float, DRIVER_EMOTION_COUNT> emotions;
     uint8_t age;
     uint8_t career_flag;
-    std::array<std::array<int32_t, 2>, DRIVER_COUNT> relationships;  // one pair per other driver
+    // One pair per other driver, each value in -1..1; 32-bit floats as saved.
+    std::array<std::array<float, 2>, DRIVER_COUNT> relationships;
     // The second run.
     int16_t score;  // the order of the race entry
     std::array<int16_t, DRIVER_LISTED_TEAM_COUNT> listed_teams;

@@ -105,3 +105,8 @@ int32_t find_challenge_entry(int32_t, int32_t team_id)
 {
     return team_id;
 }
+
+float get_challenge_car_modifier(int32_t)
+{
+    return 0.0f;
+}

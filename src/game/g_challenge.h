@@ -38,3 +38,6 @@ int32_t get_challenge_player_car_insert_type(int32_t event);
 // loaded yet, so no event has a pair.
 int32_t count_challenge_entries(int32_t event);
 int32_t find_challenge_entry(int32_t event, int32_t team_id);
+// How strong the event's computer cars are, 0 (the easy row) to 1 (the hard row); with the
+// entry tables not loaded, every event has 0.
+float get_challenge_car_modifier(int32_t event);

@@ -10,6 +10,7 @@
 namespace {
 
 std::array<t_hud_message, HUMAN_PLAYER_LIMIT> hud_messages;
+int32_t hud_race_state = HUD_RACE_STATE_LIGHTS_OFF;
 
 int32_t viewing_player_index(t_entity* entity)
 {
@@ -36,4 +37,19 @@ void set_player_hud_text(t_entity* entity, const char* text, float seconds)
 const t_hud_message& get_player_hud_message(int32_t player)
 {
     return hud_messages[static_cast<std::size_t>(player >= 0 && player < HUMAN_PLAYER_LIMIT ? player : 0)];
+}
+
+void set_hud_race_state(int32_t state)
+{
+    hud_race_state = state;
+}
+
+int32_t get_hud_race_state()
+{
+    return hud_race_state;
+}
+
+bool is_hud_start_go()
+{
+    return hud_race_state == HUD_RACE_STATE_GO;
 }

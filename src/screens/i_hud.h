@@ -14,6 +14,19 @@ struct t_hud_message {
     float seconds;  // left to show
 };
 
+// The start lights: three lights come on one by one before the start, then go.
+enum t_hud_race_state : int32_t {
+    HUD_RACE_STATE_LIGHTS_OFF = 0,
+    HUD_RACE_STATE_FIRST_LIGHT = 1,
+    HUD_RACE_STATE_SECOND_LIGHT = 2,
+    HUD_RACE_STATE_THIRD_LIGHT = 3,
+    HUD_RACE_STATE_GO = 4,
+};
+
+void set_hud_race_state(int32_t state);
+int32_t get_hud_race_state();
+bool is_hud_start_go();
+
 // Stores message 1 for the player whose camera views the entity (player 0 when the entity is
 // null or no player views it). Longer texts are cut.
 void set_player_hud_text(t_entity* entity, const char* text, float seconds);

@@ -38,7 +38,7 @@ int32_t level_count(const t_source_texture& texture)
 
 std::vector<uint8_t> draw_level_0(const t_source_texture& texture)
 {
-    if (!texture.pixels.empty()) {
+    if (texture.pixels.size() == static_cast<std::size_t>(texture.width) * texture.height * 4) {
         return texture.pixels;
     }
     std::vector<uint8_t> rgba(static_cast<std::size_t>(texture.width) * texture.height * 4);
@@ -80,7 +80,7 @@ std::vector<uint8_t> halve(const std::vector<uint8_t>& rgba, int32_t width, int3
 // Stored pixels: r, g, b (codes 1 and 5) or r, g, b, transparency; or DXT blocks whose alpha
 // is the opacity.
 void put_level(std::vector<uint8_t>& out, const t_source_texture& texture, const std::vector<uint8_t>& rgba,
-               int32_t width, int32_t height)
+               int32_t width, int32_t height, t_picture_dxt_fit fit)
 {
     if ((texture.flags & SOURCE_TEXTURE_UNCOMPRESSED) != 0) {
         const bool three = texture.code == CODE_OPAQUE || texture.code == CODE_OPAQUE_OLD;
@@ -93,8 +93,8 @@ void put_level(std::vector<uint8_t>& out, const t_source_texture& texture, const
         }
         return;
     }
-    const std::vector<uint8_t> blocks =
-        compress_picture_dxt(rgba, width, height, texture.code == CODE_ALPHA ? PICTURE_DXT3 : PICTURE_DXT1);
+    const std::vector<uint8_t> blocks = compress_picture_dxt(
+        rgba, width, height, texture.code == CODE_ALPHA ? PICTURE_DXT3 : PICTURE_DXT1, fit);
     out.insert(out.end(), blocks.begin(), blocks.end());
 }
 
@@ -235,16 +235,31 @@ std::vector<uint8_t> make_texture_file(const std::vector<t_source_texture>& text
                               static_cast<uint32_t>(texture.kept_value)}) {
             put_u32(out, word);
         }
-        std::vector<uint8_t> rgba = draw_level_0(texture);
-        int32_t width = texture.width;
-        int32_t height = texture.height;
-        for (int32_t level = 0; level < levels; ++level) {
-            put_level(out, texture, rgba, width, height);
-            if (level + 1 < levels) {
-                rgba = halve(rgba, width, height);
-                width /= 2;
-                height /= 2;
-            }
+        if (texture.levels) {
+            out.insert(out.end(), texture.levels->begin(), texture.levels->end());
+        } else {
+            const std::vector<uint8_t> stored = encode_texture_levels(texture, draw_level_0(texture));
+            out.insert(out.end(), stored.begin(), stored.end());
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> encode_texture_levels(const t_source_texture& texture, std::span<const uint8_t> rgba,
+                                           bool quick)
+{
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> level_pixels(rgba.begin(), rgba.end());
+    int32_t width = texture.width;
+    int32_t height = texture.height;
+    const int32_t levels = level_count(texture);
+    for (int32_t level = 0; level < levels; ++level) {
+        put_level(out, texture, level_pixels, width, height,
+                  quick ? PICTURE_DXT_QUICK_FIT : PICTURE_DXT_BEST_FIT);
+        if (level + 1 < levels) {
+            level_pixels = halve(level_pixels, width, height);
+            width /= 2;
+            height /= 2;
         }
     }
     return out;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ struct t_source_texture {
     uint32_t flags = 0;  // entry flags; the variant count and set id are put in by the writer
     int32_t variants = 0;
     int32_t set_id = 0;
+    // Drawn textures: their stored levels, made once by encode_texture_levels and shared by every
+    // file that holds the texture. When set, the image fields below are not used.
+    std::shared_ptr<const std::vector<uint8_t>> levels;
     int32_t kept_value = 0;
     int32_t cell = 0;                            // pixels of a checker square; 0 for one colour
     int32_t border = 0;                          // pixels of a frame in colour_b; 0 for none
@@ -35,5 +40,11 @@ inline constexpr int32_t SOURCE_TEXTURE_MINIMUM_LEVEL_SIDE = 4;
 // False with a reason, naming the line, on a fault.
 bool parse_texture_source(const std::string& text, std::vector<t_source_texture>& textures,
                           std::string& error);
+
+// The stored levels of a texture whose level 0 is rgba (width x height straight red, green, blue,
+// alpha bytes): every level from the largest down to a side of 4, in the texture's code and flags.
+// quick: a faster, slightly coarser block fit, for textures made in bulk.
+std::vector<uint8_t> encode_texture_levels(const t_source_texture& texture, std::span<const uint8_t> rgba,
+                                           bool quick = false);
 
 std::vector<uint8_t> make_texture_file(const std::vector<t_source_texture>& textures);

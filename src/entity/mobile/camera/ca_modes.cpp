@@ -8,6 +8,7 @@
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/camera/ca_record.h"
 #include "entity/mobile/camera/ca_tv.h"
+#include "entity/mobile/vehicle/car/cr_states.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"

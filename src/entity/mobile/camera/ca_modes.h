@@ -38,6 +38,3 @@ void look_back_camera_key(t_input_event& event);
 void reset_camera_key(t_input_event& event);
 void change_camera_view_key(t_input_event& event);
 void change_camera_view_when_stopped_key(t_input_event& event);
-
-// True for the car race states of the pit: 1 and 3 to 7.
-bool is_pit_race_state(int32_t state);

@@ -117,11 +117,6 @@ void keep_above_ground(t_entity* camera)
 
 }  // namespace
 
-bool is_pit_race_state(int32_t state)
-{
-    return state == 1 || (state >= 3 && state <= 7);
-}
-
 void place_camera_at_offset(t_entity* camera, float x, float y, float z, float heading, float pitch,
                             float roll)
 {
