@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/g_options.h"
+#include "game/g_replay.h"
 #include "game/g_timeaccl.h"
 #include "host/host_clock.h"
 #include "physics/ph_world.h"
@@ -127,4 +128,19 @@ TEST_F(frame_timing_test, a_frame_is_held_for_exactly_its_rows_frame_time)
         EXPECT_GE(read_timer(), frame_timing.frame_start);
     }
     host_set_clock_source(nullptr);
+}
+
+TEST_F(frame_timing_test, a_replay_at_the_end_of_its_frames_stays_paused)
+{
+    set_replay_mode(REPLAY_MODE_PLAYING);
+    frame_timer.frame_time = 1.0f / 60.0f;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        frame_time_begin();
+        EXPECT_EQ(get_frame_rate_row(), PAUSED_FRAME_RATE_ROW) << "frame " << frame;
+        EXPECT_EQ(get_frame_dt(), 0.0f);
+        EXPECT_EQ(get_steps_this_frame(), 0);
+    }
+    EXPECT_EQ(replay_end_reached(), 1);
+    EXPECT_EQ(get_replay_mode(), REPLAY_MODE_PLAYING);
+    set_replay_mode(REPLAY_MODE_IDLE);
 }
