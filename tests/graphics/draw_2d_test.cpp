@@ -112,15 +112,16 @@ void draw_tiled_picture(const t_tiled_picture& picture, float left, float top, f
     const float step_x = (scale_x_to_display(right) - 0.5f - x0) / static_cast<float>(picture.width) * TILE;
     const float step_y = (scale_y_to_display(bottom) - 0.5f - y0) / static_cast<float>(picture.height) * TILE;
     const uint32_t filter = display_is_not_640_wide() != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT;
-    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_U, HOST_ADDRESS_CLAMP);
-    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_V, HOST_ADDRESS_CLAMP);
-    set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER, filter);
-    set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER, filter);
     for (int32_t row = 0; row < picture.rows; ++row) {
         for (int32_t column = 0; column < picture.columns; ++column) {
             const float u = std::min(1.0f, (static_cast<float>(picture.width) - column * TILE) / TILE);
             const float v = std::min(1.0f, (static_cast<float>(picture.height) - row * TILE) / TILE);
+            // After the bind, which sets the sampling of the tile screen's flags.
             set_flat_textured_mode(picture.tiles[static_cast<std::size_t>(row * picture.columns + column)]);
+            set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_U, HOST_ADDRESS_CLAMP);
+            set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_V, HOST_ADDRESS_CLAMP);
+            set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER, filter);
+            set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER, filter);
             const float x = x0 + step_x * column;
             const float y = y0 + step_y * row;
             t_polygon_node nodes[4] = {};

@@ -11,6 +11,7 @@
 
 #include "device_fixture.h"
 #include "graphics/device/device.h"
+#include "graphics/device/render_state.h"
 #include "graphics/device/screens.h"
 #include "graphics/device/texture_formats.h"
 #include "graphics/device/vertex_batches.h"
@@ -126,7 +127,7 @@ TEST_F(t_texture_test, KernedTextIsDrawnAndMeasured)
     EXPECT_EQ(get_text_width(u"AB\nCD"), get_text_width(u"AB"));
     // An unknown character measures as the white square.
     EXPECT_EQ(get_text_width(u"\u4E00"), get_text_width(u"\u25A1"));
-    EXPECT_FLOAT_EQ(get_font_height(), static_cast<float>(get_font_record(1)->cell_height));
+    EXPECT_EQ(get_font_height(), static_cast<float>(get_font_record(1)->cell_height));  // exactly
 
     ASSERT_EQ(begin_device_scene(), 1);
     set_text_colour(OPAQUE_WHITE);
@@ -243,6 +244,48 @@ TEST(texture_fonts, DamagedFilesNameTheFile)
     remove_test_folder(folder);
 }
 
+// A font of its own without the white square: what it lacks is neither drawn nor measured.
+TEST_F(t_texture_test, AFontWithoutTheSquareSkipsWhatItLacks)
+{
+    OPEN_DEVICE_OR_SKIP();
+    start();
+    auto put = [](std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    };
+    std::vector<uint8_t> index(168, 0);
+    std::memcpy(index.data(), "Tiny", 5);
+    put(index, 128, 2);  // glyphs
+    put(index, 132, 5);  // cell width
+    put(index, 136, 5);  // cell height
+    put(index, 140, 4);  // requested height
+    const float weight = 0.4f;
+    std::memcpy(index.data() + 156, &weight, sizeof weight);
+    std::vector<uint8_t> data;
+    for (const std::array<int32_t, 6>& glyph :
+         {std::array<int32_t, 6>{'A', 4, 4, 0, 4, 1}, std::array<int32_t, 6>{' ', 2, 2, 0, 3, 0}}) {
+        const size_t at = data.size();
+        data.resize(at + 24);
+        for (size_t i = 0; i < glyph.size(); ++i) {
+            put(data, at + i * 4, glyph[i]);
+        }
+        if (glyph[0] != ' ') {
+            data.insert(data.end(), 16, 255);
+        }
+    }
+    write_bytes("fonts/fontbase.dat", index);
+    write_bytes("fonts/fontdata.dat", data);
+    init_font_system(1);
+    load_font(0, "tiny", 0, 4, weight, 0);
+    set_font(0);
+    EXPECT_EQ(get_text_width(u"A"), 5.0f);
+    EXPECT_EQ(get_text_width(u"A\u4E00A"), 10.0f);
+    ASSERT_EQ(begin_device_scene(), 1);
+    EXPECT_EQ(draw_text(u"A\u4E00 A", 10.0f, 10.0f, TEXT_STYLE_PLAIN), 13.0f);
+    end_device_scene();
+    read_frame();
+    EXPECT_TRUE(pixel_near(pixel(11, 11), 255, 255, 255, 8));
+}
+
 TEST_F(t_texture_test, PictureAndDxgDrawTheSame)
 {
     OPEN_DEVICE_OR_SKIP();
@@ -294,6 +337,61 @@ TEST_F(t_texture_test, PictureAndDxgDrawTheSame)
             continue;  // the stripe
         }
         for (int32_t x : {240 + 127, 240 + 128, 240 + 255, 240 + 256, 240 + 383, 240 + 384}) {
+            EXPECT_GT(pixel(x, y).red + pixel(x, y).green + pixel(x, y).blue, 100) << x << ", " << y;
+        }
+    }
+}
+
+// Off the layout's own size pictures and text sample linearly, and tiles clamp at their edges,
+// whatever the sampling flags of the screens they bind.
+TEST_F(t_texture_test, ScaledPicturesAndTextSampleLinearly)
+{
+    constexpr int32_t SCALED_WIDTH = 1024;
+    constexpr int32_t SCALED_HEIGHT = 768;
+    if (!open_device(SCALED_WIDTH, SCALED_HEIGHT)) {
+        GTEST_SKIP() << "no display with OpenGL 3.3";
+    }
+    init_texture_system();
+    set_clip_rectangle(0.0f, 0.0f, SCALED_WIDTH - 1.0f, SCALED_HEIGHT - 1.0f);
+    host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, 0xFF000000U, 1.0f);
+    const t_device_capabilities real = graphics_state.caps;
+    graphics_state.caps.dxt_textures = 0;  // the picture itself, in 64-pixel tiles
+    graphics_state.caps.max_texture_width = 64;
+    graphics_state.caps.max_texture_height = 64;
+    set_texture_graphic_groups(1);
+    t_texture_graphic* picture = keep(load_texture_graphic_file("graphics\\tile_test.psd", 1, 1));
+    graphics_state.caps = real;
+    ASSERT_NE(picture, nullptr);
+    ASSERT_GT(picture->tile_count, 1);
+    init_font_system(2);
+    load_font(0, "Tahoma", 0, 20, 1.0f, 0);
+    set_font(0);
+
+    ASSERT_EQ(begin_device_scene(), 1);
+    float width = 0.0f;
+    float height = 0.0f;
+    get_texture_graphic_size_float(picture, width, height);
+    draw_texture_graphic(0.0f, 0.0f, width, height, picture, OPAQUE_WHITE);
+    EXPECT_EQ(get_cached_texture_stage_state(0, HOST_STAGE_ADDRESS_U), HOST_ADDRESS_CLAMP);
+    EXPECT_EQ(get_cached_texture_stage_state(0, HOST_STAGE_ADDRESS_V), HOST_ADDRESS_CLAMP);
+    EXPECT_EQ(get_cached_texture_stage_state(0, HOST_STAGE_MIN_FILTER), HOST_FILTER_LINEAR);
+    EXPECT_EQ(get_cached_texture_stage_state(0, HOST_STAGE_MAG_FILTER), HOST_FILTER_LINEAR);
+    set_text_colour(OPAQUE_WHITE);
+    draw_text(u"Scaled", 20.0f, 300.0f, TEXT_STYLE_PLAIN);
+    EXPECT_EQ(get_cached_texture_stage_state(0, HOST_STAGE_MIN_FILTER), HOST_FILTER_LINEAR);
+    EXPECT_EQ(get_cached_texture_stage_state(0, HOST_STAGE_MAG_FILTER), HOST_FILTER_LINEAR);
+    end_device_scene();
+    read_frame("texture_graphics_scaled");
+    // The bands at 1.6 times their size, and no dark line where the 64-pixel tiles meet.
+    for (const t_band& band : BANDS) {
+        const auto x = static_cast<int32_t>(static_cast<float>(band.x) * 1.6f);
+        EXPECT_TRUE(pixel_near(pixel(x, 30), band.red, band.green, band.blue, 8)) << band.x;
+    }
+    for (int32_t y = 4; y < 190; y += 5) {
+        if (y >= 94 && y <= 106) {
+            continue;  // the stripe
+        }
+        for (int32_t x : {101, 102, 103, 204, 205, 206}) {
             EXPECT_GT(pixel(x, y).red + pixel(x, y).green + pixel(x, y).blue, 100) << x << ", " << y;
         }
     }

@@ -401,7 +401,7 @@ bool ends_text(char16_t character)
     return character == 0 || character == u'\n' || character == u'\t';
 }
 
-void set_text_states(float angle)
+void set_text_states()
 {
     set_render_state_flushing(HOST_GPU_BLEND, 1);
     set_render_state_flushing(HOST_GPU_BLEND_SOURCE, HOST_BLEND_SOURCE_ALPHA);
@@ -410,19 +410,29 @@ void set_text_states(float angle)
     set_render_state_flushing(HOST_GPU_ALPHA_TEST, 0);
     set_render_state_flushing(HOST_GPU_ALPHA_REFERENCE, TEXT_ALPHA_REFERENCE);
     set_render_state_flushing(HOST_GPU_ALPHA_FUNCTION, HOST_COMPARE_GREATER_EQUAL);
-    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_U, HOST_ADDRESS_WRAP);
-    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_V, HOST_ADDRESS_WRAP);
     // The glyphs' coverage is their texture alpha, tinted by the vertex colour's.
     set_texture_stage_state_flushing(0, HOST_STAGE_ALPHA_OPERATION, HOST_STAGE_MODULATE);
     set_texture_stage_state_flushing(0, HOST_STAGE_ALPHA_ARGUMENT_1, HOST_ARGUMENT_TEXTURE);
     set_texture_stage_state_flushing(0, HOST_STAGE_ALPHA_ARGUMENT_2, HOST_ARGUMENT_DIFFUSE);
-    const bool unscaled = display_width == LAYOUT_WIDTH_PIXELS && display_height == LAYOUT_HEIGHT_PIXELS;
-    const bool square =
-        std::fabs(std::cos(angle)) >= RIGHT_ANGLE_COSINE || std::fabs(std::sin(angle)) >= RIGHT_ANGLE_COSINE;
-    const uint32_t filter = unscaled && square ? HOST_FILTER_POINT : HOST_FILTER_LINEAR;
+}
+
+// Point sampling only where glyph texels meet display pixels one to one. Binding a page sets
+// the sampling of its screen's flags, so this follows every bind.
+void set_glyph_sampling(uint32_t filter)
+{
+    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_U, HOST_ADDRESS_WRAP);
+    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_V, HOST_ADDRESS_WRAP);
     set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER, filter);
     set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER, filter);
     set_texture_stage_state_flushing(0, HOST_STAGE_MIP_FILTER, HOST_FILTER_NONE);
+}
+
+uint32_t glyph_filter(float angle)
+{
+    const bool unscaled = display_width == LAYOUT_WIDTH_PIXELS && display_height == LAYOUT_HEIGHT_PIXELS;
+    const bool square =
+        std::fabs(std::cos(angle)) >= RIGHT_ANGLE_COSINE || std::fabs(std::sin(angle)) >= RIGHT_ANGLE_COSINE;
+    return unscaled && square ? HOST_FILTER_POINT : HOST_FILTER_LINEAR;
 }
 
 struct t_glyph_quad {
@@ -597,7 +607,9 @@ float draw_text_at_pixel(const char16_t* text, float x, float y, int32_t style, 
     const auto emboss_alpha = static_cast<uint32_t>(static_cast<float>(text_alpha) * EMBOSS_ALPHA);
     const uint32_t highlight = with_alpha(COLOUR_WHITE, emboss_alpha);
     const uint32_t shade = with_alpha(COLOUR_BLACK, emboss_alpha);
-    set_text_states(angle);
+    set_text_states();
+    const uint32_t filter = glyph_filter(angle);
+    set_glyph_sampling(filter);
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const float shadow_offset = scale_y_to_display(SHADOW_OFFSET * static_cast<float>(font->height));
@@ -623,6 +635,7 @@ float draw_text_at_pixel(const char16_t* text, float x, float y, int32_t style, 
         quad.x[3] = quad.x[0] + h * s;
         quad.y[3] = quad.y[0] + h * c;
         set_gouraud_textured_mode(font->textures[glyph->texture_index]);
+        set_glyph_sampling(filter);
         if (style == TEXT_STYLE_SHADOW) {
             draw_glyph_quad(quad, *glyph, shadow_offset, shadow_offset, shadow);
         } else if (style == TEXT_STYLE_EMBOSSED) {
@@ -716,8 +729,12 @@ float get_font_height()
     if (text_state.current == nullptr) {
         return 0.0f;
     }
-    return static_cast<float>(text_state.current->cell_height) * static_cast<float>(display_height) *
-           (1.0f / LAYOUT_HEIGHT);
+    const auto cell_height = static_cast<float>(text_state.current->cell_height);
+    // Unscaled heights stay exact: the product with 1/480 is not.
+    if (display_height == LAYOUT_HEIGHT_PIXELS) {
+        return cell_height;
+    }
+    return cell_height * static_cast<float>(display_height) * (1.0f / LAYOUT_HEIGHT);
 }
 
 float get_font_height_fraction()

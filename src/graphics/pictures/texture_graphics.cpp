@@ -355,6 +355,17 @@ void build_tiles_from_dxg(t_texture_graphic* graphic, std::span<const uint8_t> d
     }
 }
 
+// Clamped, so that no tile shows its opposite edge; linear wherever the layout is scaled.
+void set_tile_sampling()
+{
+    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_U, HOST_ADDRESS_CLAMP);
+    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_V, HOST_ADDRESS_CLAMP);
+    const uint32_t filter = display_is_not_640_wide() != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT;
+    set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER, filter);
+    set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER, filter);
+    set_texture_stage_state_flushing(0, HOST_STAGE_MIP_FILTER, HOST_FILTER_NONE);
+}
+
 void build_tiles(t_texture_graphic* graphic, std::span<const uint8_t> data)
 {
     if (graphic->pre_converted != 0) {
@@ -591,18 +602,14 @@ void draw_texture_graphic_ex(float x0, float y0, float x1, float y1, uint32_t co
         set_render_state_flushing(HOST_GPU_ALPHA_REFERENCE, reference);
         set_render_state_flushing(HOST_GPU_ALPHA_FUNCTION, compare);
     }
-    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_U, HOST_ADDRESS_CLAMP);
-    set_texture_stage_state_flushing(0, HOST_STAGE_ADDRESS_V, HOST_ADDRESS_CLAMP);
-    const uint32_t filter = display_is_not_640_wide() != 0 ? HOST_FILTER_LINEAR : HOST_FILTER_POINT;
-    set_texture_stage_state_flushing(0, HOST_STAGE_MIN_FILTER, filter);
-    set_texture_stage_state_flushing(0, HOST_STAGE_MAG_FILTER, filter);
-    set_texture_stage_state_flushing(0, HOST_STAGE_MIP_FILTER, HOST_FILTER_NONE);
     float y = y0;
     for (int32_t row = 0; row < graphic->rows; ++row) {
         float x = x0;
         for (int32_t column = 0; column < graphic->columns; ++column) {
             const t_texture_tile& tile = graphic->tiles[row * graphic->columns + column];
             set_flat_textured_mode(tile.screen);
+            // Binding a tile sets the sampling of its screen's flags, which tiles leave clear.
+            set_tile_sampling();
             // The flat mode modulates alpha too; the alpha test takes texture times diffuse.
             const float right = x + step_x * tile.u_scale;
             const float bottom = y + step_y * tile.v_scale;
