@@ -40,8 +40,9 @@ int32_t play_frame_rate_row()
 
 void stop_replay_playback()
 {
+    // The mode stays at playing until the session ends, so that each later frame reads the end
+    // again and the game stays paused on the replay's last frame.
     state.end_reached = 1;
-    state.mode = REPLAY_MODE_IDLE;
 }
 
 int32_t replay_end_reached()

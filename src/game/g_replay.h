@@ -16,7 +16,7 @@ void set_replay_mode(int32_t mode);
 // once playback has ended or failed.
 void record_frame_rate_row(int32_t row);
 int32_t play_frame_rate_row();
-// Ends playback at the end of the recorded events.
+// Marks the end of the recorded events; the mode stays at playing until the session ends.
 void stop_replay_playback();
 // The flag that a recorded replay can be viewed.
 int32_t replay_available();
