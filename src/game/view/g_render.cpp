@@ -76,14 +76,21 @@ float display_height_f()
     return static_cast<float>(get_screen_height(nullptr));
 }
 
+// The view's far edge is exclusive: the trim only keeps a fractional edge from reaching into the
+// next pixel, and a whole edge keeps its last row or column (truncating it left a seam of clear
+// colour at the display's edge and between the halves of a split view).
+int32_t trimmed_viewport_edge(float edge)
+{
+    return static_cast<int32_t>(std::ceil(edge - VIEWPORT_TRIM));
+}
+
 // Clip range, viewport, projection and camera of the record, made current.
 void apply_view(t_view_record& record, int32_t method)
 {
     t_3d_view* view = race_view.view;
     set_3d_view_clip_range(view, RACE_FAR_CLIP, record.near_clip, 1.0f, 0.0f);
     set_3d_view_viewport(view, static_cast<int32_t>(record.x0), static_cast<int32_t>(record.y0),
-                         static_cast<int32_t>(record.x1 - VIEWPORT_TRIM),
-                         static_cast<int32_t>(record.y1 - VIEWPORT_TRIM));
+                         trimmed_viewport_edge(record.x1), trimmed_viewport_edge(record.y1));
     set_3d_view_centre(view, (record.x0 + record.x1) * 0.5f, (record.y0 + record.y1) * 0.5f);
     set_3d_view_projection(view, record.x1 - record.x0, record.y1 - record.y0, record.horizontal_angle,
                            record.vertical_angle, method);
@@ -294,13 +301,13 @@ void draw_track_pass(t_view_record& record, int32_t player, int32_t slot)
     if (!begin_view_pass(record, slot, APPROXIMATION_FIELD_OF_VIEW, false, false)) {
         return;
     }
+    // The track's cells are gathered around what the view is about, so a far camera still sees
+    // the road under the car it watches.
     const t_vector3 focus{record.focus.x, record.focus.y, record.focus.z};
-    const t_vector3 eye = get_matrix_row(record.camera, 3);
     const int32_t room = SCENE_SECTOR_CAPACITY - render.scene_next;
-    const int32_t count =
-        room > 0
-            ? gather_visible_track_sectors(record.detail, eye, render.scene_sectors + render.scene_next, room)
-            : 0;
+    const int32_t count = room > 0 ? gather_visible_track_sectors(
+                                         record.detail, focus, render.scene_sectors + render.scene_next, room)
+                                   : 0;
     record.scene_start = render.scene_next;
     record.scene_count = count;
     render.scene_next += count;
