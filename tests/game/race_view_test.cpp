@@ -769,6 +769,28 @@ TEST_F(race_view_test, with_view_textures_the_cockpit_camera_draws_the_cockpit_o
     EXPECT_GT(painted, 20);
 }
 
+TEST_F(race_view_test, releasing_the_car_objects_frees_what_the_frames_made)
+{
+    // What a release frees with no frame drawn since the last one, and after a frame: the
+    // second also frees the sky domes the frame made for the track.
+    auto blocks_freed_by_release = [] {
+        const int32_t held = memory_statistics.live_blocks;
+        release_car_3d_objects();
+        const int32_t freed = held - memory_statistics.live_blocks;
+        init_console();
+        load_car_3d_objects();
+        return freed;
+    };
+    blocks_freed_by_release();
+    const int32_t without_frame = blocks_freed_by_release();
+    t_entity* car = add_car(24.0f, -80.0f, 0.0f);
+    add_player(car, {24.0f, 2.5f, -87.0f}, 0.0f, 0.0f, 1.0f);
+    prepare_race_scene();
+    draw_frame(nullptr);
+    ASSERT_NE(track_load_state.sky_dome, NO_3D_OBJECT);
+    EXPECT_GT(blocks_freed_by_release(), without_frame);
+}
+
 TEST_F(race_view_test, the_camera_position_file_round_trips)
 {
     t_entity* car = add_car(12.5f, -33.25f, 0.75f);

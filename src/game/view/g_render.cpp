@@ -119,18 +119,23 @@ template <typename F> void for_each_view_in_use(F&& body)
     }
 }
 
-void refresh_sky_instances()
+void destroy_sky_instances()
 {
-    if (render.sky_stamp == track_load_state.id_stamp &&
-        (render.sky != nullptr || render.mini_sky != nullptr)) {
-        return;
-    }
     for (t_3d_object** sky : {&render.sky, &render.mini_sky}) {
         if (*sky != nullptr) {
             destroy_3d_object(*sky);
             *sky = nullptr;
         }
     }
+}
+
+void refresh_sky_instances()
+{
+    if (render.sky_stamp == track_load_state.id_stamp &&
+        (render.sky != nullptr || render.mini_sky != nullptr)) {
+        return;
+    }
+    destroy_sky_instances();
     if (track_load_state.database == NO_3D_OBJECT) {
         return;
     }
@@ -344,6 +349,12 @@ t_view_detail_values get_view_detail_values(int32_t human_players, int32_t visua
 float near_clip_for_fov(float fov)
 {
     return std::tan(NEAR_HALF_ANGLE) / std::tan(fov * 0.5f);
+}
+
+void release_race_view_sky()
+{
+    destroy_sky_instances();
+    render.sky_stamp = 0;
 }
 
 float depth_value_at_distance(float near_clip, float far_clip, float distance)

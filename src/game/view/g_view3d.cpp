@@ -410,6 +410,7 @@ void load_car_3d_objects()
 
 void release_car_3d_objects()
 {
+    release_race_view_sky();
     release_tyre_mark_buffers();
     release_glow_sprite_resources();
     free_race_render_targets();
