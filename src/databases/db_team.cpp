@@ -64,6 +64,7 @@ void reset_team_slots(int32_t full)
     for (int32_t c = 0; c < TEAM_CATEGORY_COUNT; ++c) {
         t_team_category& category = state.categories[static_cast<std::size_t>(c)];
         category.driver_count = 0;
+        category.team_count = 0;  // a missing file leaves no team counted
         for (t_team_record& team : category.teams) {
             team.name = nullptr;
             team.manager_name = nullptr;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,18 @@ TEST_F(database_rules, missing_and_empty_files_leave_tables_clear)
     EXPECT_EQ(get_track(4)->race_lengths[2][1], 1);
     EXPECT_EQ(is_track_unlocked(4), 0);  // no name
     EXPECT_EQ(load_surface_database(), 0);
+}
+
+TEST_F(database_rules, a_reload_without_the_team_file_counts_no_teams)
+{
+    write_test_file("data/teams.dat", "CATEGORY 0\nNAME \"T\"\nNAME \"U\"\nEND\n");
+    load_game_databases(1, nullptr);
+    ASSERT_EQ(get_team_count(0), 2);
+    free_game_databases(0);
+    std::filesystem::remove("data/teams.dat");
+    load_game_databases(0, nullptr);
+    EXPECT_EQ(get_team_count(0), 0);
+    EXPECT_EQ(find_team_by_key(0), nullptr);
 }
 
 TEST_F(database_rules, engine_tyre_and_car_readings)

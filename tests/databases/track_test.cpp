@@ -347,6 +347,18 @@ TEST_F(track, the_last_hit_names_its_surface)
     destroy_elevation_cache(cache);
 }
 
+TEST_F(track, loading_a_track_reads_the_surface_values)
+{
+    write_test_file("data/surface.dat",
+                    "TYPE SURFACE_DIRT FRICTION 0.55 DRAG 0.8 A 0.01 B 3 C 0.02 D 0.7\nEND\n");
+    load_track("testtrack");
+    const t_surface_data* dirt = get_surface_data(SURFACE_DIRT);
+    EXPECT_EQ(dirt->type, SURFACE_DIRT);
+    EXPECT_FLOAT_EQ(dirt->friction, 0.55f);
+    EXPECT_FLOAT_EQ(dirt->drag, 0.8f);
+    EXPECT_FLOAT_EQ(dirt->cooling_factor, 0.7f);
+}
+
 TEST_F(track, caches_of_another_track_and_caches_left_alive_are_fatal)
 {
     load_track("testtrack");

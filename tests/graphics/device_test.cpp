@@ -7,6 +7,9 @@
 #include "graphics/device/device_wrappers.h"
 #include "graphics/device/render_state.h"
 #include "graphics/device/vertex_batches.h"
+#include "graphics/pictures/psd_image.h"
+#include "platform/memory.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -476,3 +479,29 @@ TEST_F(t_device_test, FewerCapabilitiesTurnOffTheirFeatures)
 }
 
 }  // namespace
+
+TEST_F(t_device_test, TheDisplaySavesAsAPictureOfItsFrame)
+{
+    OPEN_DEVICE_OR_SKIP(WIDTH, HEIGHT);
+    t_test_folder folder = make_test_folder("display_psd");
+    clear_frame(0xFF000000U);
+    ASSERT_EQ(begin_device_scene(), 1);
+    set_plain_state();
+    const t_corner square[4] = {{10, 10, 0, 0}, {50, 10, 0, 0}, {50, 50, 0, 0}, {10, 50, 0, 0}};
+    draw_screen_polygon(square, 4, 0xFF20A0E0U);
+    end_device_scene();
+    save_display_as_psd("display.psd");
+    const t_psd_image image = read_psd_file("display.psd");
+    ASSERT_EQ(image.width, WIDTH);
+    ASSERT_EQ(image.height, HEIGHT);
+    ASSERT_GE(image.channel_count, 3);
+    const auto at = [&](int32_t x, int32_t y, int32_t channel) {
+        return image.pixels[(static_cast<std::size_t>(y) * WIDTH + x) * image.channel_count + channel];
+    };
+    EXPECT_NEAR(at(30, 30, 0), 0x20, 2);  // red, green, blue
+    EXPECT_NEAR(at(30, 30, 1), 0xA0, 2);
+    EXPECT_NEAR(at(30, 30, 2), 0xE0, 2);
+    EXPECT_EQ(at(100, 100, 2), 0);
+    free_memory(image.pixels);
+    remove_test_folder(folder);
+}

@@ -350,6 +350,8 @@ TEST_F(gpu_data, a_lost_device_rebuilds_buffers_shaders_and_baked_positions)
     read_frame("before_loss");
     const std::vector<uint8_t> before = frame;
 
+    // A sector without an object bakes nothing.
+    link_track_sector_object(NO_3D_OBJECT, {10.0f, 0.0f, 0.0f});
     // Bake the first object that has a main geometry 10 units to the side.
     t_3d_object_database& db = database();
     int32_t object = 0;

@@ -312,6 +312,33 @@ TEST_F(scene_3d, equal_translucent_depths_are_all_drawn)
     EXPECT_GT(p.green, 40);
 }
 
+TEST_F(scene_3d, a_translucent_entry_as_deep_as_the_last_one_inserted_goes_behind_it)
+{
+    t_3d_object* left = place({"RED_PANE", -1.0f, 7.0f, 0.0f});
+    t_3d_object* right = place({"GREEN_PANE", 1.0f, 7.0f, 0.0f});
+    t_3d_object* far_pane = place({"RED_PANE", 0.0f, 12.0f, 0.0f});
+    clear_frame();
+    reset_render_lists();
+    set_current_render_list(allocate_render_list());
+    ASSERT_EQ(begin_3d_scene(SCENE_MODE_CAMERA), 1);
+    // The opaque chain draws newest first, so the translucent entries arrive far, right, left.
+    for (t_3d_object* instance : {left, right, far_pane}) {
+        ASSERT_EQ(add_3d_object_to_render_list(*instance), 1);
+    }
+    draw_render_list(0);
+    std::vector<float> sides;
+    for (const t_render_list_entry* entry = get_current_render_list()->translucent_head; entry != nullptr;
+         entry = entry->next) {
+        sides.push_back(entry->groups->camera_centre.x);
+    }
+    clear_render_list_translucent();
+    end_3d_scene();
+    ASSERT_EQ(sides.size(), 3u);
+    EXPECT_NEAR(sides[0], 0.0f, 1e-4f) << "the far pane first";
+    EXPECT_GT(sides[1], 0.5f) << "then the right pane, inserted before the left one";
+    EXPECT_LT(sides[2], -0.5f) << "the left pane, as deep, behind it";
+}
+
 TEST_F(scene_3d, a_lost_device_draws_the_same_picture_again)
 {
     const std::vector<t_3d_object*> objects = the_scene();

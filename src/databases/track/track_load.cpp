@@ -644,10 +644,12 @@ void create_track_lights()
     }
 }
 
+// The surface of each road texture, and the physics' values of every surface.
 void load_surface_textures()
 {
     const t_3d_texture_table& textures = get_3d_object_database(track_load_state.database)->textures;
     load_track_surface_textures(textures.names, textures.count);
+    load_surface_database();
 }
 
 void clear_track_ids()

@@ -121,10 +121,17 @@ void insert_translucent_sorted(t_render_list& list, t_render_list_entry& entry)
         }
         insert_after(*at, entry);
     } else {
-        while (at->previous != nullptr && entry.key > at->previous->key) {
-            at = at->previous;
+        // Behind the nearest entry toward the head whose key is not smaller, so that an equal key
+        // goes after the cursor; before the head when every key is smaller.
+        t_render_list_entry* behind = at;
+        while (behind != nullptr && entry.key > behind->key) {
+            behind = behind->previous;
         }
-        insert_before(list, *at, entry);
+        if (behind != nullptr) {
+            insert_after(*behind, entry);
+        } else {
+            insert_before(list, *list.translucent_head, entry);
+        }
     }
     list.cursor = &entry;
 }

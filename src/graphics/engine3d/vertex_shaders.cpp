@@ -140,6 +140,9 @@ void bake_3d_object_geometry(t_3d_object_database& database, int32_t geometry_in
 
 void link_track_sector_object(t_3d_object_id object, const t_vector3& position)
 {
+    if (object == NO_3D_OBJECT) {
+        return;  // a sector without an object
+    }
     const t_3d_object_record& record = *get_3d_object_record(object);
     const int32_t geometry_index = get_3d_id_index(record.main_geometry);
     if (geometry_index == NO_GEOMETRY_INDEX) {

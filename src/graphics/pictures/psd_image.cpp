@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "graphics/pictures/big_endian.h"
+#include "host/host_gpu.h"
 #include "platform/files/files.h"
 #include "platform/log.h"
 #include "platform/memory.h"
@@ -515,4 +517,23 @@ std::size_t pack_bits_row(std::span<const uint8_t> source, std::span<uint8_t> de
         }
     }
     return out;
+}
+
+void save_display_as_psd(const char* file_name)
+{
+    std::vector<uint8_t> rgba;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!host_gpu_read_frame(rgba, width, height)) {
+        fatal_error("PSD: cannot read the display for %s", file_name);
+    }
+    // ARGB words as a locked display holds them: blue, green, red, alpha in memory.
+    std::vector<uint8_t> words(rgba.size());
+    for (std::size_t at = 0; at + 3 < rgba.size(); at += 4) {
+        words[at] = rgba[at + 2];
+        words[at + 1] = rgba[at + 1];
+        words[at + 2] = rgba[at];
+        words[at + 3] = rgba[at + 3];
+    }
+    write_psd_rgba(file_name, width, height, words.data(), width * 4);
 }

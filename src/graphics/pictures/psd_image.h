@@ -42,6 +42,9 @@ t_psd_image read_psd_file(const char* file_name);
 // 32-bit ARGB words (little-endian), rows pitch bytes apart.
 void write_psd_rgba(const char* file_name, int32_t width, int32_t height, const uint8_t* pixels,
                     int32_t pitch);
+// The display's picture: the host never locks the display, so the frame is read back from the
+// device and written as write_psd_rgba writes. Fatal without a device.
+void save_display_as_psd(const char* file_name);
 // Red, green, blue bytes.
 void write_psd_rgb(const char* file_name, int32_t width, int32_t height, const uint8_t* pixels);
 void write_psd_gray(const char* file_name, int32_t width, int32_t height, const uint8_t* pixels);

@@ -4,12 +4,15 @@
 #include "databases/db_team.h"
 #include "databases/track/track_elevation.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/mobile/vehicle/car/cr_drive.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_links.h"
+#include "entity/mobile/vehicle/car/cr_order.h"
 #include "entity/mobile/vehicle/car/cr_parts.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/mobile/vehicle/car/cr_updt.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/special/race/rc_services.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -158,6 +161,12 @@ void destroy_car_family(t_entity* car)
     destroy_entity(car);
 }
 
+void sort_cars_into_race_order()
+{
+    sort_car_list();
+    update_race_positions();
+}
+
 }  // namespace
 
 t_car_record& car_record(t_entity* car)
@@ -201,4 +210,9 @@ void register_car_entity_class()
     register_car_int_accessors();
     register_car_list_accessors();
     register_car_pointer_accessors();
+    t_race_services services = get_race_services();
+    services.place_car = prepare_car_for_session;
+    services.sort_cars = sort_cars_into_race_order;
+    services.refresh_player_car = refresh_player_car;
+    set_race_services(services);
 }

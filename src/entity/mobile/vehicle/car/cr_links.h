@@ -1,14 +1,12 @@
 // What the car's set-up and placement ask of modules that are built on top of the car: the
 // computer driver's speed and offset answers, the human car's physics and the player's pit-exit
-// delay, the driver and sound-effect set-up. Each module installs its own entries at start-up;
+// delay, the sound-effect set-up. Each module installs its own entries at start-up;
 // an entry left empty gives the neutral answer written beside it.
 #pragma once
 
 #include <cstdint>
 
 #include "entity/system/en_types.h"
-
-struct t_3d_object;
 
 struct t_car_start_limits {
     float indicated_speed;  // metres per second, the drag estimate at the starting speed
@@ -24,10 +22,6 @@ struct t_car_links_table {
     float (*alongside_offset)(t_entity* car, t_entity* other);
     // The limits and drag estimate when the car's dynamics start; none: the speed and zeroes.
     t_car_start_limits (*start_limits)(t_entity* car, float accelerator_input);
-    // Copies the driver's abilities and emotions from the database; none: nothing.
-    void (*init_driver)(t_entity* driver);
-    // The checkpoint a car at a lap fraction is heading for; none: null.
-    t_entity* (*next_checkpoint)(float interpolant);
     // Sets a new car sound effect up for its car; none: nothing.
     void (*set_up_sound_effect)(t_entity* sound_effect, t_entity* car);
     // A human car's physics: released with the car, stopped when it goes back to its garage.
@@ -36,8 +30,6 @@ struct t_car_links_table {
     // The player's pit-exit delay, by player id.
     void (*set_pit_exit_delay)(int32_t player_id);
     void (*clear_pit_exit_delay)(int32_t player_id);
-    // The race view's car draw table takes the car's body and cockpit; none: not drawn.
-    void (*add_draw_entry)(t_3d_object* body, t_3d_object* cockpit, t_entity* car);
 };
 
 // Entries installed so far; a module sets its own members.

@@ -12,13 +12,14 @@
 #include "databases/db_tyre.h"
 #include "databases/g_csetup.h"
 #include "entity/mobile/camera/ca_funcs.h"
+#include "entity/mobile/vehicle/car/cr_draw.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
-#include "entity/mobile/vehicle/car/cr_links.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_lists.h"
 #include "game/g_timeaccl.h"
+#include "game/view/g_view3d.h"
 #include "graphics/engine3d/render_lists.h"
 #include "graphics/objects/object_instance.h"
 #include "graphics/objects/object_names.h"
@@ -235,14 +236,10 @@ void show_table(t_car_part_table& table, bool visible)
     for_each_part(table, [visible](t_car_part& part) { set_part_visible(part, visible); });
 }
 
+// Into [-pi, pi]; a fast wheel turns more than a whole turn in one frame.
 float wrap_angle(float angle)
 {
-    if (angle > PI) {
-        angle -= 2.0f * PI;
-    } else if (angle < -PI) {
-        angle += 2.0f * PI;
-    }
-    return angle;
+    return std::remainder(angle, 2.0f * PI);
 }
 
 void pose_wheels(t_entity* car, std::array<t_car_wheel_parts, CAR_WHEEL_COUNT>& wheels)
@@ -316,6 +313,38 @@ void pose_helmet(t_entity* car, t_car_body_parts& body)
     for_each_part(body.helmet, [&](t_car_part& part) { pose_part(part, 0.0f, pitch, roll, 0.0f); });
 }
 
+// A lamp shines along its part's heading, in the car's frame. Every detail level repeats the
+// lamps: each place is taken once.
+int32_t fill_lamps(const t_car_light_node* node, std::array<t_car_lamp, CAR_LAMP_CAPACITY>& lamps, float red,
+                   float green, float blue)
+{
+    int32_t count = 0;
+    for (; node != nullptr && count < CAR_LAMP_CAPACITY; node = node->next) {
+        const t_vector4& offset = node->part.rest_offset;
+        const bool repeated =
+            std::any_of(lamps.begin(), lamps.begin() + count, [&offset](const t_car_lamp& lamp) {
+                return lamp.offset.x == offset.x && lamp.offset.y == offset.y && lamp.offset.z == offset.z;
+            });
+        if (repeated) {
+            continue;
+        }
+        const float heading = node->part.rest_angles.x;
+        lamps[static_cast<std::size_t>(count++)] = {
+            {offset.x, offset.y, offset.z}, {std::sin(heading), 0.0f, std::cos(heading)}, red, green, blue};
+    }
+    return count;
+}
+
+void update_draw_state(t_entity* car)
+{
+    const t_car_record& r = car_record(car);
+    t_car_draw_state& draw = *get_car_draw_state(car);
+    const int32_t headlights = fill_lamps(r.headlights, draw.headlights, 1.0f, 1.0f, 0.9f);
+    draw.headlight_count = r.headlights_on != 0 ? headlights : 0;
+    draw.brake_light_count = fill_lamps(r.brakelights, draw.brake_lights, 1.0f, 0.0f, 0.0f);
+    draw.brake_light_intensity = r.brake_light_intensity;
+}
+
 void place_body_parts(t_entity* car)
 {
     t_car_body_parts& body = car_record(car).body_parts;
@@ -323,6 +352,7 @@ void place_body_parts(t_entity* car)
     pose_brake_lights(car, body);
     pose_exhausts(car, body);
     pose_helmet(car, body);
+    update_draw_state(car);
 }
 
 // The steering position: -1 at full lock to one side, 1 to the other.
@@ -489,9 +519,8 @@ void place_car(t_entity* car)
 void register_car_for_drawing(t_entity* car)
 {
     const t_car_record& r = car_record(car);
-    if (get_car_links().add_draw_entry != nullptr && r.vehicle.vehicle.car_instance != nullptr) {
-        get_car_links().add_draw_entry(r.vehicle.vehicle.car_instance, r.vehicle.vehicle.cockpit_instance,
-                                       car);
+    if (r.vehicle.vehicle.car_instance != nullptr) {
+        add_car_draw_entry(car, r.vehicle.vehicle.car_instance, r.vehicle.vehicle.cockpit_instance);
     }
 }
 

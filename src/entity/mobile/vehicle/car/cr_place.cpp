@@ -15,9 +15,12 @@
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/mobile/vehicle/car/cr_drive.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_links.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
+#include "entity/special/checkpt/cp_funcs.h"
+#include "entity/special/driver/dr_funcs.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
@@ -75,6 +78,12 @@ float ground_height(const t_vector3& point)
     return height;
 }
 
+bool is_pit_state(int32_t state)
+{
+    return state == CAR_RACE_STATE_PIT_SERVICE ||
+           (state >= CAR_RACE_STATE_PIT_ENTRY && state <= CAR_RACE_STATE_GARAGE);
+}
+
 void set_car_pose(t_entity* car, const t_vector3& position, const t_vector3& direction)
 {
     t_matrix& attitude = car_record(car).vehicle.mobile.attitude;
@@ -107,6 +116,15 @@ float corner_speed_limit(t_entity* car, const t_track_data& track)
         tightest = std::min(tightest, std::fabs(track.corner_radii[node]));
     }
     return links.speed_limit(car, tightest);
+}
+
+// Into the list of the first checkpoint ahead of the car's place in the lap.
+void link_car_to_next_checkpoint(t_entity* car)
+{
+    entity_list_remove(car, LIST_TYPE_CHECKPOINT);
+    if (t_entity* checkpoint = find_next_checkpoint(get_entity_float(car, FLOAT_TYPE_INTERPOLANT))) {
+        entity_list_insert(car, LIST_TYPE_CHECKPOINT, checkpoint, nullptr);
+    }
 }
 
 void clear_lap_row(t_entity* car)
@@ -143,13 +161,7 @@ void restart_car(t_entity* car, int32_t race_state, float interpolant, bool in_g
     r.vehicle.vehicle.free_interpolant = r.vehicle.vehicle.interpolant;
     r.lap_number = lap_number;
     r.last_lap_flag = LAST_LAP_FLAG_RUNNING;
-    entity_list_remove(car, LIST_TYPE_CHECKPOINT);
-    if (get_car_links().next_checkpoint != nullptr) {
-        if (t_entity* checkpoint =
-                get_car_links().next_checkpoint(get_entity_float(car, FLOAT_TYPE_INTERPOLANT))) {
-            entity_list_insert(car, LIST_TYPE_CHECKPOINT, checkpoint, nullptr);
-        }
-    }
+    link_car_to_next_checkpoint(car);
     clear_lap_row(car);
 }
 
@@ -164,8 +176,8 @@ void prepare_car_for_session(t_entity* car, int32_t race_position, int32_t categ
     set_entity_int(car, INT_TYPE_RACE_POSITION, race_position);
     set_entity_int(car, INT_TYPE_CATEGORY_RACE_POSITION, category_position);
     set_entity_int(car, INT_TYPE_ID, race_position);
-    if (get_car_links().init_driver != nullptr && r.links.first_driver != nullptr) {
-        get_car_links().init_driver(r.links.first_driver);
+    if (r.links.first_driver != nullptr) {
+        init_driver_from_database(r.links.first_driver);
     }
     set_starting_fuel(car);
     set_starting_race_state(car);
@@ -256,14 +268,7 @@ void relink_car_checkpoint(t_entity* car)
     t_car_record& r = car_record(car);
     r.lap_number = -1;
     r.last_lap_flag = LAST_LAP_FLAG_RUNNING;
-    entity_list_remove(car, LIST_TYPE_CHECKPOINT);
-    if (get_car_links().next_checkpoint == nullptr) {
-        return;
-    }
-    if (t_entity* checkpoint =
-            get_car_links().next_checkpoint(get_entity_float(car, FLOAT_TYPE_INTERPOLANT))) {
-        entity_list_insert(car, LIST_TYPE_CHECKPOINT, checkpoint, nullptr);
-    }
+    link_car_to_next_checkpoint(car);
 }
 
 void set_starting_fuel(t_entity* car)
@@ -386,6 +391,11 @@ void start_car_dynamics(t_entity* car, float accelerator_input)
                 reset_elevation_cache(cache);
             }
         }
+    }
+    const t_track_data& track = session_track();
+    update_car_line_offsets(track, car);
+    if (is_pit_state(r.race_state)) {
+        update_car_pit_line_position(track, car);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "databases/db_tyre.h"
 #include "databases/g_csetup.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
+#include "entity/mobile/vehicle/car/cr_parts.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/system/en_attrib.h"
 #include "platform/log.h"
@@ -46,17 +47,13 @@ int32_t get_wheel_tyre_type(t_entity* car, int32_t wheel)
                           is_front_wheel(wheel) ? INT_TYPE_CAR_FRONT_TYRE_TYPE : INT_TYPE_CAR_BACK_TYRE_TYPE);
 }
 
+// The set-up holds no track widths, so the wheel's hub part (or the car's dimensions) gives it.
 float get_wheel_lateral_offset(t_entity* car, int32_t wheel)
 {
-    const t_tyre_data* tyre = get_wheel_tyre_data(car, wheel);
-    const t_car_setup* setup = car_record(car).setup;
-    if (tyre == nullptr || setup == nullptr) {
+    if (!is_known_wheel(wheel)) {
         return 0.0f;
     }
-    const std::size_t axle = is_front_wheel(wheel) ? 0 : 1;
-    const float offset =
-        (setup->inner_tie_spacing[axle] + setup->outer_tie_spacing[axle]) * 0.5f - tyre->width;
-    return wheel == 0 || wheel == 2 ? -offset : offset;
+    return get_car_hub_offset(car, wheel).x;
 }
 
 float get_car_top_speed(t_entity* car)

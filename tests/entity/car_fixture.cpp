@@ -1,0 +1,257 @@
+#include "car_fixture.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "../databases/track_file_writer.h"
+#include "databases/db_car.h"
+#include "databases/db_driver.h"
+#include "databases/db_load.h"
+#include "databases/track/track_data.h"
+#include "entity/mobile/mb_funcs.h"
+#include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/mobile/vehicle/car/cr_funcs.h"
+#include "entity/mobile/vehicle/car/cr_links.h"
+#include "entity/special/checkpt/cp_funcs.h"
+#include "entity/special/driver/dr_funcs.h"
+#include "entity/special/race/rc_funcs.h"
+#include "entity/special/update/up_funcs.h"
+#include "entity/system/en_attrib.h"
+#include "entity/system/en_funcs.h"
+#include "entity/system/en_lists.h"
+#include "entity/system/en_msgs.h"
+#include "game/g_options.h"
+#include "game/g_race.h"
+#include "game/g_skill.h"
+#include "game/g_timeaccl.h"
+#include "graphics/objects/object_database.h"
+#include "graphics/objects/object_names.h"
+#include "platform/console.h"
+#include "platform/memory.h"
+
+namespace fs = std::filesystem;
+
+int32_t car_state_messages = 0;
+int32_t last_car_state_message = -1;
+
+namespace {
+
+const std::string CAR_DATABASE = std::string(KVR_DIST_DIR) + "/3ddata/cartest";
+constexpr float TEST_FRAME_DT = 0.05f;  // seconds
+
+t_3d_object_id test_car_database = NO_3D_OBJECT;
+
+// Every car type wears the test car.
+t_car_shape find_test_car_shape(const char*)
+{
+    const t_3d_object_id id = find_3d_object_by_name(test_car_database, "CARTEST");
+    return {id != NO_3D_OBJECT, static_cast<uint32_t>(id), true, {1.8f, 1.2f, 4.4f}};
+}
+
+// One record for each stand-in class: links of every list type, and every int and float.
+struct t_stand_in_record {
+    std::array<t_entity*, NUM_LIST_TYPES> first;
+    std::array<t_entity_links, NUM_LIST_TYPES> links;
+    std::array<int32_t, NUM_INT_TYPES> ints;
+    std::array<float, NUM_FLOAT_TYPES> floats;
+};
+
+t_stand_in_record& stand_in(t_entity* entity)
+{
+    return *get_entity_record<t_stand_in_record>(entity);
+}
+
+t_entity* get_first(t_entity* e, t_list_type t)
+{
+    return stand_in(e).first[t];
+}
+void set_first(t_entity* e, t_list_type t, t_entity* l)
+{
+    stand_in(e).first[t] = l;
+}
+t_entity* get_parent(t_entity* e, t_list_type t)
+{
+    return stand_in(e).links[t].parent;
+}
+void set_parent(t_entity* e, t_list_type t, t_entity* l)
+{
+    stand_in(e).links[t].parent = l;
+}
+t_entity* get_successor(t_entity* e, t_list_type t)
+{
+    return stand_in(e).links[t].successor;
+}
+void set_successor(t_entity* e, t_list_type t, t_entity* l)
+{
+    stand_in(e).links[t].successor = l;
+}
+t_entity* get_predecessor(t_entity* e, t_list_type t)
+{
+    return stand_in(e).links[t].predecessor;
+}
+void set_predecessor(t_entity* e, t_list_type t, t_entity* l)
+{
+    stand_in(e).links[t].predecessor = l;
+}
+int32_t get_int(t_entity* e, t_int_type id)
+{
+    return stand_in(e).ints[id];
+}
+void set_int(t_entity* e, t_int_type id, int32_t v)
+{
+    stand_in(e).ints[id] = v;
+}
+float get_float(t_entity* e, t_float_type id)
+{
+    return stand_in(e).floats[id];
+}
+void set_float(t_entity* e, t_float_type id, float v)
+{
+    stand_in(e).floats[id] = v;
+}
+
+t_entity* create_stand_in(t_entity_type type, t_entity_attributes attributes)
+{
+    t_entity* entity = alloc_entity(type);
+    if (entity == nullptr) {
+        return nullptr;
+    }
+    apply_entity_attributes(entity, attributes);
+    for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
+        link_entity_to_stored_parent(entity, static_cast<t_list_type>(list_type));
+    }
+    return entity;
+}
+
+void destroy_stand_in(t_entity* entity)
+{
+    for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
+        const auto type = static_cast<t_list_type>(list_type);
+        if (stand_in(entity).first[list_type] != nullptr) {
+            clear_entity_list(entity, type);
+        }
+        entity_list_remove(entity, type);
+    }
+    if (get_race_entity() == entity) {
+        set_race_entity(nullptr);
+    }
+    free_entity(entity);
+}
+
+void register_stand_in(t_entity_type type)
+{
+    set_entity_class_record_size(type, sizeof(t_stand_in_record));
+    t_entity_class_ops& ops = get_entity_class_ops(type);
+    ops.create = create_stand_in;
+    ops.destroy = destroy_stand_in;
+    ops.kill = destroy_stand_in;
+    ops.destroy_family = destroy_stand_in;
+    for (int32_t id = 1; id < NUM_INT_TYPES; ++id) {
+        install_int_accessors(type, static_cast<t_int_type>(id), {set_int, set_int, get_int});
+    }
+    for (int32_t id = 1; id < NUM_FLOAT_TYPES; ++id) {
+        install_float_accessors(type, static_cast<t_float_type>(id), {set_float, get_float, set_float});
+    }
+    for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
+        install_list_accessors(type, static_cast<t_list_type>(list_type),
+                               {get_first, set_first, get_parent, set_parent, get_successor, set_successor,
+                                get_predecessor, set_predecessor});
+    }
+}
+
+int32_t count_state_message(t_entity_message, t_entity*, const t_message_value& first, t_message_arguments&)
+{
+    ++car_state_messages;
+    last_car_state_message = first.int_value;
+    return 0;
+}
+
+void register_test_car_messages()
+{
+    register_entity_message_handler(ENTITY_TYPE_CAR, ENTITY_MESSAGE_CAR_RACE_STATE_CHANGED,
+                                    count_state_message);
+}
+
+constexpr t_entity_class_registration car_test_classes[] = {
+    {ENTITY_TYPE_CAR, register_car_entity_class, register_test_car_messages},
+    {ENTITY_TYPE_CHECKPOINT, register_checkpoint_entity_class, nullptr},
+    {ENTITY_TYPE_DRIVER, register_driver_entity_class, register_driver_messages},
+    {ENTITY_TYPE_RACE, [] { register_stand_in(ENTITY_TYPE_RACE); }, nullptr},
+    {ENTITY_TYPE_SOUND_EFFECT, [] { register_stand_in(ENTITY_TYPE_SOUND_EFFECT); }, nullptr},
+    {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
+    {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
+};
+
+}  // namespace
+
+t_entity* get_test_checkpoint(int32_t index)
+{
+    t_entity* checkpoint = get_entity_first(get_race_entity(), LIST_TYPE_CHECKPOINT);
+    for (int32_t i = 0; i < index && checkpoint != nullptr; ++i) {
+        checkpoint = get_entity_successor(checkpoint, LIST_TYPE_CHECKPOINT);
+    }
+    return checkpoint;
+}
+
+int32_t find_test_driver()
+{
+    for (int32_t i = 2; i < DRIVER_COUNT; ++i) {
+        if (get_driver_team_id(get_driver(i)) >= 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void car_test::SetUp()
+{
+    folder = make_test_folder("car");
+    init_console();
+    fs::copy(fs::path(KVR_DIST_DIR) / "data", "data", fs::copy_options::recursive);
+    database = load_3d_object_database(CAR_DATABASE.c_str());
+    test_car_database = database;
+    set_car_shape_lookup(find_test_car_shape);
+    load_game_databases(1, nullptr);
+    write_test_file("data/trk_ring.dat",
+                    write_track_file(make_ring_track(TEST_RING_RADIUS, TEST_RING_NODES)));
+    track = load_track_data_file("data\\trk_ring.dat");
+    set_session_track_data(track);
+    live_blocks_before = memory_statistics.live_blocks;
+    car_state_messages = 0;
+    last_car_state_message = -1;
+    set_entity_class_registrations(car_test_classes);
+    init_entity_system(ENTITY_POOL_CAPACITY);
+    set_frame_dt(TEST_FRAME_DT);
+    set_human_player_count(1);
+    set_game_type(GAME_TYPE_SINGLE_RACE);
+    set_session_type(SESSION_TYPE_RACE);
+    set_skill_level(SKILL_LEVEL_HARD);
+    set_mandatory_pit_stops(0);
+    set_car_cockpit_database(database, "CPIT00");
+    get_car_links() = {};
+    create_world_entity();
+    create_update_entities();
+    t_entity* race = create_entity(ENTITY_TYPE_RACE);
+    entity_list_insert(race, LIST_TYPE_UPDATE, get_update_phase_list(UPDATE_PHASE_RACE), nullptr);
+    set_race_entity(race);
+    create_checkpoints();
+}
+
+void car_test::TearDown()
+{
+    destroy_world_family();
+    EXPECT_EQ(count_used_entities(), 0);
+    shutdown_entity_system();
+    get_car_links() = {};
+    set_car_cockpit_database(NO_3D_OBJECT, nullptr);
+    // The entity system's console commands.
+    init_console();
+    EXPECT_EQ(memory_statistics.live_blocks, live_blocks_before);
+    set_session_track_data(nullptr);
+    free_track_data(track);
+    free_game_databases(1);
+    set_car_shape_lookup(nullptr);
+    free_3d_object_database(database);
+    remove_test_folder(folder);
+}
