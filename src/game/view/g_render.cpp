@@ -24,6 +24,7 @@
 #include "graphics/engine3d/debug_lines.h"
 #include "graphics/engine3d/effect_sprites.h"
 #include "graphics/engine3d/render_lists.h"
+#include "graphics/engine3d/timed_debug.h"
 #include "graphics/engine3d/tyre_marks.h"
 #include "graphics/engine3d/view_3d.h"
 #include "graphics/objects/database_buffers.h"
@@ -656,7 +657,10 @@ void draw_render_stage_4()
         if (!begin_view_pass(record, slot, APPROXIMATION_FIELD_AND_DISPLAY, false, false)) {
             return;
         }
+        // The scene's debug lines start empty: the race code's timed ones join them here.
+        draw_timed_debug_lines();
         draw_debug_lines();
+        draw_timed_debug_vectors();
         draw_render_list(1);
         end_3d_scene();
     });
