@@ -110,3 +110,7 @@ float get_challenge_car_modifier(int32_t)
 {
     return 0.0f;
 }
+
+void load_challenge_database() {}
+
+void clear_timed_texts() {}

@@ -401,6 +401,58 @@ void register_options_console()
     register_console_command("default_car_name", default_car_name_command);
 }
 
+constexpr int32_t REJECTED_BLOCK = -1;
+constexpr int32_t GAME_TYPE_LIMIT = 5;
+
+bool within(int32_t value, int32_t low, int32_t high)
+{
+    return value >= low && value <= high;
+}
+
+bool volume_valid(float volume)
+{
+    return volume >= 0.0f && volume <= 1.0f;  // false for NaN too
+}
+
+// The values a loaded block may hold: those that index tables or drive choices.
+bool game_data_valid(const t_options_game_data& game)
+{
+    return within(game.game_type, 0, GAME_TYPE_LIMIT) && within(game.number_of_laps, 1, LAPS_LIMIT) &&
+           within(game.weather_setting, 0, WEATHER_COUNT - 1) &&
+           within(game.field_size_type, FIELD_SIZE_ALL_CATEGORIES, FIELD_SIZE_VERSUS) &&
+           within(game.rolling_start, 0, 1) && within(game.auto_save, NOT_CHOSEN, 1);
+}
+
+bool settings_valid(const t_options_settings& settings)
+{
+    return volume_valid(settings.menu_music_volume) && volume_valid(settings.in_game_music_volume) &&
+           volume_valid(settings.sound_volume) && volume_valid(settings.speech_volume);
+}
+
+bool player_slot_valid(const t_player_slot& slot)
+{
+    const bool named = std::find(std::begin(slot.name), std::end(slot.name), u'\0') != std::end(slot.name);
+    return named && within(slot.driver_index, 0, DRIVER_COUNT - 1) &&
+           within(slot.replaced_driver_index, -1, DRIVER_COUNT - 1) &&
+           within(slot.team_id, NO_TEAM_ID, TEAM_SLOT_COUNT - 1) &&
+           within(slot.previous_team_id, NO_TEAM_ID, TEAM_SLOT_COUNT - 1);
+}
+
+// Names compared as texts: what follows a name's end in its 256 bytes is no part of it.
+bool same_device_names(const t_input_devices& a, const t_input_devices& b)
+{
+    for (int32_t device = 0; device < INPUT_DEVICE_NAME_COUNT; ++device) {
+        const char* first = a.names[device];
+        const char* second = b.names[device];
+        const std::string_view first_name(first, strnlen(first, INPUT_DEVICE_NAME_BYTES));
+        const std::string_view second_name(second, strnlen(second, INPUT_DEVICE_NAME_BYTES));
+        if (first_name != second_name) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int32_t pack_block(t_bit_pack_buffer* buffer, const void* block, int32_t bytes)
 {
     if (buffer != nullptr) {
@@ -1112,7 +1164,12 @@ int32_t pack_game_data_options(t_bit_pack_buffer* buffer)
 
 int32_t unpack_game_data_options(t_bit_pack_buffer* buffer)
 {
-    unpack_bytes(buffer, &game_options.game, sizeof(game_options.game));
+    t_options_game_data game{};
+    unpack_bytes(buffer, &game, sizeof(game));
+    if (!game_data_valid(game)) {
+        return REJECTED_BLOCK;
+    }
+    game_options.game = game;
     const int32_t track = game_options.game.selected_track;
     if (track < 0 || track >= TRACK_LIMIT) {
         game_options.game.selected_track = next_unlocked_track(-1, +1);
@@ -1129,8 +1186,15 @@ int32_t pack_settings_options(t_bit_pack_buffer* buffer)
 
 int32_t unpack_settings_options(t_bit_pack_buffer* buffer)
 {
-    unpack_bytes(buffer, &game_options.settings, sizeof(game_options.settings));
-    unpack_bytes(buffer, game_options.front_end_settings, FRONT_END_SETTINGS_BYTES);
+    t_options_settings settings{};
+    uint8_t front_end_settings[FRONT_END_SETTINGS_BYTES];
+    unpack_bytes(buffer, &settings, sizeof(settings));
+    unpack_bytes(buffer, front_end_settings, FRONT_END_SETTINGS_BYTES);
+    if (!settings_valid(settings)) {
+        return REJECTED_BLOCK;
+    }
+    game_options.settings = settings;
+    std::copy(std::begin(front_end_settings), std::end(front_end_settings), game_options.front_end_settings);
     game_options.settings.language_index = read_game_language();
     return sizeof(game_options.settings) + FRONT_END_SETTINGS_BYTES;
 }
@@ -1160,13 +1224,17 @@ int32_t unpack_player_options(t_bit_pack_buffer* buffer)
         controller_types[player] = game_options.players[player].controller_type;
     }
     int32_t count = 0;
+    std::array<t_player_slot, HUMAN_PLAYER_LIMIT> players{};
     unpack_bytes(buffer, &count, sizeof(count));
-    game_options.human_player_count = std::clamp(count, 0, HUMAN_PLAYER_LIMIT);
-    unpack_bytes(buffer, game_options.players, sizeof(game_options.players));
+    unpack_bytes(buffer, players.data(), sizeof(game_options.players));
+    if (!within(count, 0, HUMAN_PLAYER_LIMIT) ||
+        !std::all_of(players.begin(), players.end(), player_slot_valid)) {
+        return REJECTED_BLOCK;
+    }
+    game_options.human_player_count = count;
+    std::copy(players.begin(), players.end(), game_options.players);
     for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
-        t_player_slot& slot = game_options.players[player];
-        slot.controller_type = controller_types[player];
-        slot.name[PLAYER_NAME_CAPACITY - 1] = u'\0';
+        game_options.players[player].controller_type = controller_types[player];
         copy_name_to_driver(player);
     }
     return sizeof(int32_t) + sizeof(game_options.players);
@@ -1187,7 +1255,7 @@ int32_t unpack_view_options(t_bit_pack_buffer* buffer)
     unpack_bytes(buffer, saved.names, sizeof(saved.names));
     unpack_bytes(buffer, saved.choices, sizeof(saved.choices));
     // Choices made with other devices attached would point at the wrong device.
-    if (std::memcmp(saved.names, game_options.devices.names, sizeof(saved.names)) == 0) {
+    if (same_device_names(saved, game_options.devices)) {
         for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
             game_options.devices.choices[player].device_index = saved.choices[player].device_index;
         }

@@ -179,7 +179,9 @@ int32_t get_saving_enabled();
 // Returns 1 and applies the code when the text is one of the nine cheat codes.
 int32_t enter_cheat_code(const char16_t* text);
 
-// Each returns its byte count; without a buffer nothing is packed.
+// Each returns its byte count; without a buffer nothing is packed. An unpacker whose block holds
+// a count, an index or a value out of its range returns -1 and leaves the options as they were:
+// the file is to be rejected.
 int32_t pack_game_data_options(t_bit_pack_buffer* buffer);
 int32_t unpack_game_data_options(t_bit_pack_buffer* buffer);
 int32_t pack_settings_options(t_bit_pack_buffer* buffer);

@@ -55,6 +55,12 @@ void clear_row(t_result_row& row)
     row.driver_index = EMPTY_RESULT_DRIVER;
 }
 
+// A loaded record brings its counts as they were saved: never more rows than a category has.
+int32_t category_row_count(int32_t category)
+{
+    return std::min<int32_t>(race_weekend.category_counts[category], WEEKEND_CATEGORY_CAPACITY);
+}
+
 void clear_race_session_extras()
 {
     for (t_car_record_pair& pair : state.race.pairs) {
@@ -161,13 +167,18 @@ bool moves_behind(int32_t session, const t_result_row& row, const t_result_row& 
     return row.overall_position > next.overall_position;
 }
 
-template <typename Row> void bubble_sort(int32_t session, Row* rows, int32_t count)
+struct t_listed_row {
+    t_result_row* row;
+    int32_t category;  // the category whose rows hold it
+};
+
+void bubble_sort(int32_t session, t_listed_row* rows, int32_t count)
 {
     bool swapped = true;
     while (swapped) {
         swapped = false;
         for (int32_t i = 0; i + 1 < count; ++i) {
-            if (moves_behind(session, *rows[i], *rows[i + 1])) {
+            if (moves_behind(session, *rows[i].row, *rows[i + 1].row)) {
                 std::swap(rows[i], rows[i + 1]);
                 swapped = true;
             }
@@ -193,7 +204,7 @@ void choose_fastest_laps()
 {
     for (int32_t category = 0; category < WEEKEND_CATEGORY_COUNT; ++category) {
         uint8_t& fastest = state.race.fastest_lap_rows[category];
-        for (int32_t index = 0; index < race_weekend.category_counts[category]; ++index) {
+        for (int32_t index = 0; index < category_row_count(category); ++index) {
             const t_result_row& row = state.race.race_rows[category][index];
             const float time = get_result_best_lap_time(row);
             if (time <= 0.0f || row.not_classified != 0) {
@@ -403,7 +414,7 @@ float get_result_lap_total(const t_result_row& row, int32_t lap)
 t_team_record* get_result_team(const t_result_row& row)
 {
     const t_driver_record* driver =
-        row.driver_index != EMPTY_RESULT_DRIVER ? get_driver(row.driver_index) : nullptr;
+        row.driver_index < DRIVER_COUNT ? get_driver(row.driver_index) : nullptr;  // none for 0xFF
     return driver != nullptr ? get_driver_team(driver) : nullptr;
 }
 
@@ -436,23 +447,23 @@ void classify_session(int32_t session)
     if (rows == nullptr) {
         return;
     }
-    std::array<t_result_row*, CLASSIFY_LIMIT> list{};
+    std::array<t_listed_row, CLASSIFY_LIMIT> list{};
     int32_t count = 0;
     for (int32_t category = 0; category < WEEKEND_CATEGORY_COUNT; ++category) {
-        for (int32_t index = 0; index < race_weekend.category_counts[category]; ++index) {
-            list[static_cast<std::size_t>(count++)] = &rows[category][index];
+        for (int32_t index = 0; index < category_row_count(category); ++index) {
+            list[static_cast<std::size_t>(count++)] = {&rows[category][index], category};
         }
     }
     bubble_sort(session, list.data(), count);
     std::array<int32_t, WEEKEND_CATEGORY_COUNT> numbered{};
     for (int32_t place = 0; place < count; ++place) {
-        t_result_row& row = *list[static_cast<std::size_t>(place)];
-        row.overall_position = static_cast<int8_t>(place);
-        const int32_t category = std::max(0, get_driver_category(get_driver(row.driver_index)));
-        row.class_position = static_cast<int8_t>(numbered[static_cast<std::size_t>(category)]++);
+        const t_listed_row& listed = list[static_cast<std::size_t>(place)];
+        listed.row->overall_position = static_cast<int8_t>(place);
+        listed.row->class_position =
+            static_cast<int8_t>(numbered[static_cast<std::size_t>(listed.category)]++);
     }
     for (int32_t category = 0; category < WEEKEND_CATEGORY_COUNT; ++category) {
-        sort_category_in_place(session, rows[category], race_weekend.category_counts[category]);
+        sort_category_in_place(session, rows[category], category_row_count(category));
     }
     if (session == SESSION_TYPE_RACE) {
         choose_fastest_laps();

@@ -1,5 +1,7 @@
 #include "game/g_replay.h"
 
+#include "host/host_clock.h"
+
 namespace {
 
 struct t_replay_state {
@@ -38,8 +40,9 @@ int32_t play_frame_rate_row()
 
 void stop_replay_playback()
 {
+    // The mode stays at playing until the session ends, so that each later frame reads the end
+    // again and the game stays paused on the replay's last frame.
     state.end_reached = 1;
-    state.mode = REPLAY_MODE_IDLE;
 }
 
 int32_t replay_end_reached()
@@ -55,4 +58,48 @@ int32_t replay_available()
 void clear_replay_available()
 {
     state.available = 0;
+}
+
+namespace {
+
+constexpr uint32_t SIMULATION_RANDOM_START = 1;
+
+uint32_t game_random_state = 0;
+uint32_t simulation_random_state = SIMULATION_RANDOM_START;
+
+}  // namespace
+
+void init_replay()
+{
+    state = t_replay_state{};
+}
+
+void stop_replay_recording()
+{
+    state.mode = REPLAY_MODE_IDLE;
+}
+
+void clear_replay_end_marker()
+{
+    state.end_reached = 0;
+}
+
+void seed_game_random()
+{
+    game_random_state = static_cast<uint32_t>(host_milliseconds());
+}
+
+uint32_t& get_game_random_state()
+{
+    return game_random_state;
+}
+
+void reset_simulation_random_seed()
+{
+    simulation_random_state = SIMULATION_RANDOM_START;
+}
+
+uint32_t& get_simulation_random_state()
+{
+    return simulation_random_state;
 }

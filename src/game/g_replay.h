@@ -16,10 +16,25 @@ void set_replay_mode(int32_t mode);
 // once playback has ended or failed.
 void record_frame_rate_row(int32_t row);
 int32_t play_frame_rate_row();
-// Ends playback at the end of the recorded events.
+// Marks the end of the recorded events; the mode stays at playing until the session ends.
 void stop_replay_playback();
 // The flag that a recorded replay can be viewed.
 int32_t replay_available();
 void clear_replay_available();
 // 1 once playback has reached the end of the events.
 int32_t replay_end_reached();
+
+// The module's start-up: recording off, nothing to view.
+void init_replay();
+// Stops the recorder of a session and sets the mode to idle.
+void stop_replay_recording();
+// Clears the marker that playback has passed the end of its events.
+void clear_replay_end_marker();
+
+// The game's random generator (schedules, weather, career choices), seeded from the clock at
+// start-up, and the simulation's, set to 1 at start-up and before a replay is viewed so that
+// the race runs the same again. Both follow the generator rule of platform/maths/random.h.
+void seed_game_random();
+uint32_t& get_game_random_state();
+void reset_simulation_random_seed();
+uint32_t& get_simulation_random_state();

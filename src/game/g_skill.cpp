@@ -93,6 +93,11 @@ int32_t pack_skill_level(t_bit_pack_buffer* buffer)
 
 int32_t unpack_skill_level(t_bit_pack_buffer* buffer)
 {
-    unpack_bytes(buffer, &state.level, SKILL_LEVEL_BYTES);
+    int32_t level = 0;
+    unpack_bytes(buffer, &level, SKILL_LEVEL_BYTES);
+    if (level < SKILL_LEVEL_EASY || level > SKILL_LEVEL_EXTREME) {
+        return -1;  // a level the race would find fatal: the file is rejected
+    }
+    state.level = level;
     return SKILL_LEVEL_BYTES;
 }

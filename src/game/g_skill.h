@@ -25,6 +25,7 @@ int32_t get_skill_level_text(int32_t level);
 int32_t racing_line_visible();
 int32_t get_simulation_option_state(int32_t option);
 
-// The level as one 32-bit value; without a buffer only the size (4).
+// The level as one 32-bit value; without a buffer only the size (4). A loaded level outside 0..3
+// is not taken: the unpacker returns -1.
 int32_t pack_skill_level(t_bit_pack_buffer* buffer);
 int32_t unpack_skill_level(t_bit_pack_buffer* buffer);

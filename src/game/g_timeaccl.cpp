@@ -299,9 +299,11 @@ void frame_time_end()
     if (get_replay_mode() == REPLAY_MODE_PLAYING) {
         row = std::max(row, frame_timing.current_row);
     }
+    // Rounded: the stored frame time is a whole number of units, but times 10000 it can fall
+    // just below it, and truncating would cut every such frame short by a unit.
     const int32_t frame_units =
-        static_cast<int32_t>(frame_timing.rows[static_cast<std::size_t>(row)].frame_time *
-                             static_cast<float>(TIMER_UNITS_PER_SECOND));
+        static_cast<int32_t>(std::lround(frame_timing.rows[static_cast<std::size_t>(row)].frame_time *
+                                         static_cast<float>(TIMER_UNITS_PER_SECOND)));
     if (device_waits_for_vertical_blank() != 0) {
         // Presenting already waited for the display; waiting again would halve the rate.
         frame_timing.frame_start = read_timer();

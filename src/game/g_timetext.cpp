@@ -14,6 +14,7 @@ constexpr float SECONDS_PER_HOUR = 3600.0f;
 constexpr float KILOMETRES_PER_METRE = 0.001f;
 constexpr float MILES_PER_KILOMETRE = 0.62150407f;
 constexpr int32_t LONGEST_SHOWN_HOURS = 9;
+constexpr float LONGEST_SPLIT_TIME = 36000.0f;  // seconds; all beyond shows as the longest text
 
 int32_t truncate(float value)
 {
@@ -25,6 +26,12 @@ int32_t truncate(float value)
 t_race_time_parts split_race_time(float seconds)
 {
     t_race_time_parts parts{};
+    // An unset time (infinite, not a number, or far too large) must not reach the integer
+    // conversion, whose result would be undefined.
+    if (!(seconds < LONGEST_SPLIT_TIME)) {
+        seconds = LONGEST_SPLIT_TIME;
+    }
+    seconds = std::max(seconds, -LONGEST_SPLIT_TIME);
     const int32_t whole = truncate(seconds);
     const float whole_float = static_cast<float>(whole);
     parts.hours = truncate(whole_float * ONE_HOUR_RECIPROCAL);

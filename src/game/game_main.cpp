@@ -6,31 +6,59 @@
 #include <cstring>
 #include <iterator>
 
+#include "behaviour/bh_control.h"
+#include "databases/db_load.h"
 #include "databases/track/track_load.h"
+#include "entity/mobile/camera/ca_funcs.h"
+#include "entity/special/soundeff/se_funcs.h"
+#include "entity/system/en_classes.h"
+#include "entity/system/en_funcs.h"
+#include "game/g_ai_console.h"
+#include "game/g_bitpack.h"
+#include "game/g_car_shapes.h"
+#include "game/g_challenge.h"
+#include "game/g_options.h"
+#include "game/g_particles.h"
+#include "game/g_race_loop.h"
+#include "game/g_replay.h"
+#include "game/g_session.h"
+#include "game/g_timeaccl.h"
 #include "game/run_flags.h"
+#include "game/translat.h"
+#include "game/view/g_view3d.h"
 #include "graphics/device/device.h"
 #include "graphics/device/render_state.h"
 #include "graphics/device/screens.h"
 #include "graphics/device/system_colours.h"
 #include "graphics/device/texture_formats.h"
-#include "graphics/device/vertex_batches.h"
 #include "graphics/draw2d/draw_2d.h"
+#include "graphics/engine3d/engine_start.h"
+#include "graphics/engine3d/timed_debug.h"
 #include "graphics/movies/play_mov.h"
+#include "graphics/objects/database_buffers.h"
+#include "graphics/objects/object_database.h"
+#include "graphics/pictures/texture_fonts.h"
+#include "graphics/pictures/texture_graphics.h"
 #include "host/host_files.h"
 #include "host/host_window.h"
+#include "physics/car_model.h"
+#include "physics/ph_world.h"
 #include "platform/console.h"
 #include "platform/fpu.h"
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
 #include "platform/language.h"
 #include "platform/log.h"
+#include "platform/maths/random.h"
 #include "platform/memory.h"
 #include "platform/shell.h"
 #include "platform/sound/music.h"
 #include "platform/sound/sound_device.h"
 #include "platform/sound/sound_manager.h"
-#include "platform/sound/streamed.h"
 #include "platform/timers.h"
+#include "screens/fe_sounds.h"
+#include "screens/fe_start.h"
+#include "ui/ui_loop.h"
 
 t_startup_settings startup_settings;
 
@@ -41,8 +69,6 @@ constexpr const char* SETTINGS_PROGRAM = "config/setbench";
 constexpr const char* SETTINGS_PROGRAM_FOLDER = "config";
 constexpr const char* SETTINGS_MISSING = "KVR's Configuration program must be run before running the game.";
 constexpr const char* RUN_SETTINGS_PROGRAM = "Would you like to run the configuration program now?";
-constexpr uint32_t FRAME_SLEEP = 10;            // milliseconds
-constexpr uint32_t CLEAR_COLOUR = 0xFF102040U;  // ARGB: a dark blue, told apart from an unpainted window
 
 // The intro movies, in the order they play; the small pair when the card's textures stop below 512.
 constexpr const char* INTRO_MOVIES_LARGE[] = {"graphics\\anims\\lo25_512.wmv",
@@ -50,6 +76,30 @@ constexpr const char* INTRO_MOVIES_LARGE[] = {"graphics\\anims\\lo25_512.wmv",
 constexpr const char* INTRO_MOVIES_SMALL[] = {"graphics\\anims\\lo25_256.wmv",
                                               "graphics\\anims\\in25_256.wmv"};
 constexpr int32_t LARGE_INTRO_TEXTURE_SIDE = 512;  // pixels
+constexpr const char* BOOT_PICTURE = "graphics\\bkgs\\boot1.psd";
+constexpr int32_t PACKED_MODEL_DETAIL = 2;  // model detail 2 reads every 3D database packed
+constexpr int32_t DETAIL_FLAG_FIRST_EFFECT = 1;
+constexpr int32_t DETAIL_FLAG_SECOND_EFFECT = 2;
+constexpr int32_t ENTITY_HANDLE_CAPACITY = 1500;
+constexpr int32_t UI_OBJECT_CAPACITY = 2000;
+constexpr float SOUND_3D_MIN_DISTANCE_LIMIT = 10000.0f;  // metres
+
+struct t_ui_font {
+    const char* face;
+    int32_t size;  // pixels
+    float scale;
+};
+
+constexpr int32_t UI_FONT_COUNT = 5;
+constexpr t_ui_font UI_FONTS[UI_FONT_COUNT] = {
+    {"Tahoma", 20, 1.0f},      {"Tahoma", 22, 0.55f},
+    {"Arial Black", 18, 0.5f}, {"Serpentine Medium", 32, 0.55f},
+    {"Tahoma BOLD", 18, 1.0f},
+};
+constexpr int32_t UI_FONT_CURRENT = 1;
+
+float sound_3d_min_distance = 0.0f;  // metres
+bool game_started = false;
 
 enum t_settings_line : int32_t {
     SETTINGS_LINE_ADAPTER = 0,
@@ -154,12 +204,6 @@ void start_settings_program()
     }
 }
 
-// Released last of all, since everything the game starts is registered after it.
-void shutdown_game()
-{
-    debug_log_printf("GAME: Shut down");
-}
-
 // The device and the renderer in the mode of the settings; the subsystems that hold device
 // state follow a lost device through the focus-change functions.
 void start_graphics(const t_startup_settings& settings)
@@ -174,52 +218,32 @@ void start_graphics(const t_startup_settings& settings)
                            settings.full_screen != 0 ? WINDOW_STATUS_FULL_SCREEN : WINDOW_STATUS_WINDOW);
     init_system_colours();
     init_render_system();
-    load_wmv_library();
+    set_3d_object_database_device_callbacks();
+    set_3d_effect_options(settings.detail_flags & DETAIL_FLAG_SECOND_EFFECT,
+                          settings.detail_flags & DETAIL_FLAG_FIRST_EFFECT);
+    set_texture_graphic_groups(TEXTURE_GROUP_FRONT_END);
     register_focus_change_function(pause_music, resume_music);
     register_focus_change_function(nullptr, resynchronise_controllers);
-}
-
-// The platform services the game stands on, in the order they build on each other.
-void start_platform_services()
-{
-    read_game_language();
-    init_controllers(1);
-    set_force_feedback_scale(run_flags.force_feedback_scale);
-    init_console();
-    start_graphics(startup_settings);
-    set_sound_device_name(startup_settings.sound_device);
-    set_sound_streaming_disabled(run_flags.no_streaming);
-    init_sound_manager();
-    init_music();
-    init_direct_music();
 }
 
 void play_intro_movies()
 {
     const t_device_capabilities& caps = graphics_state.caps;
-    const bool large = std::min(caps.max_texture_width, caps.max_texture_height) >= LARGE_INTRO_TEXTURE_SIDE;
+    const bool large = caps.max_texture_width >= LARGE_INTRO_TEXTURE_SIDE;
     for (const char* name : large ? INTRO_MOVIES_LARGE : INTRO_MOVIES_SMALL) {
         play_intro_movie(name);
     }
 }
 
-// Until the front end and the races exist, a frame pumps input and sound; the input pump ends the
-// game once the window has asked to close.
-[[noreturn]] void run_frame_loop()
+// Last of the shutdown list, since everything the game starts registers after it.
+void log_game_shut_down()
 {
-    for (;;) {
-        process_input_events();
-        update_frame_timer();
-        if (begin_device_scene() != 0) {
-            host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, CLEAR_COLOUR, 1.0f);
-            end_device_scene();
-        }
-        present_frame();
-        service_streamed_wavs();
-        update_sound_manager();
-        update_music();
-        sleep_milliseconds(FRAME_SLEEP);
-    }
+    debug_log_printf("GAME: Shut down");
+}
+
+void quit_console_command(const char* /*arguments*/)
+{
+    set_exit_to_front_end();
 }
 
 }  // namespace
@@ -249,10 +273,107 @@ int32_t read_setbench_ini(t_startup_settings& settings)
     return 1;
 }
 
+void start_game_thread_services()
+{
+    seed_random_from_timer();
+    seed_game_random();
+    reset_simulation_random_seed();
+    reset_memory_block_count();
+    init_controllers(1);
+    set_force_feedback_scale(run_flags.force_feedback_scale);
+    // The game's arithmetic: see platform/fpu.h for why rounding and traps stay as they are.
+    set_fpu_double_precision();
+    init_direct_music();
+    load_wmv_library();
+    init_console();
+}
+
+void start_display(const t_startup_settings& settings)
+{
+    start_graphics(settings);
+    set_sound_device_name(settings.sound_device);
+    set_sound_streaming_disabled(run_flags.no_streaming);
+    set_movie_streams_off(run_flags.no_streaming);
+    init_sound_manager();
+}
+
+void create_ui_fonts()
+{
+    init_font_system(UI_FONT_COUNT);
+    for (int32_t slot = 0; slot < UI_FONT_COUNT; ++slot) {
+        const t_ui_font& font = UI_FONTS[slot];
+        load_font(slot, font.face, 0, font.size, font.scale, 0);
+    }
+    set_font(UI_FONT_CURRENT);
+}
+
+void start_game()
+{
+    mark_loading_picture_in_use();
+    init_time_acceleration();
+    set_language(read_game_language());
+    load_loading_screen_graphics();
+    set_packed_car_folders(run_flags.packed_cars);
+    init_3d_engine(1);
+    load_car_3d_objects();
+    set_car_shape_database(race_view.car_database);
+    register_console_float("sound_3d_min_distance", &sound_3d_min_distance, 0.0f, SOUND_3D_MIN_DISTANCE_LIMIT,
+                           nullptr);
+    create_log_file("logfile\\game.log");
+    create_log_file("logfile\\ai.in");
+    create_log_file("logfile\\ai.out");
+    load_game_databases(1, nullptr);
+    init_game_options(0);
+    init_camera_module(race_view.car_database);
+    install_game_flow_race_services();
+    load_challenge_database();
+    clear_input_events();
+    free_timed_debug_vectors();
+    free_timed_debug_lines();
+    open_pack_log();
+    init_replay();
+    set_entity_class_registrations(get_game_entity_classes());
+    init_entity_system(ENTITY_HANDLE_CAPACITY);
+    set_packed_track_folders(run_flags.packed_tracks);
+    init_track_module();
+    init_ui_system(UI_OBJECT_CAPACITY, set_exit_to_front_end);
+    physics_init();
+    car_model_init();
+    register_ai_skill_console_variables();
+    init_ai_drag_table();
+    load_sound_data();
+    run_config_file();
+    register_console_command("quit", quit_console_command);
+    ui_init(1);
+    game_started = true;
+}
+
+void shutdown_game()
+{
+    if (!game_started) {
+        return;
+    }
+    game_started = false;
+    stop_music();
+    free_loading_screen_graphics();
+    release_loading_screen_pictures();
+    clear_ui_screen_callback();
+    free_language_texts();
+    free_game_databases(0);
+    stop_replay_recording();
+    free_timed_debug_vectors();
+    free_timed_debug_lines();
+    shutdown_entity_system();
+    release_particle_system();
+    set_car_shape_database(NO_3D_OBJECT);
+    release_car_3d_objects();
+}
+
 void game_startup(int32_t argument_count, char** arguments)
 {
     init_debug_log(1);
-    register_shutdown_function(shutdown_game);
+    register_shutdown_function(log_game_shut_down);
+    set_language_index(read_game_language());
     startup_settings = DEFAULT_STARTUP_SETTINGS;
     if (read_setbench_ini(startup_settings) == 0) {
         const int32_t answer = show_system_message(SETTINGS_MISSING, RUN_SETTINGS_PROGRAM,
@@ -262,21 +383,32 @@ void game_startup(int32_t argument_count, char** arguments)
         }
         exit_game_thread();
     }
-    run_flags = DEFAULT_RUN_FLAGS;
-    read_run_switches(argument_count, arguments, run_flags);
-    set_movie_streams_off(run_flags.no_streaming);
+    if (startup_settings.model_detail == PACKED_MODEL_DETAIL) {
+        run_flags.packed_cars = run_flags.packed_tracks = run_flags.packed_cockpits = run_flags.packed_ui = 1;
+    }
+    read_run_switches(argument_count, arguments, run_flags,
+                      {startup_settings.width, startup_settings.height, startup_settings.full_screen});
     if (startup_settings.full_screen == 0) {
         set_debug_log_time_suppressed(0);
     }
-    set_fpu_double_precision();
-    reset_memory_block_count();
+    start_game_thread_services();
     init_timers();
-    start_platform_services();
+    start_display(startup_settings);
+    show_boot_picture(BOOT_PICTURE);
+    run_intro();
     play_intro_movies();
-    run_config_file();
-    set_packed_track_folders(run_flags.packed_tracks);
-    init_track_module();
+    create_ui_fonts();
+    init_game_sound();
+    init_music();
+    set_current_screen(nullptr);
+    start_game();
     debug_log_printf("GAME: Started %dx%d %s", startup_settings.width, startup_settings.height,
                      startup_settings.full_screen != 0 ? "full screen" : "window");
-    run_frame_loop();
+    return_to_front_end();
+    push_ui_events_overlay();
+    run_ui_loop();
+    run_flags.quitting = 1;
+    leave_front_end();
+    shutdown_game();
+    exit_game_thread();
 }

@@ -31,5 +31,18 @@ extern t_startup_settings startup_settings;
 // file lacks, or holds garbled or out of range, keeps what the record held.
 int32_t read_setbench_ini(t_startup_settings& settings);
 
+// The game main's steps, in the order it runs them; the test harness runs the same ones.
+// The random generators, controllers, music, movies and console of the game thread.
+void start_game_thread_services();
+// The device in the settings' mode, the renderer and the sound manager.
+void start_display(const t_startup_settings& settings);
+// The five texture fonts of the game.
+void create_ui_fonts();
+// Every subsystem that the front end and the races use, in its order; config.cfg runs last but
+// one, once every console variable exists.
+void start_game();
+// Releases what start_game made, on the game thread; nothing before start_game.
+void shutdown_game();
+
 // Runs the game on the game thread; ends the program through exit_game_thread.
 [[noreturn]] void game_startup(int32_t argument_count, char** arguments);

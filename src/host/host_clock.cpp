@@ -7,6 +7,7 @@
 namespace {
 
 std::atomic<t_host_clock_source> supplied_clock{nullptr};
+std::atomic<t_host_sleep_function> supplied_sleep{nullptr};
 
 int64_t now_nanoseconds()
 {
@@ -41,7 +42,18 @@ void host_set_clock_source(t_host_clock_source now)
     supplied_clock.store(now, std::memory_order_release);
 }
 
+void host_set_sleep_function(t_host_sleep_function sleep)
+{
+    supplied_sleep.store(sleep, std::memory_order_release);
+}
+
 void host_sleep_milliseconds(uint32_t milliseconds)
 {
+    if (supplied_clock.load(std::memory_order_acquire) != nullptr) {
+        if (t_host_sleep_function sleep = supplied_sleep.load(std::memory_order_acquire)) {
+            sleep(milliseconds);
+            return;
+        }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -16,3 +16,8 @@ using t_host_clock_source = int64_t (*)();
 void host_set_clock_source(t_host_clock_source now_nanoseconds);
 
 void host_sleep_milliseconds(uint32_t milliseconds);
+
+// With a supplied clock, sleeping calls this instead (so that the supplied time can move on);
+// null sleeps for real.
+using t_host_sleep_function = void (*)(uint32_t milliseconds);
+void host_set_sleep_function(t_host_sleep_function sleep);

@@ -70,6 +70,7 @@ struct t_gpu {
     t_host_buffer* index_buffer;
     t_host_program* program;
     uint32_t next_program_id;
+    int32_t live_objects;  // textures, depth buffers and buffers not yet released
 
     std::unordered_map<std::string, t_linked_program> programs;
     std::unordered_map<uint32_t, std::string> program_sources;
@@ -1180,6 +1181,7 @@ t_host_depth_buffer* host_gpu_create_depth_buffer(int32_t width, int32_t height,
         return nullptr;
     }
     auto* depth = new t_host_depth_buffer{0, width, height, format};
+    ++gpu.live_objects;
     glGenRenderbuffers(1, &depth->name);
     glBindRenderbuffer(GL_RENDERBUFFER, depth->name);
     glRenderbufferStorage(GL_RENDERBUFFER, depth_internal_format(format), width, height);
@@ -1197,6 +1199,7 @@ void host_gpu_release_depth_buffer(t_host_depth_buffer* depth)
     if (gl_usable()) {
         glDeleteRenderbuffers(1, &depth->name);
     }
+    --gpu.live_objects;
     delete depth;
 }
 
@@ -1402,6 +1405,7 @@ t_host_texture* host_gpu_create_texture(int32_t width, int32_t height, int32_t l
     }
     levels = render_target ? 1 : std::min(levels, full_chain);
     auto* texture = new t_host_texture{};
+    ++gpu.live_objects;
     texture->width = width;
     texture->height = height;
     texture->levels = levels;
@@ -1443,6 +1447,7 @@ void host_gpu_release_texture(t_host_texture* texture)
     if (gl_usable()) {
         glDeleteTextures(1, &texture->name);
     }
+    --gpu.live_objects;
     delete texture;
 }
 
@@ -1504,6 +1509,7 @@ t_host_buffer* host_gpu_create_buffer(t_host_buffer_kind kind, int32_t bytes, t_
         return nullptr;
     }
     auto* buffer = new t_host_buffer{};
+    ++gpu.live_objects;
     buffer->kind = kind;
     buffer->use = use;
     buffer->size = bytes;
@@ -1529,6 +1535,7 @@ void host_gpu_release_buffer(t_host_buffer* buffer)
     if (gl_usable()) {
         glDeleteBuffers(1, &buffer->name);
     }
+    --gpu.live_objects;
     delete buffer;
 }
 
@@ -1573,4 +1580,9 @@ bool host_gpu_unlock_buffer(t_host_buffer* buffer)
                         buffer->copy.data() + buffer->lock_offset);
     }
     return true;
+}
+
+int32_t host_gpu_live_object_count()
+{
+    return gpu.live_objects;
 }

@@ -460,6 +460,9 @@ enum t_host_buffer_use : int32_t {
 
 t_host_buffer* host_gpu_create_buffer(t_host_buffer_kind kind, int32_t bytes, t_host_buffer_use use);
 void host_gpu_release_buffer(t_host_buffer* buffer);
+
+// Textures, depth buffers and buffers made and not yet released.
+int32_t host_gpu_live_object_count();
 int32_t host_gpu_buffer_size(const t_host_buffer* buffer);
 // A CPU copy of the range; `discard` declares the rest of the buffer's contents unwanted. Null
 // for a range outside the buffer or a buffer already locked.

@@ -4,7 +4,17 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig\nleak:libdbus\nleak:libQt6Gui\nleak:libQt6Core\nleak:libglib\nleak:libX11\n"
            "leak:libxcb\nleak:libGLX\nleak:libEGL\nleak:libgallium\nleak:libglapi\nleak:swrast_dri\n"
-           "leak:libLLVM\nleak:libSDL2\nleak:libopenal\nleak:libpulse\nleak:libasound\n";
+           "leak:libLLVM\nleak:libSDL2\nleak:libopenal\nleak:libpulse\nleak:libasound\n"
+           "leak:libsrt-gnutls\nleak:_dl_map_object_deps\nleak:add_to_global_resize\n";
+}
+
+// The software renderer's worker threads leave dynamic thread-local entries that the leak
+// checker's scan of thread-local storage can fault on at exit. Without that scan, the loader's
+// records of the libraries that stay loaded (see dlclose below) are the only new finds, and
+// they are suppressed above.
+extern "C" const char* __lsan_default_options()
+{
+    return "use_tls=0";
 }
 
 // Libraries that are unloaded before the process ends leave their blocks without a name, and a

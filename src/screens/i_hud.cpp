@@ -53,3 +53,11 @@ bool is_hud_start_go()
 {
     return hud_race_state == HUD_RACE_STATE_GO;
 }
+
+void load_hud_graphics() {}
+
+void free_hud_graphics() {}
+
+void show_hud_screen() {}
+
+void free_hud() {}

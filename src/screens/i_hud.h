@@ -31,3 +31,10 @@ bool is_hud_start_go();
 // null or no player views it). Longer texts are cut.
 void set_player_hud_text(t_entity* entity, const char* text, float seconds);
 const t_hud_message& get_player_hud_message(int32_t player);
+
+// The HUD's panel pictures of a session, its screen and its per-race graphics. Still to come:
+// the race steps call these, and they hold nothing yet.
+void load_hud_graphics();
+void free_hud_graphics();
+void show_hud_screen();
+void free_hud();

@@ -561,6 +561,8 @@ TEST_F(track, a_car_shadow_falls_on_every_road_piece_under_it)
             EXPECT_EQ(sector.road_piece->attachment, sector.road_attachment);
             ASSERT_NE(sector.road_attachment->projections, nullptr);
             EXPECT_EQ(sector.road_attachment->projections->texture, hooks.shadow_texture);
+            // Black at the car's own darkness: 0.5 of full.
+            EXPECT_EQ(sector.road_attachment->projections->colour, 0x7F000000U);
         }
     }
     EXPECT_EQ(get_track_sector(0, 1)->road_attachment->projections, nullptr);

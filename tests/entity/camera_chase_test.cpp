@@ -1,7 +1,9 @@
 // The chase camera's parameter file and its speed law.
 #include "entity/mobile/camera/ca_chase.h"
 #include "entity/mobile/camera/ca_funcs.h"
+#include "entity/mobile/camera/ca_modes.h"
 #include "entity/system/en_attrib.h"
+#include "entity/system/en_funcs.h"
 #include "game/g_timeaccl.h"
 #include "race_fixture.h"
 
@@ -103,6 +105,22 @@ TEST_F(camera_chase_test, without_the_file_the_working_defaults_stay)
     select_chase_camera_setup(camera, 1);
     EXPECT_EQ(chase.distance_max, 0.0f);
     EXPECT_EQ(chase.fov, 65.0f);
+}
+
+TEST_F(camera_chase_test, a_chase_camera_viewing_nothing_stays_where_it_is)
+{
+    t_entity* camera = create_camera(CAMERA_SUB_TYPE_CHASE, 3.0f, 2.0f, -10.0f);
+    t_matrix before{};
+    get_entity_attitude(camera, before);
+    set_frame_dt(0.1f);
+    update_camera(camera);
+    activate_camera(camera);
+    t_matrix after{};
+    get_entity_attitude(camera, after);
+    for (int32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(after.element[i], before.element[i]) << i;
+    }
+    EXPECT_EQ(get_entity_int(camera, INT_TYPE_ENTITY_SUB_TYPE), CAMERA_SUB_TYPE_CHASE);
 }
 
 TEST_F(camera_chase_test, the_speed_law_closes_a_share_of_the_gap_each_frame)

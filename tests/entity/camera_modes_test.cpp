@@ -1,7 +1,9 @@
 // Camera modes: the order of the player's view changes, the cockpit and fixed placements, the
 // ground clearance, moving between cars, the pit-lane pair and the console words.
+#include <cmath>
 #include <filesystem>
 
+#include "databases/track/track_data.h"
 #include "databases/track/track_load.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
@@ -239,6 +241,75 @@ TEST_F(camera_modes_test, the_track_view_takes_the_front_ends_camera)
     // Its fixed view only sets the default field of view.
     update_camera(camera);
     EXPECT_EQ(get_entity_float(camera, FLOAT_TYPE_CAMERA_FOV_ANGLE), 65.0f);
+}
+
+TEST(camera_head_offset, the_head_moves_the_eye_along_the_cars_axes_by_a_few_centimetres)
+{
+    struct t_case {
+        float heading;         // radians
+        t_vector3 head_point;  // world axes
+        t_vector3 expected;    // car axes
+    };
+    const t_case cases[] = {
+        {0.0f, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},             // at rest
+        {1.5707964f, {0.02f, -1.0f, 0.0f}, {0.0f, 0.0f, 0.02f}},     // facing +x: forward
+        {1.5707964f, {0.0f, -0.99f, 0.04f}, {-0.04f, 0.01f, 0.0f}},  // +z against the side axis
+        {0.0f, {0.3f, -0.1f, -0.3f}, {0.05f, 0.03f, -0.1f}},         // held to the limits
+    };
+    for (const t_case& c : cases) {
+        t_matrix attitude;
+        matrix_from_angles(attitude, c.heading, 0.0f, 0.0f);
+        t_vector3 offset = get_cockpit_head_offset(attitude, c.head_point);
+        EXPECT_NEAR(offset.x, c.expected.x, 1e-5f) << c.heading;
+        EXPECT_NEAR(offset.y, c.expected.y, 1e-5f) << c.heading;
+        EXPECT_NEAR(offset.z, c.expected.z, 1e-5f) << c.heading;
+    }
+}
+
+TEST_F(camera_modes_test, the_pit_view_stands_by_the_players_car_at_its_garage_while_it_is_in_the_pits)
+{
+    // A straight pit line along +z whose normal at every garage is (1, 0, 0).
+    t_vector4 pit_points[] = {
+        {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 50.0f, 1.0f}, {0.0f, 0.0f, 100.0f, 1.0f}};
+    float pit_fractions[] = {0.0f, 0.5f, 1.0f};
+    t_track_data track{};
+    track.pit_line_points = pit_points;
+    track.pit_line_fractions = pit_fractions;
+    track.pit_line_count = 3;
+    track.pit_line_length = 100.0f;
+    track.garage_area_start = 0.4f;
+    track.garage_spacing = 10.0f;
+    track.garage_length = 8.0f;
+    track.valid = 1;
+    set_session_track_data(&track);
+
+    t_player_view view = make_player(database, CAMERA_SUB_TYPE_CHASE);
+    set_entity_vector(view.car, VECTOR_TYPE_POSITION, {4.0f, 1.0f, 44.0f, 1.0f});
+    // Out of the pits the pit view is the track view.
+    switch_camera_sub_type(view.camera, CAMERA_SUB_TYPE_UI_PIT_VIEW);
+    t_vector4 position;
+    get_entity_vector(view.camera, VECTOR_TYPE_POSITION, position);
+    EXPECT_EQ(position.z, -20.0f);
+
+    set_entity_int(view.car, INT_TYPE_CAR_RACE_STATE, 7);
+    switch_camera_sub_type(view.camera, CAMERA_SUB_TYPE_UI_PIT_VIEW);
+    EXPECT_EQ(sub_type(view.camera), CAMERA_SUB_TYPE_UI_PIT_VIEW);
+    // 6 m out along the normal turned by 50 degrees, 2 m up, looking past the car 1.4 m along the
+    // normal turned by 140 degrees.
+    const float c50 = std::cos(0.87266463f);
+    const float s50 = std::sin(0.87266463f);
+    get_entity_vector(view.camera, VECTOR_TYPE_POSITION, position);
+    EXPECT_NEAR(position.x, 4.0f + 6.0f * c50, 1e-4f);
+    EXPECT_NEAR(position.y, 3.0f, 1e-4f);
+    EXPECT_NEAR(position.z, 44.0f - 6.0f * s50, 1e-4f);
+    t_vector3 look = {4.0f - 1.4f * s50 - position.x, 1.0f - position.y, 44.0f - 1.4f * c50 - position.z};
+    normalise_vector_safe(look);
+    t_vector4 forward;
+    get_entity_vector(view.camera, VECTOR_TYPE_ZV, forward);
+    EXPECT_NEAR(forward.x, look.x, 1e-4f);
+    EXPECT_NEAR(forward.y, look.y, 1e-4f);
+    EXPECT_NEAR(forward.z, look.z, 1e-4f);
+    set_session_track_data(nullptr);
 }
 
 TEST_F(camera_modes_test, looking_back_from_the_chase_view_rides_with_the_car)

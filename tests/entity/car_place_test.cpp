@@ -190,6 +190,29 @@ TEST_F(car_test, starting_fuel_with_mandatory_stops_follows_the_grid_slot)
     EXPECT_NEAR(r.fuel_mass, 10.0f * 1.2f * per_lap, 1e-3f);
 }
 
+TEST_F(car_test, starting_fuel_of_short_races_takes_the_slot_modulo_the_laps)
+{
+    set_mandatory_pit_stops(1);
+    set_skill_level(SKILL_LEVEL_NORMAL);
+    t_entity* car = create_test_car();
+    t_car_record& r = car_record(car);
+    const auto* engine = static_cast<const t_engine_data*>(get_entity_ptr(car, PTR_TYPE_CAR_ENGINE_DATA));
+    const float per_lap = track->lap_length * 0.001f / engine->average_kpl;
+    r.setup->max_fuel_mass = 1000.0f;
+    r.id = 13;
+    // Up to two laps a computer car carries its slot modulo the laps.
+    const struct {
+        int32_t laps;
+        float stint;
+    } cases[] = {{2, 1.0f}, {1, 0.0f}};
+    for (const auto& c : cases) {
+        set_number_of_laps(c.laps);
+        ASSERT_EQ(get_race_laps(), c.laps);
+        set_starting_fuel(car);
+        EXPECT_NEAR(r.fuel_mass, c.stint * 1.2f * per_lap, 1e-4f) << c.laps << " laps";
+    }
+}
+
 TEST_F(car_test, a_car_put_back_on_the_track_keeps_its_laps_and_clears_that_lap)
 {
     t_entity* car = create_test_car();

@@ -126,6 +126,27 @@ TEST_F(car_running_test, practice_times_the_lap_before_the_first_in_row_zero)
     EXPECT_EQ(is_car_timed(car), 1);
 }
 
+TEST_F(car_running_test, the_time_before_the_first_crossing_is_not_part_of_lap_0)
+{
+    set_session_type(SESSION_TYPE_PRACTICE);
+    t_entity* car = add_car(0.905f);
+    set_entity_int(car, INT_TYPE_CAR_RACE_STATE, CAR_RACE_STATE_FLYING_LAP);
+    ASSERT_EQ(get_entity_int(car, INT_TYPE_LAP_NUMBER), -1);
+    // 10 timed frames to the line, then a lap of 100 frames of 0.05 s.
+    float distance = 0.905f;
+    for (int32_t frame = 0; frame < 110; ++frame) {
+        distance += 0.01f;
+        drive_progress(car, distance);
+    }
+    ASSERT_EQ(get_entity_int(car, INT_TYPE_LAP_NUMBER), 1);
+    float lap0 = 0.0f;
+    for (float split : lap_table_of(car)[0]) {
+        lap0 += split;
+    }
+    EXPECT_NEAR(lap0, 5.0f, 0.06f);
+    EXPECT_EQ(best_lap_of(car), lap_table_of(car)[0]);
+}
+
 TEST_F(car_running_test, lap_numbers_past_the_table_keep_row_99_and_scroll)
 {
     t_entity* car = add_car(0.98f);
@@ -200,6 +221,81 @@ TEST_F(car_running_test, fuel_burns_with_distance_and_stops_at_empty)
     set_entity_float(car, FLOAT_TYPE_FUEL_MASS, 1.0f);
     burn_car_fuel(car);
     EXPECT_EQ(get_entity_float(car, FLOAT_TYPE_FUEL_MASS), 1.0f);
+}
+
+TEST_F(car_running_test, the_drive_step_moves_a_computer_car_along_the_lap)
+{
+    t_car_frame_steps steps{};
+    // A racing step that follows the ring's tangent at the car's place and asks for 10 m/s^2.
+    steps.racing_step = [](t_entity* car, t_car_drive_target& target, float, float) {
+        const float angle = 2.0f * 3.14159265f * get_car_lap_fraction(car);
+        target.steering = {-std::sin(angle), 0.0f, std::cos(angle), 0.0f};
+        target.demand = {target.steering.x * 10.0f, 0.0f, target.steering.z * 10.0f, 0.0f};
+    };
+    steps.query_go_to_pits = [](t_entity* car, int32_t) {
+        set_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE, get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE) + 1);
+        return 0;
+    };
+    set_car_frame_steps(steps);
+    t_entity* car = add_car(0.49f);
+    set_entity_float(car, FLOAT_TYPE_SPEED, 30.0f);
+    t_vector4 forward;
+    get_entity_vector(car, VECTOR_TYPE_ZV, forward);
+    set_entity_vector(car, VECTOR_TYPE_VELOCITY, {forward.x * 30.0f, 0.0f, forward.z * 30.0f, 0.0f});
+    const float start = get_car_track_distance(car);
+    for (int32_t frame = 0; frame < 20; ++frame) {
+        run_update_phase(2);
+    }
+    // 1 s from 30 m/s at 10 m/s^2: about 35 m, less along the chords of the ring.
+    const float metres = (get_car_track_distance(car) - start) * track.lap_length;
+    EXPECT_GT(metres, 30.0f);
+    EXPECT_LT(metres, 36.0f);
+    EXPECT_NEAR(get_entity_float(car, FLOAT_TYPE_SPEED), 40.0f, 0.01f);
+    EXPECT_NEAR(std::fabs(get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET)), 0.0f, 1.5f);
+    // It passed the pit-decision point at 0.5 once.
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE), 1);
+}
+
+namespace {
+// What the racing step was last given.
+float racing_speed_cap = 0.0f;
+float racing_extra_offset = 0.0f;
+}  // namespace
+
+TEST_F(car_running_test, the_racing_step_keeps_to_what_the_obstacle_and_battle_steps_left)
+{
+    t_car_frame_steps steps{};
+    steps.racing_step = [](t_entity*, t_car_drive_target&, float speed_cap, float extra_offset) {
+        racing_speed_cap = speed_cap;
+        racing_extra_offset = extra_offset;
+    };
+    steps.avoid_obstacles_step = [](t_entity*, t_car_layer_target& target) {
+        target.speed_cap = 12.0f;
+        target.extra_offset = 1.5f;
+        return int32_t{1};
+    };
+    steps.position_battle_step = [](t_entity*, t_car_layer_target& target) {
+        target.speed_cap = 8.0f;
+        target.extra_offset = -1.0f;
+    };
+    set_car_frame_steps(steps);
+    t_entity* car = add_car(0.3f);
+    set_entity_float(car, FLOAT_TYPE_SPEED, 20.0f);
+    t_vector4 forward;
+    get_entity_vector(car, VECTOR_TYPE_ZV, forward);
+    set_entity_vector(car, VECTOR_TYPE_VELOCITY, {forward.x * 20.0f, 0.0f, forward.z * 20.0f, 0.0f});
+
+    set_entity_int(car, INT_TYPE_CAR_RACE_STATE, CAR_RACE_STATE_RACING);
+    t_car_layer_target target = start_car_layer_target(car);
+    ai_car_layer(car, target);
+    EXPECT_FLOAT_EQ(racing_speed_cap, 12.0f);
+    EXPECT_FLOAT_EQ(racing_extra_offset, 1.5f);
+
+    set_entity_int(car, INT_TYPE_CAR_RACE_STATE, CAR_RACE_STATE_POSITION_BATTLE);
+    target = start_car_layer_target(car);
+    ai_car_layer(car, target);
+    EXPECT_FLOAT_EQ(racing_speed_cap, 8.0f);
+    EXPECT_FLOAT_EQ(racing_extra_offset, -1.0f);
 }
 
 TEST_F(car_running_test, line_offsets_are_signed_along_the_side)

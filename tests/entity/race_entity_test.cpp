@@ -303,10 +303,18 @@ TEST_F(race_entity_test, the_fastest_lap_of_each_category_is_kept_with_its_holde
     EXPECT_FLOAT_EQ(get_category_fastest_lap(1), 180.0f);
     EXPECT_EQ(get_category_fastest_lap_holder(1), 4);
     EXPECT_EQ(get_category_fastest_lap_holder(2), -1);
-    // A crossing on lap 0 times nothing, and a lap beyond the table reads its last row.
-    set_lap(cars[2], 150, 1.0f);
+    // Past lap 99 the car has scrolled its table before it reports the line: the lap just
+    // completed is in row 98 and row 99 is empty, which is no lap of no time.
+    auto* laps = static_cast<t_lap_time_table*>(get_entity_ptr(cars[2], PTR_TYPE_LAP_TIME_ARRAY));
+    (*laps)[LAP_TABLE_ROWS - 2].fill(1.0f);
+    (*laps)[LAP_TABLE_ROWS - 1].fill(0.0f);
+    set_entity_int(cars[2], INT_TYPE_LAP_NUMBER, 150);
     cross_line(cars[2]);
     EXPECT_FLOAT_EQ(get_category_fastest_lap(1), 9.0f);
+    (*laps)[LAP_TABLE_ROWS - 2].fill(0.0f);
+    cross_line(cars[2]);
+    EXPECT_FLOAT_EQ(get_category_fastest_lap(1), 9.0f);
+    EXPECT_EQ(get_category_fastest_lap_holder(1), 4);
 }
 
 TEST_F(race_entity_test, in_practice_a_car_back_in_its_garage_sends_out_a_waiting_one)

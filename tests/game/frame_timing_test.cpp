@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/g_options.h"
+#include "game/g_replay.h"
 #include "game/g_timeaccl.h"
+#include "host/host_clock.h"
 #include "physics/ph_world.h"
 #include "platform/console.h"
 #include "platform/timers.h"
@@ -18,6 +20,14 @@ protected:
         set_time_acceleration(1.0f);
     }
 };
+
+// Every read of the clock moves it on by a tenth of a millisecond, so a wait by polling ends.
+int64_t supplied_time = 0;  // nanoseconds
+int64_t advancing_clock()
+{
+    supplied_time += 100000;
+    return supplied_time;
+}
 
 void run_command(const char* line)
 {
@@ -91,4 +101,46 @@ TEST_F(frame_timing_test, slow_motion_scales_the_row_and_acceleration_adds_passe
     EXPECT_NEAR(physics_dt, 0.5f * get_frame_rate_table_row(get_frame_rate_row()).physics_tick, 1e-7f);
     set_time_acceleration(2.7f);
     EXPECT_EQ(get_steps_this_frame(), 2);
+}
+
+TEST_F(frame_timing_test, a_frame_is_held_for_exactly_its_rows_frame_time)
+{
+    host_set_clock_source(advancing_clock);
+    // Rows whose frame time times 10000 falls just below a whole number of units among them.
+    const struct {
+        float spent_seconds;  // well inside the row's band of rates
+        int32_t row;
+        int32_t units;
+    } cases[] = {
+        {0.095f, 31, 1000},
+        {0.047f, 27, 500},
+        {0.032f, 23, 333},
+        {0.024f, 19, 250},
+    };
+    for (const auto& test_case : cases) {
+        ASSERT_EQ(match_frame_rate_for_refresh(test_case.spent_seconds, 0), test_case.row);
+        init_timers();
+        frame_timing.frame_start = read_timer();
+        const int32_t start = frame_timing.frame_start;
+        supplied_time += static_cast<int64_t>(test_case.spent_seconds * 1e9f);
+        frame_time_end();
+        EXPECT_EQ(frame_timing.frame_start - start, test_case.units) << "row " << test_case.row;
+        EXPECT_GE(read_timer(), frame_timing.frame_start);
+    }
+    host_set_clock_source(nullptr);
+}
+
+TEST_F(frame_timing_test, a_replay_at_the_end_of_its_frames_stays_paused)
+{
+    set_replay_mode(REPLAY_MODE_PLAYING);
+    frame_timer.frame_time = 1.0f / 60.0f;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        frame_time_begin();
+        EXPECT_EQ(get_frame_rate_row(), PAUSED_FRAME_RATE_ROW) << "frame " << frame;
+        EXPECT_EQ(get_frame_dt(), 0.0f);
+        EXPECT_EQ(get_steps_this_frame(), 0);
+    }
+    EXPECT_EQ(replay_end_reached(), 1);
+    EXPECT_EQ(get_replay_mode(), REPLAY_MODE_PLAYING);
+    set_replay_mode(REPLAY_MODE_IDLE);
 }

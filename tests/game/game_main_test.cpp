@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -6,22 +7,49 @@
 #include "game/run_flags.h"
 #include "support/test_folder.h"
 
-TEST(run_flags, switches_match_the_start_of_a_word_ignoring_case)
+TEST(run_flags, every_switch_matches_the_start_of_a_word_ignoring_case)
 {
-    const char* arguments[] = {"APPLICATION", "NoStreamPlease", "ff_scale", "0.5",
-                               "nostrea",     "0.25",           "XTracks"};
-    t_run_flags flags = DEFAULT_RUN_FLAGS;
-    read_run_switches(7, arguments, flags);
-    EXPECT_EQ(flags.no_streaming, 1);
-    EXPECT_FLOAT_EQ(flags.force_feedback_scale, 0.5f);
-    EXPECT_EQ(flags.packed_tracks, 1);
-
-    const char* last[] = {"APPLICATION", "ff_scale"};  // no value follows: the scale stays
-    flags = DEFAULT_RUN_FLAGS;
-    read_run_switches(2, last, flags);
-    EXPECT_EQ(flags.no_streaming, 0);
-    EXPECT_EQ(flags.packed_tracks, 0);
-    EXPECT_FLOAT_EQ(flags.force_feedback_scale, 1.0f);
+    struct t_case {
+        std::vector<const char*> words;
+        int32_t width, height, full_screen;
+        t_run_flags flags;
+    };
+    const t_run_flags d = DEFAULT_RUN_FLAGS;
+    // Settings ask for 800 x 600 full screen before the switches.
+    const t_case cases[] = {
+        {{"fs:0", "1024"}, 1024, 768, 0, d},
+        {{"FS", "640x480"}, 640, 480, 1, d},
+        {{"Fs:1", "1600x1200"}, 1600, 1200, 1, d},
+        {{"pal"}, 640, 512, 1, d},
+        {{"NTSC", "320"}, 320, 240, 1, d},
+        {{"1280"}, 1280, 1024, 1, d},
+        {{"xcars", "XTRACKS", "xcocks", "xui"}, 800, 600, 1, {1, 1, 1, 1, 1, 0, 1.0f, 0}},
+        {{"nomusic"}, 800, 600, 1, {0, 0, 0, 0, 0, 0, 1.0f, 0}},
+        {{"nostream"}, 800, 600, 1, {0, 0, 0, 0, 0, 1, 1.0f, 0}},
+        {{"ff_scale", "0.5", "nothing"}, 800, 600, 1, {0, 0, 0, 0, 1, 0, 0.5f, 0}},
+        // The value after ff_scale is not scanned as a switch; as the last word it is ignored.
+        {{"ff_scale", "1024"}, 800, 600, 1, {0, 0, 0, 0, 1, 0, 1024.0f, 0}},
+        {{"ff_scale"}, 800, 600, 1, d},
+    };
+    for (const t_case& c : cases) {
+        std::vector<const char*> arguments = {"kvr"};
+        arguments.insert(arguments.end(), c.words.begin(), c.words.end());
+        t_run_flags flags = DEFAULT_RUN_FLAGS;
+        int32_t width = 800, height = 600, full_screen = 1;
+        read_run_switches(static_cast<int32_t>(arguments.size()), arguments.data(), flags,
+                          {width, height, full_screen});
+        SCOPED_TRACE(c.words[0]);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(full_screen, c.full_screen);
+        EXPECT_EQ(flags.packed_cars, c.flags.packed_cars);
+        EXPECT_EQ(flags.packed_tracks, c.flags.packed_tracks);
+        EXPECT_EQ(flags.packed_cockpits, c.flags.packed_cockpits);
+        EXPECT_EQ(flags.packed_ui, c.flags.packed_ui);
+        EXPECT_EQ(flags.music_enabled, c.flags.music_enabled);
+        EXPECT_EQ(flags.no_streaming, c.flags.no_streaming);
+        EXPECT_FLOAT_EQ(flags.force_feedback_scale, c.flags.force_feedback_scale);
+    }
 }
 
 TEST(settings, the_ten_lines_are_read_and_missing_ones_keep_their_defaults)

@@ -1,6 +1,8 @@
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -175,4 +177,120 @@ TEST_F(game_options_test, keys_duplicates_ignore_unbound_actions)
     set_player_action_key(0, CONTROLLER_ACTION_GEAR_DOWN, 203);
     EXPECT_EQ(has_duplicate_action_keys(0), 1);
     EXPECT_DEATH(set_split_view(1), "game.c: not allowed to call split view function");
+}
+
+namespace {
+
+// A block as its packer writes it, as plain bytes.
+template <typename Packer> std::vector<uint8_t> packed_block(Packer packer)
+{
+    auto buffer = fresh_buffer();
+    const int32_t size = packer(buffer.get());
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+    init_bit_pack_buffer(buffer.get());
+    unpack_bytes(buffer.get(), bytes.data(), size);
+    return bytes;
+}
+
+template <typename Value> void put_value(std::vector<uint8_t>& bytes, std::size_t offset, Value value)
+{
+    std::memcpy(bytes.data() + offset, &value, sizeof(value));
+}
+
+template <typename Unpacker> int32_t unpack_block(const std::vector<uint8_t>& bytes, Unpacker unpacker)
+{
+    auto buffer = fresh_buffer();
+    pack_bytes(buffer.get(), bytes.data(), static_cast<int32_t>(bytes.size()));
+    init_bit_pack_buffer(buffer.get());
+    return unpacker(buffer.get());
+}
+
+}  // namespace
+
+TEST_F(game_options_test, loaded_blocks_with_values_out_of_range_are_rejected_whole)
+{
+    set_number_of_laps(12);
+    const std::vector<uint8_t> game_data = packed_block(pack_game_data_options);
+    const std::vector<uint8_t> settings = packed_block(pack_settings_options);
+    const std::vector<uint8_t> players = packed_block(pack_player_options);
+    const std::vector<uint8_t> skill = packed_block(pack_skill_level);
+    ASSERT_EQ(unpack_block(game_data, unpack_game_data_options), 56);
+    ASSERT_EQ(unpack_block(players, unpack_player_options), 708);
+    ASSERT_EQ(unpack_block(skill, unpack_skill_level), 4);
+
+    constexpr std::size_t INT = 4;
+    constexpr std::size_t ROW = 4 + 352;  // the count, then the second row
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>* block;
+        std::size_t offset;
+        int32_t value;
+    } cases[] = {
+        {"game type", &game_data, 1 * INT, 6},
+        {"number of laps", &game_data, 4 * INT, 0},
+        {"number of laps", &game_data, 4 * INT, 257},
+        {"weather", &game_data, 6 * INT, WEATHER_COUNT},
+        {"field size", &game_data, 8 * INT, 4},
+        {"auto save", &game_data, 13 * INT, 2},
+        {"player count", &players, 0, 3},
+        {"player count", &players, 0, -1},
+        {"driver", &players, 4 + 128, 50},
+        {"driver", &players, ROW + 128, -1},
+        {"replaced driver", &players, 4 + 132, 200},
+        {"team", &players, 4 + 136, 27},
+        {"previous team", &players, ROW + 140, -2},
+        {"skill level", &skill, 0, 4},
+    };
+    for (const auto& test_case : cases) {
+        std::vector<uint8_t> bytes = *test_case.block;
+        put_value(bytes, test_case.offset, test_case.value);
+        int32_t result = 0;
+        if (test_case.block == &game_data) {
+            result = unpack_block(bytes, unpack_game_data_options);
+        } else if (test_case.block == &players) {
+            result = unpack_block(bytes, unpack_player_options);
+        } else {
+            result = unpack_block(bytes, unpack_skill_level);
+        }
+        EXPECT_EQ(result, -1) << test_case.what << " " << test_case.value;
+    }
+    EXPECT_EQ(get_number_of_laps(), 12);
+    EXPECT_EQ(get_human_player_count(), 1);
+    EXPECT_EQ(get_player_driver(0), 0);
+    EXPECT_EQ(get_player_driver(1), 1);
+    EXPECT_EQ(get_skill_level(), SKILL_LEVEL_NORMAL);
+
+    // A name that fills its 64 characters has no end; a volume that is no number.
+    std::vector<uint8_t> unnamed = players;
+    for (std::size_t i = 0; i < 64; ++i) {
+        put_value(unnamed, 4 + 2 * i, u'x');
+    }
+    EXPECT_EQ(unpack_block(unnamed, unpack_player_options), -1);
+    EXPECT_EQ(std::u16string(get_player_name(0)), u"Player 1");
+    std::vector<uint8_t> loud = settings;
+    put_value(loud, 6 * INT, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(unpack_block(loud, unpack_settings_options), -1);
+    put_value(loud, 6 * INT, 1.5f);
+    EXPECT_EQ(unpack_block(loud, unpack_settings_options), -1);
+    EXPECT_FLOAT_EQ(get_menu_music_volume(), 0.7f);
+}
+
+TEST_F(game_options_test, device_choices_load_only_with_the_same_devices_attached)
+{
+    std::memset(get_input_device_name(0), 0, INPUT_DEVICE_NAME_BYTES);
+    std::strcpy(get_input_device_name(0), "Wheel");
+    get_player_input_device_choice(1).device_index = 0;
+    std::vector<uint8_t> views = packed_block(pack_view_options);
+    constexpr std::size_t NAMES = 32;  // after the two view records
+    constexpr std::size_t CHOICES = NAMES + 16 * 256;
+    put_value(views, CHOICES + 20, int32_t{3});  // player 1 chose device 3
+    // What follows a name's end is no part of it.
+    std::memcpy(views.data() + NAMES + 6, "old tail", 8);
+    ASSERT_EQ(unpack_block(views, unpack_view_options), 4168);
+    EXPECT_EQ(get_player_input_device_choice(1).device_index, 3);
+
+    put_value(views, CHOICES + 20, int32_t{5});
+    std::memcpy(views.data() + NAMES, "Pad", 4);  // another device attached when it was saved
+    ASSERT_EQ(unpack_block(views, unpack_view_options), 4168);
+    EXPECT_EQ(get_player_input_device_choice(1).device_index, 3);
 }

@@ -473,6 +473,48 @@ TEST_F(race_view_test, two_players_split_the_screen_and_keep_each_others_picture
     EXPECT_GT(sky_left, 15);
 }
 
+TEST_F(race_view_test, each_view_fills_its_rectangle_to_the_last_column_and_row)
+{
+    // Every pixel of a split view is sky, road or car: no column or row keeps the clear colour,
+    // neither at the display's edges nor at the seam between the halves.
+    set_human_player_count(2);
+    t_entity* first = add_car(24.0f, -80.0f, 0.0f);
+    t_entity* second = add_car(40.0f, -80.0f, 0.0f);
+    add_player(first, {24.0f, 2.5f, -87.0f}, 0.0f, 0.0f, 0.5f);
+    add_player(second, {40.0f, 2.5f, -87.0f}, 0.0f, 0.5f, 0.5f);
+    prepare_race_scene();
+    update_3d_scene(0.02f);
+    draw_frame("race_view_edges");
+    int32_t cleared = 0;
+    for (int32_t y = 0; y < HEIGHT; ++y) {
+        for (int32_t x = 0; x < WIDTH; ++x) {
+            const t_rgba p = pixel(x, y);
+            cleared += p.red == 0x10 && p.green == 0x20 && p.blue == 0x40 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(cleared, 0);
+}
+
+TEST_F(race_view_test, the_track_is_gathered_around_what_a_far_camera_watches)
+{
+    // A camera off the track's grid, looking along the column of cells at a car on it: the
+    // road around the car is still drawn.
+    t_entity* car = add_car(24.0f, -80.0f, 0.0f);
+    t_entity* player = add_player(car, {24.0f, 2.5f, -87.0f}, 0.0f, 0.0f, 1.0f);
+    prepare_race_scene();
+    draw_frame(nullptr);
+    ASSERT_GT(view_records[0][VIEW_SLOT_SCREEN].scene_count, 0);
+    // Farther from the grid than the view's ring of cells reaches.
+    const t_track_grid& grid = track_sectors.grid;
+    const float rings = static_cast<float>(view_records[0][VIEW_SLOT_SCREEN].detail) + 1.0f;
+    const float off_grid_z = grid.origin_z - rings * grid.cell_size;
+    t_matrix attitude{};
+    matrix_from_angles_and_position(attitude, 0.0f, -0.02f, 0.0f, 24.0f, 6.0f, off_grid_z);
+    set_entity_attitude(get_entity_first(player, LIST_TYPE_PLAYER_CAMERA), attitude);
+    draw_frame("race_view_far_camera");
+    EXPECT_GT(view_records[0][VIEW_SLOT_SCREEN].scene_count, 0);
+}
+
 TEST_F(race_view_test, a_single_player_has_a_mirror_view_when_the_device_renders_to_textures)
 {
     t_entity* car = add_car(24.0f, -80.0f, 0.0f);
@@ -725,6 +767,28 @@ TEST_F(race_view_test, with_view_textures_the_cockpit_camera_draws_the_cockpit_o
         painted += p.red > 150 && p.green > 150 && p.blue + 60 < p.red ? 1 : 0;
     }
     EXPECT_GT(painted, 20);
+}
+
+TEST_F(race_view_test, releasing_the_car_objects_frees_what_the_frames_made)
+{
+    // What a release frees with no frame drawn since the last one, and after a frame: the
+    // second also frees the sky domes the frame made for the track.
+    auto blocks_freed_by_release = [] {
+        const int32_t held = memory_statistics.live_blocks;
+        release_car_3d_objects();
+        const int32_t freed = held - memory_statistics.live_blocks;
+        init_console();
+        load_car_3d_objects();
+        return freed;
+    };
+    blocks_freed_by_release();
+    const int32_t without_frame = blocks_freed_by_release();
+    t_entity* car = add_car(24.0f, -80.0f, 0.0f);
+    add_player(car, {24.0f, 2.5f, -87.0f}, 0.0f, 0.0f, 1.0f);
+    prepare_race_scene();
+    draw_frame(nullptr);
+    ASSERT_NE(track_load_state.sky_dome, NO_3D_OBJECT);
+    EXPECT_GT(blocks_freed_by_release(), without_frame);
 }
 
 TEST_F(race_view_test, the_camera_position_file_round_trips)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -142,4 +143,36 @@ TEST_F(race_weekend_test, a_championship_class_win_unlocks_only_the_later_tracks
     }
     EXPECT_DEATH(results_valid(SESSION_TYPE_PRACTICE),
                  "g_race.c: trying to check validity of results for unknown session");
+}
+
+TEST_F(race_weekend_test, a_loaded_record_with_counts_beyond_a_category_classifies_the_rows_it_has)
+{
+    set_race_option_flag(FIELD_SIZE_ALL_CATEGORIES);
+    setup_race_grid();
+    // A save brings the record whole, its counts as they were written.
+    for (uint8_t& count : race_weekend.category_counts) {
+        count = 200;
+    }
+    classify_session(SESSION_TYPE_QUALIFYING);
+    classify_session(SESSION_TYPE_RACE);
+    int32_t last_place = -1;
+    for (const auto& category : race_weekend.qualifying_rows) {
+        for (const t_result_row& row : category) {
+            last_place = std::max<int32_t>(last_place, row.overall_position);
+        }
+    }
+    EXPECT_LT(last_place, WEEKEND_CATEGORY_COUNT * WEEKEND_CATEGORY_CAPACITY);
+}
+
+TEST_F(race_weekend_test, the_next_unlocked_track_walks_one_cycle_at_most)
+{
+    for (int32_t track = 0; track < 12; ++track) {
+        get_track(track)->unlocked = 0;
+    }
+    EXPECT_EQ(next_unlocked_track(-1, +1), -1);
+    EXPECT_EQ(next_unlocked_track(4, -1), -1);
+    get_track(7)->unlocked = 1;
+    EXPECT_EQ(next_unlocked_track(-1, +1), 7);
+    EXPECT_EQ(next_unlocked_track(0, -1), 7);
+    EXPECT_EQ(next_unlocked_track(7, +1), 7);  // the whole way round
 }

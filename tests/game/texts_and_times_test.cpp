@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -87,8 +88,17 @@ TEST(race_times, texts_truncate_and_keep_the_clock_formats)
         float seconds;
         const char* text;
     } cases[] = {
-        {83.456f, "1:23.45"},    {3725.5f, "1:02:05.50"}, {36000.0f, "9:59:59.59"}, {0.0f, "0:00.00"},
-        {3600.0f, "1:00:00.00"}, {1.999f, "0:01.99"},     {59.999f, "0:59.99"},
+        {83.456f, "1:23.45"},
+        {3725.5f, "1:02:05.50"},
+        {36000.0f, "9:59:59.59"},
+        {0.0f, "0:00.00"},
+        {3600.0f, "1:00:00.00"},
+        {1.999f, "0:01.99"},
+        {59.999f, "0:59.99"},
+        // Times never set stay inside the longest text.
+        {std::numeric_limits<float>::max(), "9:59:59.59"},
+        {std::numeric_limits<float>::infinity(), "9:59:59.59"},
+        {std::numeric_limits<float>::quiet_NaN(), "9:59:59.59"},
     };
     for (const auto& test_case : cases) {
         char text[RACE_TIME_TEXT_CAPACITY];

@@ -466,6 +466,7 @@ TEST_F(scene_3d, a_texture_projected_onto_a_receiver_lights_it_where_it_falls)
     matrix_element(projection.projector_to_texture, 3, 2) = 1.0f;
     projection.texture = texture("STRIPE");
     projection.additive = 0;
+    projection.colour = 0xFFFFFFFFU;
     t_3d_instance_attachment attachment{};
     attachment.projections = &projection;
     ground->attachment = &attachment;

@@ -460,6 +460,11 @@ void project_car_shadow_on_track(const t_track_shadow_caster& caster, int32_t pr
         scale_u = SHADOW_PROJECTOR_HEIGHT / width;
         scale_v = SHADOW_PROJECTOR_HEIGHT / length;
     }
+    // Black, as dark as the car asks or as the sun's alpha makes it.
+    const uint32_t shadow_alpha =
+        caster.use_own_alpha != 0
+            ? static_cast<uint32_t>(std::clamp(static_cast<int32_t>(caster.shadow_alpha * 255.0f), 0, 255))
+            : track_load_state.lighting.sun_light_colour >> 24;
     for (int32_t row = first_row; row <= last_row; ++row) {
         for (int32_t column = first_column; column <= last_column; ++column) {
             t_track_sector* sector = get_track_sector(column, row);
@@ -473,6 +478,7 @@ void project_car_shadow_on_track(const t_track_shadow_caster& caster, int32_t pr
             make_shadow_projection(*projection, projector, scale_u, scale_v);
             projection->texture = texture;
             projection->additive = 0;
+            projection->colour = shadow_alpha << 24;
             projection->next = sector->road_attachment->projections;
             sector->road_attachment->projections = projection;
             sector->road_piece->draw_flags |= OBJECT_DRAW_FLAG_RECEIVES_PROJECTIONS;

@@ -24,6 +24,7 @@
 #include "graphics/engine3d/debug_lines.h"
 #include "graphics/engine3d/effect_sprites.h"
 #include "graphics/engine3d/render_lists.h"
+#include "graphics/engine3d/timed_debug.h"
 #include "graphics/engine3d/tyre_marks.h"
 #include "graphics/engine3d/view_3d.h"
 #include "graphics/objects/database_buffers.h"
@@ -76,14 +77,21 @@ float display_height_f()
     return static_cast<float>(get_screen_height(nullptr));
 }
 
+// The view's far edge is exclusive: the trim only keeps a fractional edge from reaching into the
+// next pixel, and a whole edge keeps its last row or column (truncating it left a seam of clear
+// colour at the display's edge and between the halves of a split view).
+int32_t trimmed_viewport_edge(float edge)
+{
+    return static_cast<int32_t>(std::ceil(edge - VIEWPORT_TRIM));
+}
+
 // Clip range, viewport, projection and camera of the record, made current.
 void apply_view(t_view_record& record, int32_t method)
 {
     t_3d_view* view = race_view.view;
     set_3d_view_clip_range(view, RACE_FAR_CLIP, record.near_clip, 1.0f, 0.0f);
     set_3d_view_viewport(view, static_cast<int32_t>(record.x0), static_cast<int32_t>(record.y0),
-                         static_cast<int32_t>(record.x1 - VIEWPORT_TRIM),
-                         static_cast<int32_t>(record.y1 - VIEWPORT_TRIM));
+                         trimmed_viewport_edge(record.x1), trimmed_viewport_edge(record.y1));
     set_3d_view_centre(view, (record.x0 + record.x1) * 0.5f, (record.y0 + record.y1) * 0.5f);
     set_3d_view_projection(view, record.x1 - record.x0, record.y1 - record.y0, record.horizontal_angle,
                            record.vertical_angle, method);
@@ -112,18 +120,23 @@ template <typename F> void for_each_view_in_use(F&& body)
     }
 }
 
-void refresh_sky_instances()
+void destroy_sky_instances()
 {
-    if (render.sky_stamp == track_load_state.id_stamp &&
-        (render.sky != nullptr || render.mini_sky != nullptr)) {
-        return;
-    }
     for (t_3d_object** sky : {&render.sky, &render.mini_sky}) {
         if (*sky != nullptr) {
             destroy_3d_object(*sky);
             *sky = nullptr;
         }
     }
+}
+
+void refresh_sky_instances()
+{
+    if (render.sky_stamp == track_load_state.id_stamp &&
+        (render.sky != nullptr || render.mini_sky != nullptr)) {
+        return;
+    }
+    destroy_sky_instances();
     if (track_load_state.database == NO_3D_OBJECT) {
         return;
     }
@@ -294,13 +307,13 @@ void draw_track_pass(t_view_record& record, int32_t player, int32_t slot)
     if (!begin_view_pass(record, slot, APPROXIMATION_FIELD_OF_VIEW, false, false)) {
         return;
     }
+    // The track's cells are gathered around what the view is about, so a far camera still sees
+    // the road under the car it watches.
     const t_vector3 focus{record.focus.x, record.focus.y, record.focus.z};
-    const t_vector3 eye = get_matrix_row(record.camera, 3);
     const int32_t room = SCENE_SECTOR_CAPACITY - render.scene_next;
-    const int32_t count =
-        room > 0
-            ? gather_visible_track_sectors(record.detail, eye, render.scene_sectors + render.scene_next, room)
-            : 0;
+    const int32_t count = room > 0 ? gather_visible_track_sectors(
+                                         record.detail, focus, render.scene_sectors + render.scene_next, room)
+                                   : 0;
     record.scene_start = render.scene_next;
     record.scene_count = count;
     render.scene_next += count;
@@ -337,6 +350,12 @@ t_view_detail_values get_view_detail_values(int32_t human_players, int32_t visua
 float near_clip_for_fov(float fov)
 {
     return std::tan(NEAR_HALF_ANGLE) / std::tan(fov * 0.5f);
+}
+
+void release_race_view_sky()
+{
+    destroy_sky_instances();
+    render.sky_stamp = 0;
 }
 
 float depth_value_at_distance(float near_clip, float far_clip, float distance)
@@ -638,7 +657,10 @@ void draw_render_stage_4()
         if (!begin_view_pass(record, slot, APPROXIMATION_FIELD_AND_DISPLAY, false, false)) {
             return;
         }
+        // The scene's debug lines start empty: the race code's timed ones join them here.
+        draw_timed_debug_lines();
         draw_debug_lines();
+        draw_timed_debug_vectors();
         draw_render_list(1);
         end_3d_scene();
     });

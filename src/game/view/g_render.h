@@ -86,5 +86,8 @@ void draw_race_overlay();
 void draw_mirror_overlay(t_entity* player, int32_t index);
 void draw_hud_pass();
 
+// The sky domes the stages keep for the loaded track; freed with the car 3D objects.
+void release_race_view_sky();
+
 // The depth-buffer value of a camera-space distance in the current view.
 float depth_value_at_distance(float near_clip, float far_clip, float distance);

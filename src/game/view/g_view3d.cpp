@@ -163,8 +163,9 @@ void load_emoticon_sprites()
 
 void set_full_display_view(t_3d_view* view, float width, float height)
 {
-    set_3d_view_viewport(view, 0, 0, static_cast<int32_t>(width - 0.001f),
-                         static_cast<int32_t>(height - 0.001f));
+    // The far edges are exclusive: the trim must not cost the last column and row.
+    set_3d_view_viewport(view, 0, 0, static_cast<int32_t>(std::ceil(width - 0.001f)),
+                         static_cast<int32_t>(std::ceil(height - 0.001f)));
     set_3d_view_clip_range(view, RACE_FAR_CLIP, RACE_NEAR_CLIP, 1.0f, 0.0f);
     set_3d_view_centre(view, width * 0.5f, height * 0.5f);
     const float fov = race_view.fov * DEGREES_TO_RADIANS;
@@ -409,6 +410,7 @@ void load_car_3d_objects()
 
 void release_car_3d_objects()
 {
+    release_race_view_sky();
     release_tyre_mark_buffers();
     release_glow_sprite_resources();
     free_race_render_targets();
@@ -764,8 +766,8 @@ void build_view_car_list(t_view_record& record, int32_t player, int32_t slot)
 
 void render_overhead_textures()
 {
-    // The track offers no projected-texture objects yet, so there is nothing to render into the
-    // overhead textures; the camera they would be rendered from is set all the same.
+    // The track has no projected-texture objects, so nothing is rendered into the overhead
+    // textures and the view's camera is left as it is.
     if (race_view.overhead_textures[0] == nullptr || race_view.view == nullptr) {
         return;
     }

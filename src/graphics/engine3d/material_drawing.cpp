@@ -837,7 +837,8 @@ void flush_projected_textures()
     set_render_state_flushing(HOST_GPU_SPECULAR_SOURCE, HOST_COLOUR_SOURCE_MATERIAL);
     set_render_state_flushing(HOST_GPU_EMISSIVE_SOURCE, HOST_COLOUR_SOURCE_MATERIAL);
     stage_colour(0, HOST_STAGE_MODULATE, HOST_ARGUMENT_TEXTURE, HOST_ARGUMENT_DIFFUSE);
-    stage_alpha(0, HOST_STAGE_MODULATE, HOST_ARGUMENT_TEXTURE, HOST_ARGUMENT_DIFFUSE);
+    // The projection's own alpha (a shadow's darkness) scales the texture's.
+    stage_alpha(0, HOST_STAGE_MODULATE, HOST_ARGUMENT_TEXTURE, HOST_ARGUMENT_FACTOR);
     stage_off(1);
     stage_coordinates(0, HOST_COORDINATES_CAMERA_POSITION);
     set_texture_stage_state_flushing(0, HOST_STAGE_COORDINATE_TRANSFORM,
@@ -870,6 +871,7 @@ void flush_projected_textures()
             t_matrix texture_matrix{};
             multiply_matrices(texture_matrix, through, p->projector_to_texture);
             set_transform(TRANSFORM_TEXTURE_0, texture_matrix);
+            set_render_state_flushing(HOST_GPU_TEXTURE_FACTOR, p->colour);
             bind_texture(0, p->texture);
             set_clamped(0, true);
             set_linear_without_mipmaps(0);

@@ -32,6 +32,7 @@ struct t_texture_projection {
     t_matrix projector_to_texture;
     const t_screen* texture;
     int32_t additive;            // 1: added to the picture, else blended by its alpha
+    uint32_t colour;             // 0xAARRGGBB; its alpha scales the texture's (opaque white after allocation)
     t_texture_projection* next;  // the next projection onto the same instance
 };
 

@@ -238,6 +238,7 @@ t_texture_projection* allocate_texture_projection()
     }
     t_texture_projection* projection = &scene.projections[scene.projection_count++];
     *projection = {};
+    projection->colour = 0xFFFFFFFFU;
     return projection;
 }
 

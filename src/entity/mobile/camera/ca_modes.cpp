@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "databases/db_car.h"
+#include "databases/track/track_data.h"
+#include "databases/track/track_lines.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/camera/ca_record.h"
@@ -20,11 +22,22 @@
 #include "graphics/objects/object_scene.h"
 #include "platform/console.h"
 #include "platform/input/input_events.h"
+#include "platform/maths/maths_angle.h"
+#include "platform/maths/maths_matrix.h"
 #include "screens/i_hud.h"
 
 namespace {
 
 constexpr float TARGET_TEXT_SECONDS = 2.0f;
+
+// The garage view: the pit line's normal at the garage turned by 50 degrees gives where the
+// camera stands, a further quarter turn the side of the car it looks past.
+constexpr float GARAGE_MIDDLE = 0.5f;         // of the garage's length
+constexpr float PIT_VIEW_TURN = 0.87266463f;  // radians
+constexpr float PIT_VIEW_ACROSS_TURN = 1.5707964f;
+constexpr float PIT_VIEW_DISTANCE = 6.0f;     // metres from the car
+constexpr float PIT_VIEW_HEIGHT = 2.0f;       // metres above it
+constexpr float PIT_VIEW_LOOK_OFFSET = 1.4f;  // metres beside it
 
 // Per number of players: value 1 (the block's value and its offset's x), values 2 and 3 (the
 // offset's y and z), the FOV lower limit (degrees) and the framing width (metres).
@@ -81,6 +94,38 @@ void show_ui_track_view(t_entity* camera)
         take_scene_camera(camera, scene);
         copy_scene_camera_parameters(camera);
     }
+}
+
+// Beside the first player's car at its garage, looking across it: only while the car is in the
+// pit lane of a track with a pit line.
+bool show_ui_pit_view(t_entity* camera)
+{
+    t_entity* car = get_first_player_car();
+    const t_track_data* track = get_session_track_data();
+    if (car == nullptr || track == nullptr || track->valid == 0 || track->pit_line_count <= 0 ||
+        track->pit_line_length <= 0.0f || !is_pit_race_state(get_entity_int(car, INT_TYPE_CAR_RACE_STATE))) {
+        return false;
+    }
+    float garage = track->garage_area_start +
+                   (static_cast<float>(get_entity_int(car, INT_TYPE_ID)) * track->garage_spacing +
+                    GARAGE_MIDDLE * track->garage_length) /
+                       track->pit_line_length;
+    t_vector3 out;
+    get_secondary_line_normal_at_distance(*track, garage, out);
+    rotate_vector_about_y(out, PIT_VIEW_TURN);
+    t_vector3 across = out;
+    rotate_vector_about_y(across, PIT_VIEW_ACROSS_TURN);
+    t_vector3 car_position = get_mobile_position(car);
+    t_vector3 eye = {car_position.x + PIT_VIEW_DISTANCE * out.x, car_position.y + PIT_VIEW_HEIGHT,
+                     car_position.z + PIT_VIEW_DISTANCE * out.z};
+    t_vector3 look = {car_position.x + PIT_VIEW_LOOK_OFFSET * across.x - eye.x,
+                      car_position.y + PIT_VIEW_LOOK_OFFSET * across.y - eye.y,
+                      car_position.z + PIT_VIEW_LOOK_OFFSET * across.z - eye.z};
+    if (normalise_vector_safe(look) > 0.0f) {
+        set_matrix_direction(camera_record(camera).mobile.attitude, look);
+    }
+    set_mobile_position(camera, eye);
+    return true;
 }
 
 // The camera of the player with the event's number, or null.
@@ -164,10 +209,12 @@ void switch_camera_sub_type(t_entity* camera, int32_t sub_type)
         }
         break;
     case CAMERA_SUB_TYPE_UI_TRACK_VIEW:
-    case CAMERA_SUB_TYPE_UI_PIT_VIEW:
-        // The garage view needs the pit line's queries, which are still to come: the pit view
-        // shows what the track view does.
         show_ui_track_view(camera);
+        break;
+    case CAMERA_SUB_TYPE_UI_PIT_VIEW:
+        if (!show_ui_pit_view(camera)) {
+            show_ui_track_view(camera);
+        }
         break;
     case CAMERA_SUB_TYPE_TV:
         if (record.mobile.sub_type == CAMERA_SUB_TYPE_TV) {

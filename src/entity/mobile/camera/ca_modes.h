@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "entity/system/en_types.h"
+#include "platform/maths/maths_matrix.h"
+#include "platform/maths/maths_vector.h"
 
 struct t_input_event;
 
@@ -18,6 +20,9 @@ void apply_player_count_camera_settings(t_entity* camera);
 // along its side, up and forward axes (metres).
 void place_camera_at_offset(t_entity* camera, float x, float y, float z, float heading, float pitch,
                             float roll);
+// The cockpit eye's offset for the driver's head point, which the car keeps in world axes: turned
+// into the car's axes, lifted by the head spring's rest drop, and held to a few centimetres.
+t_vector3 get_cockpit_head_offset(const t_matrix& car_attitude, const t_vector3& head_point);
 void reset_player_camera(int32_t player_id);
 void cycle_camera_view(t_entity* camera);
 // 0 when the camera views the entity from inside it, else 1.

@@ -9,6 +9,7 @@
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/camera/ca_record.h"
 #include "entity/mobile/camera/ca_tv.h"
+#include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "game/g_options.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr float RADIANS_PER_DEGREE = 0.0174533f;
 constexpr float GROUND_CLEARANCE = 0.35f;            // metres above the track surface
 constexpr float COCKPIT_CENTRE_EYE_FORWARD = 0.18f;  // of the car's length
+constexpr float HEAD_REST_DROP = 1.0f;               // metres the head spring rests below its anchor
+constexpr t_vector3 HEAD_OFFSET_LIMIT = {0.05f, 0.03f, 0.1f};  // metres along side, up, forward
 
 struct t_camera_placement {
     t_vector3 offset;  // metres along the viewed entity's side, up and forward axes
@@ -46,8 +49,17 @@ float car_length(t_entity* car)
     return data != nullptr ? data->dimensions[2] : 0.0f;
 }
 
-// The cockpit eye. The head offset of the driver's head movement is added by the car once it
-// keeps a head point; until then the eye sits where the scene camera puts it.
+// The head point lives beside the car's two-particle motion record; a car without one (no
+// motion yet) has no head movement either.
+t_vector3 car_head_offset(t_entity* car)
+{
+    if (car->type != ENTITY_TYPE_CAR || get_entity_ptr(car, PTR_TYPE_DUAL_MASS_PARTICLE) == nullptr) {
+        return {0.0f, 0.0f, 0.0f};
+    }
+    return get_cockpit_head_offset(get_mobile_record(car).attitude, car_record(car).head_point);
+}
+
+// The cockpit eye: where the scene camera puts it, moved with the driver's head.
 void update_cockpit_camera(t_entity* camera)
 {
     t_camera_record& record = camera_record(camera);
@@ -66,6 +78,8 @@ void update_cockpit_camera(t_entity* camera)
     t_matrix view;
     set_camera_fov_angle(camera, get_3d_camera_view(*scene, 0.0f, view) * DEGREES_PER_RADIAN);
     t_vector3 eye = get_matrix_row(view, ATTITUDE_ROW_POSITION);
+    t_vector3 head = car_head_offset(car);
+    eye = {eye.x + head.x, eye.y + head.y, eye.z + head.z};
     if (centre) {
         place_camera_at_offset(camera, 0.0f, eye.y, COCKPIT_CENTRE_EYE_FORWARD * car_length(car), 0.0f, 0.0f,
                                0.0f);
@@ -116,6 +130,16 @@ void keep_above_ground(t_entity* camera)
 }
 
 }  // namespace
+
+t_vector3 get_cockpit_head_offset(const t_matrix& car_attitude, const t_vector3& head_point)
+{
+    t_vector3 offset;
+    inverse_rotate_vector(offset, car_attitude, head_point);
+    offset.y += HEAD_REST_DROP;
+    return {std::clamp(offset.x, -HEAD_OFFSET_LIMIT.x, HEAD_OFFSET_LIMIT.x),
+            std::clamp(offset.y, -HEAD_OFFSET_LIMIT.y, HEAD_OFFSET_LIMIT.y),
+            std::clamp(offset.z, -HEAD_OFFSET_LIMIT.z, HEAD_OFFSET_LIMIT.z)};
+}
 
 void place_camera_at_offset(t_entity* camera, float x, float y, float z, float heading, float pitch,
                             float roll)

@@ -351,7 +351,13 @@ void check_fastest_lap(t_entity* race, t_entity* car)
     if (category < 0 || category >= RACE_CATEGORY_COUNT) {
         return;
     }
-    const float t = sum_split_times(car, std::min(lap_number - 1, LAST_LAP_ROW), CHECKPOINTS_PER_LAP);
+    // The car's table has scrolled before it reports the line from lap 100 on: the lap just
+    // completed is then in the last row but one, and the last row is empty.
+    const int32_t row = lap_number > LAST_LAP_ROW ? LAST_LAP_ROW - 1 : lap_number - 1;
+    const float t = sum_split_times(car, row, CHECKPOINTS_PER_LAP);
+    if (t <= 0.0f) {
+        return;  // an untimed lap is no fastest lap
+    }
     t_race_record& record = race_record(race);
     const auto slot = static_cast<std::size_t>(category);
     if (record.fastest_lap_holder[slot] >= 0 && t >= record.fastest_lap[slot]) {

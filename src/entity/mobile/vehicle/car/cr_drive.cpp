@@ -222,13 +222,15 @@ void ai_car_layer(t_entity* car, t_car_layer_target& target)
                std::fabs(offset) > limit + OFF_LINE_MARGIN) {
         run_step(steps.high_level_drive, car, target.drive);
     } else if (get_entity_int(car, INT_TYPE_CAR_RACE_STATE) == CAR_RACE_STATE_POSITION_BATTLE) {
-        run_step(steps.position_battle_step, car, target.drive);
+        if (steps.position_battle_step != nullptr) {
+            steps.position_battle_step(car, target);
+        }
         run_racing_step(car, target.drive, target.speed_cap, target.extra_offset);
     } else if (speed <= 0.0f) {
         run_racing_step(car, target.drive, state_cap, 0.0f);
     } else {
         if (steps.avoid_obstacles_step != nullptr) {
-            steps.avoid_obstacles_step(car, target.drive);
+            steps.avoid_obstacles_step(car, target);
         }
         run_racing_step(car, target.drive, target.speed_cap, target.extra_offset);
     }

@@ -26,11 +26,6 @@ inline constexpr float TRACK_ADVANCE_TOLERANCE = 20.0f;  // metres
 
 // The target a steering step starts from: nothing to steer by, no demand, the speed cap of the
 // car's race state and no extra offset.
-struct t_car_layer_target {
-    t_car_drive_target drive;
-    float speed_cap;     // metres per second
-    float extra_offset;  // metres
-};
 t_car_layer_target start_car_layer_target(t_entity* car);
 
 // The computer driver on the track: reversing, holding the axis while rolling backwards, the

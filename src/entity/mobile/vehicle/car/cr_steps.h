@@ -20,13 +20,23 @@ struct t_car_drive_target {
 
 using t_car_target_step = void (*)(t_entity* car, t_car_drive_target& target);
 
+// The target of the computer driver's layer on the track: what the racing step steers by, with
+// the speed cap and the further line offset that the steps before it may change.
+struct t_car_layer_target {
+    t_car_drive_target drive;
+    float speed_cap;     // metres per second
+    float extra_offset;  // metres
+};
+
 struct t_car_frame_steps {
     // The computer driver on the track.
     // Fills the target from the racing line with a speed cap (m/s) and a further line offset.
     void (*racing_step)(t_entity* car, t_car_drive_target& target, float speed_cap, float extra_offset);
-    // Returns non-zero when a reaction to an obstacle set the target.
-    int32_t (*avoid_obstacles_step)(t_entity* car, t_car_drive_target& target);
-    t_car_target_step position_battle_step;
+    // Returns non-zero when a reaction to an obstacle set the target. This step and the position
+    // battle may lower the speed cap and move the line; the racing step then keeps to what they
+    // left.
+    int32_t (*avoid_obstacles_step)(t_entity* car, t_car_layer_target& target);
+    void (*position_battle_step)(t_entity* car, t_car_layer_target& target);
     t_car_target_step high_level_drive;
     t_car_target_step update_reversing;
     // Scales the demand down while the car slides.

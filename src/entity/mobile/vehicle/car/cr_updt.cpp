@@ -457,6 +457,7 @@ void update_car_progress(t_entity* car)
     }
     const int32_t session = get_session_type();
     if (index == 0) {
+        const int32_t lap_before = lap;
         if (timed) {
             ++lap;
         } else if (lap < 0 &&
@@ -465,6 +466,10 @@ void update_car_progress(t_entity* car)
             ++lap;
         }
         set_entity_int(car, INT_TYPE_LAP_NUMBER, lap);
+        // The time before the first crossing shares row 0; lap 0 starts it afresh.
+        if (lap_before < 0 && lap >= 0) {
+            lap_row.fill(0.0f);
+        }
     }
     if (timed) {
         if (t_entity* player = get_camera_player(car)) {

@@ -1,0 +1,3 @@
+#include "entity/special/soundeff/se_funcs.h"
+
+void load_sound_data() {}

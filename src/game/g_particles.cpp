@@ -1,0 +1,7 @@
+#include "game/g_particles.h"
+
+void reset_particle_emitters() {}
+
+void update_particles(float /*delta_time*/) {}
+
+void release_particle_system() {}

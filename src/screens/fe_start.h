@@ -1,0 +1,20 @@
+// The front end's start-up: the boot picture, the intro, the game sounds, the UI's own start and
+// its input layer, and the loading fade between the front end and a race.
+//
+// The front end itself is still to come: only the least that the game main and the session
+// steps call is here, each doing nothing visible yet.
+#pragma once
+
+#include <cstdint>
+
+void show_boot_picture(const char* file_name);
+void run_intro();
+void init_game_sound();
+// Voices, UI fonts, UI graphics, backgrounds and all screen records.
+void ui_init(int32_t full);
+void push_ui_events_overlay();
+void run_loading_fade();
+// The loading picture stays in use while the game starts and while sessions load.
+void mark_loading_picture_in_use();
+void release_loading_screen_pictures();
+void clear_ui_screen_callback();

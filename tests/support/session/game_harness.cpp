@@ -1,0 +1,275 @@
+#include "support/session/game_harness.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "databases/db_driver.h"
+#include "databases/db_team.h"
+#include "databases/track/track_elevation.h"
+#include "entity/special/race/rc_funcs.h"
+#include "entity/system/en_funcs.h"
+#include "entity/system/en_lists.h"
+#include "game/g_options.h"
+#include "game/g_race.h"
+#include "game/g_race_entry.h"
+#include "game/g_race_loop.h"
+#include "game/g_replay.h"
+#include "game/g_session.h"
+#include "game/game_main.h"
+#include "game/run_flags.h"
+#include "graphics/device/device.h"
+#include "host/host_clock.h"
+#include "host/host_files.h"
+#include "host/host_gpu.h"
+#include "host/host_window.h"
+#include "platform/files/files.h"
+#include "platform/input/input_events.h"
+#include "platform/log.h"
+#include "platform/maths/random.h"
+#include "platform/memory.h"
+#include "platform/shell.h"
+#include "platform/timers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t CLOCK_STEP_PER_READ_NS = 10000;  // each read moves the supplied clock 10 us on
+
+struct t_harness_state {
+    bool started = false;
+    bool video = false;
+    t_harness_options options;
+    std::string folder;
+    std::string previous_folder;
+    int64_t now_ns = 0;
+    const t_harness_session* session = nullptr;
+    int32_t frame = 0;
+    t_harness_frame last_frame;
+};
+
+t_harness_state harness;
+
+int64_t read_harness_clock()
+{
+    harness.now_ns += CLOCK_STEP_PER_READ_NS;
+    return harness.now_ns;
+}
+
+void sleep_on_harness_clock(uint32_t milliseconds)
+{
+    harness.now_ns += static_cast<int64_t>(milliseconds) * 1000000;
+}
+
+// Run at the start of every process_input_events: the frame's scripted keys, and the end of the
+// session once its frames have run.
+void poll_harness_input()
+{
+    const t_harness_session* session = harness.session;
+    if (session == nullptr || game_run_state.running == 0) {
+        return;
+    }
+    harness.now_ns += harness.options.frame_step_ns;
+    for (const t_scripted_key& key : session->keys) {
+        if (key.frame == harness.frame) {
+            queue_key_event(key.key_code, key.state);
+        }
+    }
+    if (harness.frame >= session->frames) {
+        harness.last_frame.entity_handles = count_used_entities();
+        harness.last_frame.cars = 0;
+        if (t_entity* race = get_race_entity()) {
+            for (t_entity* car = get_entity_first(race, LIST_TYPE_CAR); car != nullptr;
+                 car = get_entity_successor(car, LIST_TYPE_CAR)) {
+                ++harness.last_frame.cars;
+            }
+        }
+        if (session->draw) {
+            host_gpu_read_frame(harness.last_frame.pixels, harness.last_frame.width,
+                                harness.last_frame.height);
+        }
+        set_exit_to_front_end();
+    }
+    ++harness.frame;
+}
+
+// The built data, with one weather folder missing.
+void make_game_folder(const std::string& folder)
+{
+    const fs::path dist = KVR_DIST_DIR;
+    fs::remove_all(folder);
+    fs::create_directories(fs::path(folder) / "data");
+    for (const fs::directory_entry& entry : fs::directory_iterator(dist)) {
+        if (entry.path().filename() != "data") {
+            fs::create_directory_symlink(entry.path(), fs::path(folder) / entry.path().filename());
+        }
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(dist / "data")) {
+        if (entry.path().filename() != "tracks.dat") {
+            fs::create_symlink(entry.path(), fs::path(folder) / "data" / entry.path().filename());
+        }
+    }
+    std::ifstream in(dist / "data" / "tracks.dat");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string tracks = text.str();
+    // The second track's wet folder is one that the data does not hold.
+    const std::string key = "TRACK_DIRECTORY_WET \"";
+    const std::size_t first = tracks.find(key);
+    const std::size_t second = tracks.find(key, first + key.size());
+    const std::size_t value = second + key.size();
+    tracks.replace(value, tracks.find('"', value) - value, HARNESS_MISSING_FOLDER);
+    std::ofstream(fs::path(folder) / "data" / "tracks.dat") << tracks;
+    fs::create_directories(fs::path(folder) / "logfile");
+}
+
+}  // namespace
+
+bool start_harness_game(const t_harness_options& options)
+{
+    if (harness.started) {
+        // The game starts once a process, as it does for a player; later callers share it.
+        harness.options.frame_step_ns = options.frame_step_ns;
+        return true;
+    }
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    harness = t_harness_state{};
+    harness.options = options;
+    const char* temp = std::getenv("KVR_TEST_TEMP");
+    harness.folder =
+        std::string(temp != nullptr ? temp : "/tmp") + "/harness-game-" + std::to_string(getpid());
+    make_game_folder(harness.folder);
+    harness.previous_folder = fs::current_path().string();
+    host_set_current_folder(harness.folder);
+    host_set_clock_source(read_harness_clock);
+    host_set_sleep_function(sleep_on_harness_clock);
+
+    std::string reason;
+    if (host_start_video(reason) != HOST_VIDEO_READY) {
+        return false;
+    }
+    harness.video = true;
+    if (!host_create_main_window("KVR harness", options.width, options.height)) {
+        return false;
+    }
+    init_debug_log(1);
+    init_input_events();
+    init_file_tables();
+    startup_settings = DEFAULT_STARTUP_SETTINGS;
+    startup_settings.width = options.width;
+    startup_settings.height = options.height;
+    run_flags = DEFAULT_RUN_FLAGS;
+    start_game_thread_services();
+    set_input_poll_function(poll_harness_input);
+    set_random_seed(options.seed);
+    get_game_random_state() = options.seed;
+    init_timers();
+    start_display(startup_settings);
+    create_ui_fonts();
+    start_game();
+    harness.started = true;
+    return true;
+}
+
+void stop_harness_game()
+{
+    if (harness.folder.empty()) {
+        return;
+    }
+    if (harness.started) {
+        shutdown_game();
+        run_shutdown_functions();
+    }
+    if (graphics_state.device != 0) {
+        shutdown_render_device();
+    }
+    shutdown_direct3d();
+    if (harness.video) {
+        host_destroy_main_window();
+        host_stop_video();
+    }
+    set_input_poll_function(nullptr);
+    host_set_sleep_function(nullptr);
+    host_set_clock_source(nullptr);
+    host_set_current_folder(harness.previous_folder);
+    fs::remove_all(harness.folder);
+    harness = t_harness_state{};
+}
+
+void run_harness_session(const t_harness_session& session)
+{
+    set_selected_track(get_track(session.track));
+    set_weather_setting(session.weather);
+    set_human_player_count(session.human_players);
+    set_game_type(GAME_TYPE_SINGLE_RACE);
+    // Each human player drives for a team of the first category, as the team screen leaves it.
+    for (int32_t player = 0; player < session.human_players; ++player) {
+        const t_driver_record* driver = get_team_driver(get_team(0, player), 0);
+        if (driver != nullptr) {
+            set_player_driver(player, get_driver_index(driver));
+            set_player_team(player, player);
+        }
+        set_player_camera_view(player, session.camera_view);
+    }
+    clear_race_weekend();
+    setup_race_grid();
+    // The race entry as the weekend's screens leave it: every qualifying row of the grid.
+    clear_race_entry();
+    for (int32_t category = 0; category < RACE_ENTRY_CATEGORY_COUNT; ++category) {
+        for (int32_t row = 0; row < race_weekend.category_counts[category]; ++row) {
+            const t_result_row* result = get_session_result(SESSION_TYPE_QUALIFYING, category, row);
+            if (result != nullptr) {
+                add_race_entry(category, result->driver_index);
+            }
+        }
+    }
+    set_session_type(session.session_type);
+    harness.session = &session;
+    harness.frame = 0;
+    leave_front_end();
+    start_race_session();
+    run_race_loop(0);
+    end_race_session();
+    return_to_front_end();
+    harness.session = nullptr;
+    if (session.draw && !session.screenshot.empty()) {
+        save_harness_frame_png(harness.last_frame, session.screenshot);
+    }
+}
+
+t_harness_counts count_harness_objects()
+{
+    return {memory_statistics.live_blocks, count_used_entities(), host_gpu_live_object_count(),
+            get_live_elevation_cache_count()};
+}
+
+int64_t harness_clock_now()
+{
+    return harness.now_ns;
+}
+
+const t_harness_frame& get_harness_frame()
+{
+    return harness.last_frame;
+}
+
+bool save_harness_frame_png(const t_harness_frame& frame, const std::string& path)
+{
+    if (frame.pixels.empty()) {
+        return false;
+    }
+    const std::string raw = path + ".rgba";
+    std::ofstream(raw, std::ios::binary)
+        .write(reinterpret_cast<const char*>(frame.pixels.data()),
+               static_cast<std::streamsize>(frame.pixels.size()));
+    const std::string command = "convert -size " + std::to_string(frame.width) + "x" +
+                                std::to_string(frame.height) + " -depth 8 rgba:" + raw + " -alpha off " +
+                                path;
+    const bool saved = std::system(command.c_str()) == 0;
+    fs::remove(raw);
+    return saved;
+}

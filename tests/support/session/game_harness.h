@@ -1,0 +1,72 @@
+// Runs the real game code as the game main does, without the front end: a supplied clock and
+// seed, scripted keys, sessions drawn or not, screenshots, and counts of what is left behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A key event queued at the start of a frame of the race loop (0 is the first frame).
+struct t_scripted_key {
+    int32_t frame;
+    int32_t key_code;
+    int32_t state;
+};
+
+struct t_harness_session {
+    int32_t track = 0;    // track index 0..11
+    int32_t weather = 0;  // t_weather
+    int32_t human_players = 1;
+    int32_t camera_view = 0;   // the players' camera sub-type: 0 chase, 1 cockpit
+    int32_t session_type = 2;  // 0 practice, 1 qualifying, 2 race
+    int32_t frames = 1;        // displayed frames before the session is left
+    bool draw = true;          // false: the frames run the simulation only and present nothing drawn
+    std::vector<t_scripted_key> keys;
+    std::string screenshot;  // a PNG of the last frame, when not empty
+};
+
+struct t_harness_counts {
+    int32_t live_blocks;     // of the guarded memory manager
+    int32_t entity_handles;  // in use
+    int32_t device_objects;  // textures, depth buffers and buffers
+    int32_t elevation_caches;
+};
+
+struct t_harness_options {
+    int32_t width = 640;  // pixels
+    int32_t height = 480;
+    uint32_t seed = 1;          // the game's and the simulation's random state
+    int64_t frame_step_ns = 0;  // added to the supplied clock by every frame's input poll
+};
+
+// The track data of the second track names this as its wet folder, which does not exist.
+inline constexpr const char* HARNESS_MISSING_FOLDER = "no_such_wet_folder";
+
+// A game folder of its own under the test temp folder, holding the built data (the second
+// track's wet folder named HARNESS_MISSING_FOLDER), made current. False without a display.
+// The game starts once a process: later calls share the running game (width, height and seed of
+// the first call stand).
+bool start_harness_game(const t_harness_options& options);
+// Ends the game: once, at the end of the process.
+void stop_harness_game();
+
+// leave_front_end, start_race_session, the race loop for the frames, end_race_session and
+// return_to_front_end: the same steps as a session runner.
+void run_harness_session(const t_harness_session& session);
+
+t_harness_counts count_harness_objects();
+
+// The supplied clock, nanoseconds since the harness started.
+int64_t harness_clock_now();
+
+// The last frame of a session: its pixels (RGBA rows from the top) when drawn, and what the
+// session held then.
+struct t_harness_frame {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+    int32_t entity_handles = 0;  // in use at that frame
+    int32_t cars = 0;            // in the race's car list
+};
+const t_harness_frame& get_harness_frame();
+bool save_harness_frame_png(const t_harness_frame& frame, const std::string& path);
