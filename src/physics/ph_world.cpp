@@ -27,8 +27,6 @@ void physics_step(float /*t*/)
     ++physics_tick_count;
 }
 
-void physics_frame_collisions(float /*dt*/) {}
-
 void release_all_rigid_bodies() {}
 
 int64_t get_physics_tick_count()

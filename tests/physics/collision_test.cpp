@@ -1,0 +1,327 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "car_fixture.h"
+#include "databases/db_tyre.h"
+#include "databases/track/track_load.h"
+#include "databases/track/track_walls.h"
+#include "entity/mobile/mb_funcs.h"
+#include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/mobile/vehicle/car/cr_model.h"
+#include "entity/mobile/vehicle/car/cr_motion.h"
+#include "entity/special/update/up_funcs.h"
+#include "entity/system/en_attrib.h"
+#include "entity/system/en_funcs.h"
+#include "entity/system/en_msgs.h"
+#include "game/g_timeaccl.h"
+#include "physics/ph_collide.h"
+#include "platform/maths/maths_matrix.h"
+#include "platform/memory.h"
+
+namespace {
+
+constexpr float STEP = 0.02f;  // seconds of a frame sub-step
+
+t_vector3 to3(const t_vector4& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+t_vector3 minus(const t_vector3& a, const t_vector3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+// A computer car at (x, z) heading along the ground direction (dx, dz) at a speed, its particles
+// and wheels rolling with it.
+t_entity* place_car(float x, float z, float dx, float dz, float speed)
+{
+    t_entity* car = create_car_with_driver(1, 0, find_test_driver(), get_test_checkpoint(0));
+    prepare_car_for_session(car, 0, 0, 0.1f);
+    t_matrix attitude;
+    matrix_from_direction(attitude, {dx, 0.0f, dz});
+    set_matrix_row(attitude, MATRIX_ROW_POSITION, {x, 0.0f, z});
+    set_entity_attitude(car, attitude);
+    set_entity_vector(car, VECTOR_TYPE_POSITION, {x, 0.0f, z, 1.0f});
+    set_entity_vector(car, VECTOR_TYPE_VELOCITY, {dx * speed, 0.0f, dz * speed, 0.0f});
+    set_entity_float(car, FLOAT_TYPE_SPEED, speed);
+    reset_dual_mass_particles(car, 0);
+    const auto* tyre = static_cast<const t_tyre_data*>(get_entity_ptr(car, PTR_TYPE_CAR_BACK_TYRE_DATA));
+    const float rpm = speed * 60.0f / (2.0f * std::numbers::pi_v<float> * tyre->radius);
+    for (t_float_type id : {FLOAT_TYPE_CAR_FRONT_LEFT_WHEEL_RPM, FLOAT_TYPE_CAR_FRONT_RIGHT_WHEEL_RPM,
+                            FLOAT_TYPE_CAR_BACK_LEFT_WHEEL_RPM, FLOAT_TYPE_CAR_BACK_RIGHT_WHEEL_RPM}) {
+        set_entity_float(car, id, rpm);
+    }
+    return car;
+}
+
+t_dual_mass_particle& particles(t_entity* car)
+{
+    return *static_cast<t_dual_mass_particle*>(get_entity_ptr(car, PTR_TYPE_DUAL_MASS_PARTICLE));
+}
+
+// The car's momentum along a direction, from its particles (kilogram metres per second).
+float momentum_along(t_entity* car, const t_vector3& direction)
+{
+    const t_dual_mass_particle& p = particles(car);
+    return p.front.mass * dot_product(to3(p.front.velocity), direction) +
+           p.back.mass * dot_product(to3(p.back.velocity), direction);
+}
+
+// One sub-step: each car coasts along its own axis, then the collision passes run.
+void run_sub_step(std::initializer_list<t_entity*> cars)
+{
+    for (t_entity* car : cars) {
+        move_computer_car(car, 0.0f, 0.0f, get_entity_vector_pointer(car, VECTOR_TYPE_ZV)[0]);
+    }
+    physics_frame_collisions(STEP);
+}
+
+bool proxies_overlap(t_entity* a, t_entity* b)
+{
+    t_collision_proxy pa;
+    t_collision_proxy pb;
+    build_collision_proxy(pa, a);
+    build_collision_proxy(pb, b);
+    t_proxy_contact contact;
+    return test_proxy_contact(pa, pb, contact, PROXY_TEST_CENTRE_FIRST) != 0 ||
+           test_proxy_contact(pb, pa, contact, PROXY_TEST_CENTRE_FIRST) != 0;
+}
+
+int32_t collision_messages = 0;
+
+int32_t count_collision(t_entity_message, t_entity*, const t_message_value&, t_message_arguments&)
+{
+    ++collision_messages;
+    return 0;
+}
+
+}  // namespace
+
+class collision_test : public car_test {
+protected:
+    void SetUp() override
+    {
+        car_test::SetUp();
+        set_frame_dt(STEP);
+        collision_switches = {1, 1, 1};
+        get_collision_hooks() = {};
+        collision_messages = 0;
+        register_entity_message_handler(ENTITY_TYPE_CAR, ENTITY_MESSAGE_COLLISION, count_collision);
+    }
+};
+
+// A box of the test car is 2.0 m wide and 4.4 m long about its origin.
+TEST_F(collision_test, proxy_contacts_mark_the_corners_that_reach_in_and_the_edge_they_cross)
+{
+    t_entity* a = place_car(0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    struct t_case {
+        float x, z, dx, dz;
+        int32_t mask;      // corners of b inside a
+        float depth;       // of the deepest, metres
+        t_vector3 normal;  // the outward normal of a's edge crossed, world
+    };
+    const t_case cases[] = {
+        {0.5f, 4.0f, 0.0f, 1.0f, 0b0100, 0.4f, {0.0f, 0.0f, 1.0f}},    // b ahead: its back left corner
+        {0.5f, -4.2f, 0.0f, 1.0f, 0b0001, 0.2f, {0.0f, 0.0f, -1.0f}},  // b behind: its front left corner
+        {1.7f, 0.5f, 0.0f, 1.0f, 0b0100, 0.3f, {1.0f, 0.0f, 0.0f}},    // b alongside, through a's side
+        {0.0f, 4.4f, 0.0f, 1.0f, 0, 0.0f, {}},                         // corners on a's edges are not inside
+        {10.0f, 0.0f, 0.0f, 1.0f, 0, 0.0f, {}},                        // apart
+    };
+    for (const t_case& c : cases) {
+        t_entity* b = place_car(c.x, c.z, c.dx, c.dz, 0.0f);
+        t_collision_proxy pa;
+        t_collision_proxy pb;
+        build_collision_proxy(pa, a);
+        build_collision_proxy(pb, b);
+        t_proxy_contact contact;
+        const int32_t mask = test_proxy_contact(pa, pb, contact, PROXY_TEST_CORNERS);
+        EXPECT_EQ(mask, c.mask) << c.x << " " << c.z;
+        if (c.mask != 0) {
+            const int32_t deepest = find_deepest_proxy_corner(mask, contact);
+            ASSERT_GE(deepest, 0);
+            EXPECT_NEAR(
+                std::fabs(dot_product(minus(contact.p[deepest], contact.q[deepest]), contact.d[deepest])),
+                c.depth, 1e-4f);
+            t_vector3 normal;
+            rotate_vector(normal, pa.attitude, contact.d[deepest]);
+            EXPECT_NEAR(dot_product(normal, c.normal), 1.0f, 1e-5f);
+        }
+        destroy_entity_family(b);
+    }
+    // A centre inside the other box is the inside code in the first mode only.
+    t_entity* b = place_car(0.3f, 0.5f, 1.0f, 0.0f, 0.0f);
+    t_collision_proxy pa;
+    t_collision_proxy pb;
+    build_collision_proxy(pa, a);
+    build_collision_proxy(pb, b);
+    t_proxy_contact contact;
+    EXPECT_EQ(test_proxy_contact(pa, pb, contact, PROXY_TEST_CENTRE_FIRST), PROXY_CONTACT_INSIDE);
+    EXPECT_NE(test_proxy_contact(pa, pb, contact, PROXY_TEST_CORNERS), PROXY_CONTACT_INSIDE);
+    destroy_entity_family(b);
+    destroy_entity_family(a);
+}
+
+// A faster car runs into the back of a slower one: momentum passes forward, the sum stays, and the
+// two come apart instead of locking together.
+TEST_F(collision_test, two_cars_colliding_exchange_momentum_and_separate)
+{
+    const t_vector3 forward{0.0f, 0.0f, 1.0f};
+    t_entity* behind = place_car(0.0f, 0.0f, 0.0f, 1.0f, 30.0f);
+    t_entity* ahead = place_car(0.3f, 4.1f, 0.0f, 1.0f, 20.0f);
+    const float total = momentum_along(behind, forward) + momentum_along(ahead, forward);
+    ASSERT_TRUE(proxies_overlap(behind, ahead));
+    run_sub_step({behind, ahead});
+    EXPECT_GT(collision_messages, 0);
+    EXPECT_LT(momentum_along(behind, forward), momentum_along(ahead, forward));
+    EXPECT_NEAR(momentum_along(behind, forward) + momentum_along(ahead, forward), total, 0.05f * total);
+    // For the next fifth of a second they draw apart, each step without a contact.
+    const int32_t messages = collision_messages;
+    float gap = 0.0f;
+    for (int32_t i = 0; i < 10; ++i) {
+        run_sub_step({behind, ahead});
+        ASSERT_FALSE(proxies_overlap(behind, ahead)) << i;
+        const float next_gap = get_mobile_position(ahead).z - get_mobile_position(behind).z;
+        ASSERT_GT(next_gap, gap) << i;
+        gap = next_gap;
+    }
+    EXPECT_EQ(collision_messages, messages);
+    EXPECT_GT(gap, 4.4f + 0.5f);
+    destroy_entity_family(ahead);
+    destroy_entity_family(behind);
+}
+
+// One computer car's centre inside another's box: the contact data is not filled in for this code,
+// and no human car is there to move on, so nothing happens at all.
+TEST_F(collision_test, a_computer_car_inside_another_gets_no_response)
+{
+    t_entity* a = place_car(0.0f, 0.0f, 0.0f, 1.0f, 10.0f);
+    t_entity* b = place_car(0.2f, 0.3f, 1.0f, 0.0f, 5.0f);
+    const t_dual_mass_particle before_a = particles(a);
+    const t_dual_mass_particle before_b = particles(b);
+    collision_switches.do_wall_collisions = 0;
+    physics_frame_collisions(STEP);
+    EXPECT_EQ(collision_messages, 0);
+    EXPECT_EQ(std::memcmp(&before_a.front.velocity, &particles(a).front.velocity, sizeof(t_vector4)), 0);
+    EXPECT_EQ(std::memcmp(&before_b.back.position, &particles(b).back.position, sizeof(t_vector4)), 0);
+    destroy_entity_family(b);
+    destroy_entity_family(a);
+}
+
+TEST_F(collision_test, the_car_switch_turns_the_car_pass_off)
+{
+    t_entity* behind = place_car(0.0f, 0.0f, 0.0f, 1.0f, 30.0f);
+    t_entity* ahead = place_car(0.3f, 4.1f, 0.0f, 1.0f, 20.0f);
+    collision_switches.do_collisions = 0;
+    physics_frame_collisions(STEP);
+    EXPECT_EQ(collision_messages, 0);
+    EXPECT_TRUE(proxies_overlap(behind, ahead));
+    destroy_entity_family(ahead);
+    destroy_entity_family(behind);
+}
+
+// The wall response on its own, in a wall's frame: a corner 0.3 m beyond a long wall, the car
+// running into it at an angle.
+TEST_F(collision_test, the_wall_response_pushes_out_by_the_depth_and_takes_the_approach_speed)
+{
+    struct t_case {
+        float speed;    // m/s into the wall
+        float impulse;  // the near particle's kick back, m/s: 0.2 x the clamped approach speed
+    };
+    const t_case cases[] = {{0.5f, 0.2f}, {5.0f, 1.0f}, {25.0f, 2.0f}};
+    for (const t_case& c : cases) {
+        // The wall runs along z at x = 2.0, the car heads +x into it with its front corner beyond.
+        t_entity* car = place_car(0.0f, 0.0f, 1.0f, 0.0f, c.speed);
+        t_dual_mass_particle& p = particles(car);
+        t_collision_wall wall;
+        make_collision_wall(wall, {{2.0f, 0.0f, -50.0f}, {2.0f, 0.0f, 50.0f}});
+        // Into the wall is +x: the normal row points there.
+        ASSERT_NEAR(get_matrix_row(wall.frame, MATRIX_ROW_SIDE).x, -1.0f, 1e-6f);
+        make_collision_wall(wall, {{2.0f, 0.0f, 50.0f}, {2.0f, 0.0f, -50.0f}});
+        ASSERT_NEAR(get_matrix_row(wall.frame, MATRIX_ROW_SIDE).x, 1.0f, 1e-6f);
+        t_collision_proxy proxy;
+        build_collision_proxy(proxy, car);
+        const float front_x = p.front.position.x;
+        const t_vector3 b{0.3f, 0.0f, 1.0f};
+        const t_vector3 q{0.0f, 0.0f, 1.0f};
+        resolve_wall_collision(wall, proxy, car, b, q, {1.0f, 0.0f, 0.0f}, 0.49f);
+        EXPECT_NEAR(p.front.position.x, front_x - 0.3f * 1.001f, 1e-4f);
+        // The near (front) particle loses its speed into the wall and is kicked back by the
+        // share K of the contact, which lies at (2.3, -1) from the car's centre.
+        const float share = 0.5f * (1.0f + 2.3f / std::sqrt(2.3f * 2.3f + 1.0f));
+        EXPECT_NEAR(p.front.velocity.x, -c.impulse * share, 1e-3f) << c.speed;
+        EXPECT_LT(p.back.velocity.x, c.speed);
+        destroy_entity_family(car);
+    }
+}
+
+class wall_collision_test : public collision_test {
+protected:
+    void SetUp() override
+    {
+        // The track module keeps its tables from its first use: before the block count starts.
+        init_track_module();
+        collision_test::SetUp();
+        std::filesystem::create_directories("3ddata/tracks/testtrack");
+        std::filesystem::copy(std::filesystem::path(KVR_DIST_DIR) / "3ddata/tracks/testtrack",
+                              "3ddata/tracks/testtrack", std::filesystem::copy_options::recursive);
+        load_track("testtrack");
+    }
+    void TearDown() override
+    {
+        destroy_world_family();
+        unload_track();
+        collision_test::TearDown();
+    }
+};
+
+// The test track's stand: a 20 x 6 m box about (96, 96), its faces at z = 93 and 99, x = 86 and 106.
+TEST_F(wall_collision_test, the_track_gives_the_faces_that_look_at_a_point)
+{
+    int32_t count = 0;
+    const t_track_wall* walls = get_track_walls_near_point(96.0f, 88.0f, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_NEAR(walls[0].start.z, 93.0f, 1e-3f);
+    EXPECT_NEAR(walls[0].end.z, 93.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(walls[0].end.x - walls[0].start.x), 20.0f, 1e-3f);
+    // The wall lies on the segment's left: its normal row points into the stand.
+    t_collision_wall wall;
+    make_collision_wall(wall, walls[0]);
+    EXPECT_NEAR(get_matrix_row(wall.frame, MATRIX_ROW_SIDE).z, 1.0f, 1e-5f);
+    // Off a corner two faces look at the point; far away none.
+    get_track_walls_near_point(84.0f, 91.0f, count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(get_track_walls_near_point(0.0f, 0.0f, count), nullptr);
+    EXPECT_EQ(count, 0);
+}
+
+// Head on into the stand at top speed: the car is pushed back out each sub-step, never gets
+// through, and comes away.
+TEST_F(wall_collision_test, a_car_hitting_a_wall_at_top_speed_is_pushed_out_and_never_passes)
+{
+    t_entity* car = place_car(96.0f, 70.0f, 0.0f, 1.0f, 90.0f);
+    t_collision_proxy proxy;
+    build_collision_proxy(proxy, car);
+    float deepest = 0.0f;
+    bool latched = false;
+    for (int32_t i = 0; i < 100; ++i) {
+        run_sub_step({car});
+        const t_dual_mass_particle& p = particles(car);
+        ASSERT_TRUE(std::isfinite(p.front.position.z) && std::isfinite(p.front.velocity.z)) << i;
+        // After the pass the nose, box length ahead of the particles' mid-point, is out.
+        const float nose = 0.5f * (p.front.position.z + p.back.position.z) + proxy.box.max_z;
+        deepest = std::max(deepest, nose - 93.0f);
+        latched = latched || get_entity_int(car, INT_TYPE_WALL_COLLISION_LATCH) != 0;
+    }
+    EXPECT_GT(collision_messages, 0);
+    EXPECT_TRUE(latched);
+    EXPECT_LT(deepest, 0.01f);
+    EXPECT_LT(get_mobile_position(car).z, 93.0f - 2.0f);
+    EXPECT_LT(get_entity_float(car, FLOAT_TYPE_SPEED), 10.0f);
+    destroy_entity_family(car);
+}
