@@ -8,6 +8,7 @@
 #include "databases/track/track_data.h"
 #include "databases/track/track_walls.h"
 #include "entity/mobile/mb_funcs.h"
+#include "entity/mobile/obstacle/ob_funcs.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_motion.h"
 #include "entity/special/race/rc_funcs.h"
@@ -15,10 +16,13 @@
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "entity/system/en_msgs.h"
+#include "game/g_timeaccl.h"
 #include "graphics/objects/sub_objects.h"
+#include "physics/ph_body.h"
+#include "physics/ph_contact.h"
+#include "physics/ph_world.h"
 #include "platform/maths/maths_curve.h"
 
-t_collision_switches collision_switches = {1, 1, 1};
 t_collision_tuning collision_tuning = {1.0f, 10.0f, 0.1f, 0.2f, 3.0f, 20.0f, 0.5f};
 
 namespace {
@@ -33,6 +37,16 @@ constexpr float WALL_PUSH_MARGIN = 1.001f;
 constexpr float NEAR_WALL_DISTANCE = 0.05f;  // metres
 constexpr float CROSSING_UNSET = -999.0f;
 constexpr float HUMAN_CAR_STEP_SCALE = 5.0f;  // track steps per player number for a car found inside another
+// The forces and force feedback that a human car's body takes from the responses.
+constexpr float CAR_FEEDBACK_FORCE_SCALE = 5.0f;
+constexpr float CAR_FEEDBACK_STRENGTH = 50.0f;
+constexpr float WALL_FORCE_SCALE = 6.0f;
+constexpr float WALL_FORCE_PER_SPEED = 7.5f;
+constexpr float WALL_FORCE_LIMIT = 30.0f;
+constexpr float WALL_FEEDBACK_STRENGTH = 100.0f;
+constexpr int32_t FORCE_FEEDBACK_COLLISION = 1;
+constexpr float OBSTACLE_PUSH = 2.0f;  // times the obstacle's depth in the car
+constexpr int32_t OBSTACLE_REST_CONTACTS = 2;
 
 struct t_collision_state {
     t_collision_hooks hooks;
@@ -183,6 +197,83 @@ void move_human_car_along(t_entity* car)
     if (state.hooks.reset_car_on_track != nullptr) {
         state.hooks.reset_car_on_track(car);
     }
+}
+
+bool near_is_front(const t_dual_mass_particle& particles, const t_mass_particle& near)
+{
+    return &near == &particles.front;
+}
+
+// The active body of a human's car, or null.
+t_rigid_body* get_active_car_body(t_entity* car)
+{
+    if (!is_human_car(car)) {
+        return nullptr;
+    }
+    t_rigid_body* body = find_rigid_body(car);
+    return body != nullptr && body->active != 0 ? body : nullptr;
+}
+
+void play_feedback(t_entity* car, float strength)
+{
+    if (state.hooks.play_force_feedback_effect != nullptr) {
+        state.hooks.play_force_feedback_effect(car, strength, strength, FORCE_FEEDBACK_COLLISION);
+    }
+}
+
+// Every stage of the body takes the particles' mid-point and mean velocity.
+void move_body_to_particles(t_rigid_body& body, const t_dual_mass_particle& particles)
+{
+    const t_vector3 middle = scale(add(xyz(particles.front.position), xyz(particles.back.position)), 0.5f);
+    const t_vector3 velocity = scale(add(xyz(particles.front.velocity), xyz(particles.back.velocity)), 0.5f);
+    for (int32_t stage = 0; stage < BODY_STAGE_COUNT; ++stage) {
+        body.position[stage] = middle;
+        body.velocity[stage] = velocity;
+    }
+}
+
+// A human car after a car-car response: its body follows the particles and takes their impulses
+// as two forces, at the particles' places at the height of its centre of gravity.
+void follow_car_particles(t_entity* car, const t_vector3& front_impulse, const t_vector3& back_impulse,
+                          float force_scale, float feedback)
+{
+    t_rigid_body* body = get_active_car_body(car);
+    const t_dual_mass_particle* particles = get_particles(car);
+    if (body == nullptr || particles == nullptr) {
+        return;
+    }
+    move_body_to_particles(*body, *particles);
+    const t_vector3 middle = body->position[0];
+    const float magnitude = force_scale * physics_dt_reciprocal * get_frame_dt() * body->mass;
+    t_vector3 front_point = sub(xyz(particles->front.position), middle);
+    t_vector3 back_point = sub(xyz(particles->back.position), middle);
+    front_point.y = body->cog_offset.y;
+    back_point.y = body->cog_offset.y;
+    apply_rigid_body_force(front_point, front_impulse, magnitude, FORCE_KIND_CONTACT, *body);
+    apply_rigid_body_force(back_point, back_impulse, magnitude, FORCE_KIND_CONTACT, *body);
+    play_feedback(car, feedback);
+}
+
+// A human car after a wall response: its body follows the particles and takes the front
+// particle's impulse as a force.
+void follow_wall_particles(t_entity* car, const t_collision_proxy& proxy, const t_vector3& n_w,
+                           const t_vector3& front_impulse, float strength)
+{
+    t_rigid_body* body = get_active_car_body(car);
+    const t_dual_mass_particle* particles = get_particles(car);
+    if (body == nullptr || particles == nullptr) {
+        return;
+    }
+    move_body_to_particles(*body, *particles);
+    const t_vector3 side = get_matrix_row(proxy.attitude, MATRIX_ROW_SIDE);
+    const t_vector3 arm = sub(xyz(particles->front.position), body->position[0]);
+    const t_vector3 point = scale(sub(arm, scale(side, dot_product(n_w, side))), 0.25f);
+    const float magnitude = strength * WALL_FORCE_SCALE * physics_dt_reciprocal * get_frame_dt() * body->mass;
+    apply_rigid_body_force(point, front_impulse, magnitude, FORCE_KIND_CONTACT, *body);
+    t_matrix attitude;
+    get_rigid_body_rotation_matrix(*body, attitude);
+    play_feedback(car, std::fabs(dot_product(front_impulse, get_matrix_row(attitude, MATRIX_ROW_SIDE))) *
+                           WALL_FEEDBACK_STRENGTH);
 }
 
 }  // namespace
@@ -384,11 +475,11 @@ void resolve_car_collision(t_collision_proxy& a, t_collision_proxy* b, t_entity*
     follow_proxy_particles(a);
     follow_proxy_particles(*b);
 
-    if (responding_car != nullptr && state.hooks.follow_particles != nullptr) {
+    if (responding_car != nullptr) {
         const bool is_a = responding_car == car_a;
         const t_vector3 near_a = t_a > 0.0f ? impulses[0] : impulses[1];
-        state.hooks.follow_particles(responding_car, COLLISION_RESPONSE_CAR, impulses[is_a ? 0 : 2],
-                                     impulses[is_a ? 1 : 3], vector_length(near_a));
+        follow_car_particles(responding_car, impulses[is_a ? 0 : 2], impulses[is_a ? 1 : 3],
+                             CAR_FEEDBACK_FORCE_SCALE, CAR_FEEDBACK_STRENGTH * vector_length(near_a));
     }
 }
 
@@ -493,13 +584,9 @@ void resolve_wall_collision(const t_collision_wall& wall, t_collision_proxy& pro
     }
     follow_proxy_particles(proxy);
 
-    if (is_human_car(car) && state.hooks.follow_particles != nullptr) {
-        const t_vector3 none{0.0f, 0.0f, 0.0f};
-        const bool front_near = &near == &particles->front;
-        state.hooks.follow_particles(car, COLLISION_RESPONSE_WALL, front_near ? impulse : none,
-                                     front_near ? none : impulse,
-                                     std::clamp(7.5f * vn / approach, 0.0f, 30.0f));
-    }
+    follow_wall_particles(car, proxy, n_w,
+                          near_is_front(*particles, near) ? impulse : t_vector3{0.0f, 0.0f, 0.0f},
+                          std::clamp(WALL_FORCE_PER_SPEED * vn / approach, 0.0f, WALL_FORCE_LIMIT));
 }
 
 void car_collision_pass(t_entity* car)
@@ -537,7 +624,7 @@ void car_collision_pass(t_entity* car)
             continue;
         }
         resolve_car_collision(a, &b, car, other, code, contact, responding);
-        play_collision_sound(car, COLLISION_SOUND_CAR, position, sub(a.velocity, b.velocity));
+        play_collision_sound(car, COLLISION_SOUND_CAR, position, vector_length(sub(a.velocity, b.velocity)));
     }
 }
 
@@ -582,7 +669,8 @@ void wall_collision_pass(t_entity* car)
         if (get_entity_int(car, INT_TYPE_WALL_COLLISION_LATCH) == 0) {
             set_entity_int(car, INT_TYPE_WALL_COLLISION_LATCH, 1);
             play_collision_sound(car, COLLISION_SOUND_WALL,
-                                 add(wall.middle, to_world(wall.frame, contact.b[deepest])), proxy.velocity);
+                                 add(wall.middle, to_world(wall.frame, contact.b[deepest])),
+                                 vector_length(proxy.velocity));
         }
     }
     if (state.near_wall[static_cast<std::size_t>(index)] == 0) {
@@ -599,20 +687,20 @@ void physics_frame_collisions(float /*dt*/)
     update_car_collision_proxies();
     for (t_entity* car = get_entity_first(race, LIST_TYPE_CAR); car != nullptr;
          car = get_entity_successor(car, LIST_TYPE_CAR)) {
-        if (collision_switches.do_collisions != 0) {
+        if (physics_switches.do_collisions != 0) {
             car_collision_pass(car);
         }
-        if (collision_switches.do_wall_collisions != 0 && get_car_player(car) == nullptr &&
+        if (physics_switches.do_wall_collisions != 0 && get_car_player(car) == nullptr &&
             get_entity_int(car, INT_TYPE_CAR_RACE_STATE) != CAR_RACE_STATE_PIT_EXIT) {
             wall_collision_pass(car);
         }
-        if (collision_switches.do_obstacle_collisions != 0 && is_human_car(car)) {
+        if (physics_switches.do_obstacle_collisions != 0 && is_human_car(car)) {
             obstacle_collision_pass(car);
         }
     }
 }
 
-void play_collision_sound(t_entity* entity, int32_t sound, const t_vector3& point, const t_vector3& velocity)
+void play_collision_sound(t_entity* entity, int32_t sound, const t_vector3& point, float speed)
 {
     state.sound_seed = state.sound_seed * 1103515245u + 12345u;
     const auto draw = static_cast<int32_t>((state.sound_seed >> 16) & 0x7FFFu);
@@ -622,6 +710,160 @@ void play_collision_sound(t_entity* entity, int32_t sound, const t_vector3& poin
     }
     if (state.hooks.play_environment_sound != nullptr) {
         state.hooks.play_environment_sound(get_listener_camera_mode(entity), sound, point,
-                                           std::clamp(vector_length(velocity), 0.0f, 1.0f));
+                                           std::isfinite(speed) ? std::clamp(speed, 0.0f, 1.0f) : 0.0f);
     }
+}
+
+void update_car_collision_proxies()
+{
+    t_entity* race = get_race_entity();
+    if (race == nullptr) {
+        return;
+    }
+    for (t_entity* player = get_entity_first(race, LIST_TYPE_PLAYER); player != nullptr;
+         player = get_entity_successor(player, LIST_TYPE_PLAYER)) {
+        t_entity* car = get_entity_first(player, LIST_TYPE_PLAYER_CAR);
+        t_rigid_body* body = car != nullptr && is_human_car(car) ? find_rigid_body(car) : nullptr;
+        t_dual_mass_particle* particles = body != nullptr ? get_particles(car) : nullptr;
+        const auto* data =
+            car != nullptr ? static_cast<const t_car_data*>(get_entity_ptr(car, PTR_TYPE_CAR_DATA)) : nullptr;
+        if (particles == nullptr || data == nullptr) {
+            continue;
+        }
+        t_matrix attitude;
+        get_rigid_body_rotation_matrix(*body, attitude);
+        const t_vector3 reach =
+            scale(get_matrix_row(attitude, MATRIX_ROW_FORWARD), 0.5f * data->dimensions[2]);
+        set_xyz(particles->front.position, add(body->position[0], reach));
+        set_xyz(particles->back.position, sub(body->position[0], reach));
+        set_xyz(particles->front.velocity, body->velocity[0]);
+        set_xyz(particles->back.velocity, body->velocity[0]);
+        const t_vector3 middle =
+            scale(add(xyz(particles->front.position), xyz(particles->back.position)), 0.5f);
+        set_entity_vector(car, VECTOR_TYPE_POSITION, {middle.x, middle.y, middle.z, 1.0f});
+        set_entity_vector(car, VECTOR_TYPE_VELOCITY,
+                          {body->velocity[0].x, body->velocity[0].y, body->velocity[0].z, 0.0f});
+    }
+}
+
+void apply_obstacle_impulse(t_rigid_body& a, t_rigid_body& b, int32_t stage, const t_vector3& n,
+                            const t_vector3& r_a)
+{
+    const t_vector3 point = add(a.position[0], r_a);
+    const t_vector3 r_b = sub(point, b.position[0]);
+    // Both point velocities with the angular velocities in world axes, as every contact takes them.
+    const t_vector3 u =
+        sub(get_rigid_body_point_velocity(a, stage, r_a), get_rigid_body_point_velocity(b, stage, r_b));
+    const float un = dot_product(u, n);
+    if ((u.x == 0.0f && u.y == 0.0f && u.z == 0.0f) || !(un < 0.0f)) {
+        return;
+    }
+    const auto turning = [&](const t_rigid_body& body, const t_vector3& r) {
+        t_vector3 spun;
+        rotate_vector(spun, body.world_inverse_inertia[static_cast<std::size_t>(stage)], cross(r, n));
+        return dot_product(n, cross(spun, r));
+    };
+    const float denominator = a.inverse_mass + b.inverse_mass + turning(a, r_a) + turning(b, r_b);
+    if (!(denominator > 0.0f) || !std::isfinite(denominator)) {
+        return;
+    }
+    const t_vector3 impulse_a = scale(n, -(1.0f + a.restitution) * un / denominator);
+    const t_vector3 impulse_b = scale(n, (1.0f + b.restitution) * un / denominator);
+    apply_rigid_body_impulse(a, impulse_a, r_a);
+    apply_rigid_body_impulse(b, impulse_b, r_b);
+    if (a.owner != nullptr) {
+        t_matrix attitude;
+        get_rigid_body_rotation_matrix(a, attitude);
+        play_feedback(a.owner, std::fabs(dot_product(impulse_a, get_matrix_row(attitude, MATRIX_ROW_SIDE))));
+    }
+}
+
+void resolve_obstacle_collision(const t_collision_proxy& car_proxy,
+                                const t_collision_proxy& /*obstacle_proxy*/, t_entity* car,
+                                t_entity* obstacle, int32_t code, const t_proxy_contact& contact)
+{
+    auto* car_body = static_cast<t_rigid_body*>(get_entity_ptr(car, PTR_TYPE_PHYSICS_OBJECT));
+    auto* body = static_cast<t_rigid_body*>(get_entity_ptr(obstacle, PTR_TYPE_PHYSICS_OBJECT));
+    if (code <= 0 || car_body == nullptr || body == nullptr) {
+        return;
+    }
+    const int32_t deepest = find_deepest_proxy_corner(code, contact);
+    const t_vector3 p = to_world(car_proxy.attitude, contact.p[deepest]);
+    const t_vector3 q = to_world(car_proxy.attitude, contact.q[deepest]);
+    const t_vector3 d = to_world(car_proxy.attitude, contact.d[deepest]);
+    const t_vector3 w = scale(d, dot_product(sub(p, q), d));
+    body->position[0] = add(body->position[0], scale(w, -OBSTACLE_PUSH));
+    const t_vector3 n = unit(sub(car_body->position[0], body->position[0]));
+    if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f) {
+        return;
+    }
+    apply_obstacle_impulse(*car_body, *body, 0, n, q);
+}
+
+void obstacle_collision_pass(t_entity* car)
+{
+    t_entity* race = get_race_entity();
+    if (race == nullptr) {
+        return;
+    }
+    const float car_radius = get_entity_radius(car);
+    const t_vector3 car_position = get_mobile_position(car);
+    for (t_entity* obstacle = get_entity_first(race, LIST_TYPE_OBSTACLE); obstacle != nullptr;
+         obstacle = get_entity_successor(obstacle, LIST_TYPE_OBSTACLE)) {
+        if (get_entity_int(obstacle, INT_TYPE_ALIVE) == 0) {
+            continue;
+        }
+        auto* body = static_cast<t_rigid_body*>(get_entity_ptr(obstacle, PTR_TYPE_PHYSICS_OBJECT));
+        const float reach = car_radius + get_entity_radius(obstacle);
+        if (!(reach * reach > vector_distance_xz_squared(car_position, get_mobile_position(obstacle)))) {
+            // Lying still out of reach: it gives its body back and stays where the body left it.
+            if (body != nullptr && compute_rigid_body_rest_measure(*body) < OBSTACLE_REST_MEASURE &&
+                body->ground_contact_count > OBSTACLE_REST_CONTACTS) {
+                follow_obstacle_body(obstacle);
+                release_obstacle_body(body);
+                set_entity_ptr(obstacle, PTR_TYPE_PHYSICS_OBJECT, nullptr);
+            }
+            continue;
+        }
+        if (body == nullptr) {
+            body = take_obstacle_body();
+            if (body == nullptr) {
+                continue;  // no pool to borrow from
+            }
+            const int32_t distribution =
+                get_entity_int(obstacle, INT_TYPE_ENTITY_SUB_TYPE) == OBSTACLE_SUB_TYPE_CONE
+                    ? MASS_DISTRIBUTION_BOTTOM_HEAVY
+                    : MASS_DISTRIBUTION_EVEN;
+            init_rigid_body(*body, obstacle,
+                            static_cast<t_3d_object_id>(get_entity_int(obstacle, INT_TYPE_OBJECT_3D_SHAPE)),
+                            distribution);
+        }
+        t_collision_proxy car_proxy;
+        t_collision_proxy obstacle_proxy;
+        build_collision_proxy(car_proxy, car);
+        build_collision_proxy(obstacle_proxy, obstacle);
+        t_proxy_contact contact;
+        const int32_t code = test_proxy_contact(car_proxy, obstacle_proxy, contact, PROXY_TEST_CORNERS);
+        if (code == 0) {
+            continue;
+        }
+        set_entity_int(obstacle, INT_TYPE_COLLIDED, 1);
+        resolve_obstacle_collision(car_proxy, obstacle_proxy, car, obstacle, code, contact);
+        for (t_entity* trigger = get_entity_first(race, LIST_TYPE_TRIGGER_DYNAMIC); trigger != nullptr;
+             trigger = get_entity_successor(trigger, LIST_TYPE_TRIGGER_DYNAMIC)) {
+            send_entity_message(ENTITY_MESSAGE_OBSTACLE_TOUCHED, trigger, obstacle);
+        }
+        play_collision_sound(car, COLLISION_SOUND_OBSTACLE, get_mobile_position(obstacle),
+                             vector_length(sub(car_proxy.velocity, obstacle_proxy.velocity)));
+    }
+}
+
+void install_collision_passes()
+{
+    t_physics_hooks& hooks = get_physics_hooks();
+    hooks.update_car_collision_proxies = update_car_collision_proxies;
+    hooks.obstacle_collision_pass = obstacle_collision_pass;
+    hooks.wall_collision_pass = wall_collision_pass;
+    hooks.car_collision_pass = car_collision_pass;
+    hooks.play_collision_sound = play_collision_sound;
 }

@@ -12,6 +12,7 @@
 #include "platform/maths/maths_matrix.h"
 #include "platform/maths/maths_vector.h"
 
+struct t_rigid_body;
 struct t_track_wall;
 
 inline constexpr int32_t PROXY_CORNER_COUNT = 4;
@@ -72,15 +73,6 @@ struct t_collision_wall {
     float length;  // metres
 };
 
-// The three switches of the passes (console variables, 0 or 1, default 1), registered by the
-// physics world with its other switches.
-struct t_collision_switches {
-    int32_t do_collisions;  // car against car
-    int32_t do_wall_collisions;
-    int32_t do_obstacle_collisions;
-};
-extern t_collision_switches collision_switches;
-
 // The values of the responses, which the car-tuning overlay edits.
 struct t_collision_tuning {
     float wall_approach_min;  // 1.0: the approach speed's lower clamp, m/s
@@ -104,14 +96,9 @@ struct t_collision_hooks {
     // A human's car found inside another car, its interpolant already moved on: put it back on
     // the track there.
     void (*reset_car_on_track)(t_entity* car);
-    // A human's car whose particles a response moved: its body follows them. kind says which
-    // response; front and back are the particles' impulses (metres per second).
-    void (*follow_particles)(t_entity* car, int32_t kind, const t_vector3& front_impulse,
-                             const t_vector3& back_impulse, float strength);
-};
-enum t_collision_response_kind : int32_t {
-    COLLISION_RESPONSE_WALL = 0,
-    COLLISION_RESPONSE_CAR = 1,
+    // A force-feedback effect for the player driving the car (kind as the car model's effects).
+    void (*play_force_feedback_effect)(t_entity* car, float first_strength, float second_strength,
+                                       int32_t kind);
 };
 t_collision_hooks& get_collision_hooks();
 
@@ -132,6 +119,16 @@ void make_collision_wall(t_collision_wall& wall, const t_track_wall& segment);
 int32_t test_corners_against_wall(const t_collision_wall& wall, const t_collision_proxy& proxy,
                                   t_wall_corner_contact& contact);
 
+// A car's collision with an obstacle: the obstacle's body is pushed out of the car and both
+// bodies take the impulse of the contact.
+void resolve_obstacle_collision(const t_collision_proxy& car_proxy, const t_collision_proxy& obstacle_proxy,
+                                t_entity* car, t_entity* obstacle, int32_t code,
+                                const t_proxy_contact& contact);
+// The impulse between a car's body a and an obstacle's body b along n (toward a) at r_a (from
+// a's origin, world orientation), each with its own restitution, when they approach.
+void apply_obstacle_impulse(t_rigid_body& a, t_rigid_body& b, int32_t stage, const t_vector3& n,
+                            const t_vector3& r_a);
+
 void resolve_car_collision(t_collision_proxy& a, t_collision_proxy* b, t_entity* car_a, t_entity* car_b,
                            int32_t code, const t_proxy_contact& contact, t_entity* responding_car);
 void resolve_wall_collision(const t_collision_wall& wall, t_collision_proxy& proxy, t_entity* car,
@@ -143,7 +140,10 @@ void obstacle_collision_pass(t_entity* car);
 
 // The human cars' particles, position and velocity from their bodies.
 void update_car_collision_proxies();
+// Installs the passes, the proxies' update and the collision sound in the physics world's tick.
+void install_collision_passes();
 // Once per frame sub-step of dt seconds, after its physics ticks: every car of the race.
 void physics_frame_collisions(float dt);
 
-void play_collision_sound(t_entity* entity, int32_t sound, const t_vector3& point, const t_vector3& velocity);
+// The sample, raised by 2 now and then, at a volume of the speed (m/s) clamped to 0..1.
+void play_collision_sound(t_entity* entity, int32_t sound, const t_vector3& point, float speed);

@@ -20,6 +20,7 @@
 #include "entity/system/en_msgs.h"
 #include "game/g_timeaccl.h"
 #include "physics/ph_collide.h"
+#include "physics/ph_world.h"
 #include "platform/maths/maths_matrix.h"
 #include "platform/memory.h"
 
@@ -109,7 +110,7 @@ protected:
     {
         car_test::SetUp();
         set_frame_dt(STEP);
-        collision_switches = {1, 1, 1};
+        physics_switches = {1, 1, 1, 1, 1};
         get_collision_hooks() = {};
         collision_messages = 0;
         register_entity_message_handler(ENTITY_TYPE_CAR, ENTITY_MESSAGE_COLLISION, count_collision);
@@ -204,7 +205,7 @@ TEST_F(collision_test, a_computer_car_inside_another_gets_no_response)
     t_entity* b = place_car(0.2f, 0.3f, 1.0f, 0.0f, 5.0f);
     const t_dual_mass_particle before_a = particles(a);
     const t_dual_mass_particle before_b = particles(b);
-    collision_switches.do_wall_collisions = 0;
+    physics_switches.do_wall_collisions = 0;
     physics_frame_collisions(STEP);
     EXPECT_EQ(collision_messages, 0);
     EXPECT_EQ(std::memcmp(&before_a.front.velocity, &particles(a).front.velocity, sizeof(t_vector4)), 0);
@@ -217,7 +218,7 @@ TEST_F(collision_test, the_car_switch_turns_the_car_pass_off)
 {
     t_entity* behind = place_car(0.0f, 0.0f, 0.0f, 1.0f, 30.0f);
     t_entity* ahead = place_car(0.3f, 4.1f, 0.0f, 1.0f, 20.0f);
-    collision_switches.do_collisions = 0;
+    physics_switches.do_collisions = 0;
     physics_frame_collisions(STEP);
     EXPECT_EQ(collision_messages, 0);
     EXPECT_TRUE(proxies_overlap(behind, ahead));
