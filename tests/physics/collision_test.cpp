@@ -3,14 +3,17 @@
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "car_fixture.h"
 #include "databases/db_tyre.h"
 #include "databases/track/track_load.h"
+#include "databases/track/track_sectors.h"
 #include "databases/track/track_walls.h"
 #include "entity/mobile/mb_funcs.h"
+#include "entity/mobile/obstacle/ob_funcs.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
 #include "entity/mobile/vehicle/car/cr_model.h"
 #include "entity/mobile/vehicle/car/cr_motion.h"
@@ -19,6 +22,9 @@
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_msgs.h"
 #include "game/g_timeaccl.h"
+#include "game/view/g_view3d.h"
+#include "graphics/objects/object_database.h"
+#include "physics/ph_body.h"
 #include "physics/ph_collide.h"
 #include "physics/ph_world.h"
 #include "platform/maths/maths_matrix.h"
@@ -325,4 +331,100 @@ TEST_F(wall_collision_test, a_car_hitting_a_wall_at_top_speed_is_pushed_out_and_
     EXPECT_LT(get_mobile_position(car).z, 93.0f - 2.0f);
     EXPECT_LT(get_entity_float(car, FLOAT_TYPE_SPEED), 10.0f);
     destroy_entity_family(car);
+}
+
+namespace {
+
+// The test track's first movable object: a cone placed at (5, 0, 5) on flat road.
+t_track_object_instance* find_test_cone()
+{
+    return get_track_object_count() > 0 ? &get_track_objects()[0] : nullptr;
+}
+
+}  // namespace
+
+class obstacle_collision_test : public wall_collision_test {
+protected:
+    void SetUp() override
+    {
+        wall_collision_test::SetUp();
+        cars = load_3d_object_database((std::string(KVR_DIST_DIR) + "/3ddata/cars").c_str());
+        race_view.car_database = cars;
+        physics_set_step(0.01f);
+        create_obstacle_bodies();
+    }
+    void TearDown() override
+    {
+        destroy_obstacle_bodies();
+        destroy_all_rigid_bodies();
+        race_view.car_database = NO_3D_OBJECT;
+        free_3d_object_database(cars);
+        wall_collision_test::TearDown();
+    }
+    t_3d_object_id cars = NO_3D_OBJECT;
+};
+
+// A human's car drives through a cone at 20 m/s: the cone borrows a body, is knocked away, comes
+// to rest and gives the body back; with no player near, the next put-back test stands it in its
+// place again.
+TEST_F(obstacle_collision_test, a_cone_hit_flies_and_comes_back_to_its_place)
+{
+    t_track_object_instance* cone_object = find_test_cone();
+    ASSERT_NE(cone_object, nullptr);
+    const t_vector3 place = get_matrix_row(cone_object->instance->matrix, MATRIX_ROW_POSITION);
+    t_entity* cone = create_track_obstacle(OBSTACLE_SUB_TYPE_CONE, 0.0f, place, cone_object->instance);
+    set_entity_ptr(cone, PTR_TYPE_TRACK_MOVEABLE_OBJECT, cone_object);
+
+    // The car's body is moved by the test: not integrated, only collided.
+    t_entity* car = place_car(place.x, place.z - 20.0f, 0.0f, 1.0f, 20.0f);
+    set_entity_int(car, INT_TYPE_ENTITY_PLAYER_TYPE, 1);
+    t_rigid_body* body =
+        build_rigid_body("CAR", car, PHYSICS_TYPE_CAR,
+                         static_cast<t_3d_object_id>(get_entity_int(car, INT_TYPE_OBJECT_3D_SHAPE)), 0);
+    body->active = 0;
+
+    float farthest = 0.0f;
+    float fastest = 0.0f;
+    float highest = 0.0f;
+    bool borrowed = false;
+    bool returned = false;
+    for (int32_t frame = 0; frame < 750; ++frame) {
+        // 1.5 s of driving straight on through the cone's place, then the car stands.
+        const float speed = frame < 75 ? 20.0f : 0.0f;
+        for (int32_t tick = 0; tick < 2; ++tick) {
+            for (int32_t stage = 0; stage < BODY_STAGE_COUNT; ++stage) {
+                body->position[stage].z += stage == 0 ? speed * 0.01f : 0.0f;
+                body->position[stage] = body->position[0];
+                body->velocity[stage] = {0.0f, 0.0f, speed};
+            }
+            set_entity_vector(car, VECTOR_TYPE_POSITION,
+                              {body->position[0].x, 0.0f, body->position[0].z, 1.0f});
+            set_entity_vector(car, VECTOR_TYPE_VELOCITY, {0.0f, 0.0f, speed, 0.0f});
+            physics_step(0.0f);
+        }
+        physics_frame_collisions(STEP);
+        update_entity(cone);
+        auto* cone_body = static_cast<const t_rigid_body*>(get_entity_ptr(cone, PTR_TYPE_PHYSICS_OBJECT));
+        borrowed = borrowed || cone_body != nullptr;
+        if (cone_body != nullptr) {
+            ASSERT_TRUE(std::isfinite(cone_body->position[0].x) && std::isfinite(cone_body->position[0].y))
+                << frame;
+            fastest = std::max(fastest, vector_length(cone_body->velocity[0]));
+        }
+        farthest = std::max(farthest, vector_distance_xz(get_mobile_position(cone), place));
+        returned = returned || (borrowed && cone_body == nullptr);
+        highest = std::max(highest, get_mobile_position(cone).y - place.y);
+    }
+    EXPECT_TRUE(borrowed);
+    EXPECT_GT(fastest, 10.0f);
+    EXPECT_GT(farthest, 3.0f);
+    EXPECT_GT(highest, 0.2f);
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(get_entity_ptr(cone, PTR_TYPE_PHYSICS_OBJECT), nullptr);
+    EXPECT_EQ(get_entity_int(cone, INT_TYPE_COLLIDED), 0);
+    EXPECT_LT(vector_distance_xz(get_mobile_position(cone), place), 1e-4f);
+    // Every pool body is free again.
+    for (int32_t slot = 0; slot < OBSTACLE_BODY_COUNT; ++slot) {
+        EXPECT_EQ(get_obstacle_body(slot)->owner, nullptr);
+    }
 }
