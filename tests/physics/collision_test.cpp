@@ -15,6 +15,7 @@
 #include "entity/mobile/mb_funcs.h"
 #include "entity/mobile/obstacle/ob_funcs.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_model.h"
 #include "entity/mobile/vehicle/car/cr_motion.h"
 #include "entity/special/update/up_funcs.h"
@@ -232,6 +233,33 @@ TEST_F(collision_test, the_car_switch_turns_the_car_pass_off)
     destroy_entity_family(behind);
 }
 
+// The same collision run twice ends in the same bits.
+TEST_F(collision_test, the_same_collision_twice_gives_the_same_bits)
+{
+    t_dual_mass_particle runs[2][2];
+    for (auto& run : runs) {
+        t_entity* behind = place_car(0.0f, 0.0f, 0.0f, 1.0f, 30.0f);
+        t_entity* ahead = place_car(0.3f, 4.1f, 0.1f, 1.0f, 20.0f);
+        for (int32_t i = 0; i < 20; ++i) {
+            run_sub_step({behind, ahead});
+        }
+        run[0] = particles(behind);
+        run[1] = particles(ahead);
+        destroy_entity_family(ahead);
+        destroy_entity_family(behind);
+    }
+    for (int32_t car = 0; car < 2; ++car) {
+        for (const auto member : {&t_dual_mass_particle::front, &t_dual_mass_particle::back}) {
+            EXPECT_EQ(std::memcmp(&(runs[0][car].*member).position, &(runs[1][car].*member).position,
+                                  sizeof(t_vector4)),
+                      0);
+            EXPECT_EQ(std::memcmp(&(runs[0][car].*member).velocity, &(runs[1][car].*member).velocity,
+                                  sizeof(t_vector4)),
+                      0);
+        }
+    }
+}
+
 // The wall response on its own, in a wall's frame: a corner 0.3 m beyond a long wall, the car
 // running into it at an angle.
 TEST_F(collision_test, the_wall_response_pushes_out_by_the_depth_and_takes_the_approach_speed)
@@ -364,6 +392,27 @@ protected:
     t_3d_object_id cars = NO_3D_OBJECT;
 };
 
+// With the wall switch off, or while the car leaves by the pit exit, a computer car drives on
+// into the stand.
+TEST_F(wall_collision_test, the_wall_switch_and_the_pit_exit_leave_the_wall_pass_out)
+{
+    struct t_case {
+        int32_t switch_on;
+        int32_t race_state;
+    };
+    for (const t_case c : {t_case{0, CAR_RACE_STATE_RACING}, t_case{1, CAR_RACE_STATE_PIT_EXIT}}) {
+        physics_switches.do_wall_collisions = c.switch_on;
+        t_entity* car = place_car(96.0f, 85.0f, 0.0f, 1.0f, 20.0f);
+        set_entity_int(car, INT_TYPE_CAR_RACE_STATE, c.race_state);
+        for (int32_t i = 0; i < 20; ++i) {
+            run_sub_step({car});
+        }
+        EXPECT_GT(particles(car).front.position.z, 93.0f) << c.switch_on << " " << c.race_state;
+        EXPECT_EQ(collision_messages, 0);
+        destroy_entity_family(car);
+    }
+}
+
 // A human's car drives through a cone at 20 m/s: the cone borrows a body, is knocked away, comes
 // to rest and gives the body back; with no player near, the next put-back test stands it in its
 // place again.
@@ -427,4 +476,24 @@ TEST_F(obstacle_collision_test, a_cone_hit_flies_and_comes_back_to_its_place)
     for (int32_t slot = 0; slot < OBSTACLE_BODY_COUNT; ++slot) {
         EXPECT_EQ(get_obstacle_body(slot)->owner, nullptr);
     }
+}
+
+// Without a pool to borrow from, an obstacle that a car reaches is left where it is.
+TEST_F(obstacle_collision_test, without_a_free_body_an_obstacle_stays_put)
+{
+    destroy_obstacle_bodies();
+    t_track_object_instance* cone_object = find_test_cone();
+    ASSERT_NE(cone_object, nullptr);
+    const t_vector3 place = get_matrix_row(cone_object->instance->matrix, MATRIX_ROW_POSITION);
+    t_entity* cone = create_track_obstacle(OBSTACLE_SUB_TYPE_CONE, 0.0f, place, cone_object->instance);
+    t_entity* car = place_car(place.x, place.z, 0.0f, 1.0f, 20.0f);
+    set_entity_int(car, INT_TYPE_ENTITY_PLAYER_TYPE, 1);
+    build_rigid_body("CAR", car, PHYSICS_TYPE_CAR,
+                     static_cast<t_3d_object_id>(get_entity_int(car, INT_TYPE_OBJECT_3D_SHAPE)), 0)
+        ->active = 0;
+    EXPECT_EQ(take_obstacle_body(), nullptr);
+    obstacle_collision_pass(car);
+    EXPECT_EQ(get_entity_ptr(cone, PTR_TYPE_PHYSICS_OBJECT), nullptr);
+    EXPECT_EQ(get_entity_int(cone, INT_TYPE_COLLIDED), 0);
+    EXPECT_LT(vector_distance_xz(get_mobile_position(cone), place), 1e-6f);
 }

@@ -12,6 +12,7 @@
 #include "entity/system/en_funcs.h"
 #include "physics/ph_body.h"
 #include "physics/ph_tyre.h"
+#include "physics/ph_tyre_tables.h"
 #include "physics/ph_world.h"
 
 namespace {
@@ -190,4 +191,23 @@ TEST_F(tyre_test, the_friction_circle_grows_with_load_beyond_the_curve)
     const float level = compute_friction_circle_limit(*body, point, 400.0f);
     point.ground_normal = {0.6f, 0.8f, 0.0f};
     EXPECT_NEAR(compute_friction_circle_limit(*body, point, 400.0f), 0.8f * level, 1e-3f * level);
+}
+
+// A tyre table whose rows share a key gives the lower row's values there, not a division by zero.
+TEST_F(tyre_test, rows_with_equal_keys_give_finite_coefficients)
+{
+    t_tyre_data* tyre = get_tyre_data_record(0);
+    ASSERT_NE(tyre->lateral_values, nullptr);
+    float* row1 = tyre->lateral_values + TYRE_TABLE_COLUMNS;
+    float* row2 = row1 + TYRE_TABLE_COLUMNS;
+    const float key = row2[0];
+    row2[0] = row1[0];
+    const float angle = row1[0] * std::numbers::pi_v<float> / 180.0f;
+    const float coefficient = interpolate_tyre_table_2(0.0f, angle, 0);
+    // And the whole contact force stays finite on it.
+    const float force = vector_length(push_wheel({3.0f, 0.0f, 10.0f}, rolling_rpm(10.0f)));
+    row2[0] = key;
+    EXPECT_TRUE(std::isfinite(coefficient));
+    EXPECT_NEAR(coefficient, row1[1], 1e-5f);
+    EXPECT_TRUE(std::isfinite(force));
 }
