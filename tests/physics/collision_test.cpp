@@ -18,9 +18,11 @@
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_model.h"
 #include "entity/mobile/vehicle/car/cr_motion.h"
+#include "entity/special/race/rc_funcs.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
+#include "entity/system/en_lists.h"
 #include "entity/system/en_msgs.h"
 #include "game/g_timeaccl.h"
 #include "game/view/g_view3d.h"
@@ -496,4 +498,130 @@ TEST_F(obstacle_collision_test, without_a_free_body_an_obstacle_stays_put)
     EXPECT_EQ(get_entity_ptr(cone, PTR_TYPE_PHYSICS_OBJECT), nullptr);
     EXPECT_EQ(get_entity_int(cone, INT_TYPE_COLLIDED), 0);
     EXPECT_LT(vector_distance_xz(get_mobile_position(cone), place), 1e-6f);
+}
+
+// Obstacles with the same place along the lap keep the order they were made in.
+TEST_F(obstacle_collision_test, obstacles_join_the_race_in_lap_order)
+{
+    t_track_object_instance* cone_object = find_test_cone();
+    ASSERT_NE(cone_object, nullptr);
+    const t_vector3 place = get_matrix_row(cone_object->instance->matrix, MATRIX_ROW_POSITION);
+    t_entity* first_half = create_track_obstacle(OBSTACLE_SUB_TYPE_CONE, 0.5f, place, cone_object->instance);
+    t_entity* early = create_track_obstacle(OBSTACLE_SUB_TYPE_POLE, 0.2f, place, cone_object->instance);
+    t_entity* second_half = create_track_obstacle(OBSTACLE_SUB_TYPE_CONE, 0.5f, place, cone_object->instance);
+    t_entity* order[3] = {};
+    int32_t count = 0;
+    for (t_entity* o = get_entity_first(get_race_entity(), LIST_TYPE_OBSTACLE); o != nullptr && count < 3;
+         o = get_entity_successor(o, LIST_TYPE_OBSTACLE)) {
+        order[count++] = o;
+    }
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(order[0], early);
+    EXPECT_EQ(order[1], first_half);
+    EXPECT_EQ(order[2], second_half);
+    EXPECT_EQ(get_entity_int(early, INT_TYPE_ENTITY_SUB_TYPE), OBSTACLE_SUB_TYPE_POLE);
+    EXPECT_EQ(get_entity_int(early, INT_TYPE_VISIBLE), 1);
+    EXPECT_FLOAT_EQ(get_entity_float(early, FLOAT_TYPE_INITIAL_INTERPOLANT), 0.2f);
+}
+
+// With every pool body in use, the next obstacle takes the first lying still, else the quietest;
+// the one it came from is stood upright where it lies and keeps no body.
+TEST_F(obstacle_collision_test, a_full_pool_gives_up_the_stillest_body)
+{
+    t_track_object_instance* cone_object = find_test_cone();
+    ASSERT_NE(cone_object, nullptr);
+    const t_vector3 place = get_matrix_row(cone_object->instance->matrix, MATRIX_ROW_POSITION);
+    struct t_case {
+        int32_t still_slot;  // a body at rest there, -1 for none
+        int32_t quiet_slot;  // the slowest of the moving ones
+        int32_t taken_slot;
+    };
+    for (const t_case c : {t_case{6, 3, 6}, t_case{-1, 3, 3}}) {
+        t_entity* owners[OBSTACLE_BODY_COUNT];
+        for (int32_t slot = 0; slot < OBSTACLE_BODY_COUNT; ++slot) {
+            owners[slot] = create_track_obstacle(OBSTACLE_SUB_TYPE_CONE, 0.0f, place, cone_object->instance);
+            t_rigid_body* body = take_obstacle_body();
+            ASSERT_EQ(body, get_obstacle_body(slot));
+            init_rigid_body(*body, owners[slot], NO_3D_OBJECT, MASS_DISTRIBUTION_EVEN);
+            // Tipped over and moving, more the later the slot, but the quiet one.
+            const float speed = slot == c.quiet_slot ? 2.0f : 5.0f + static_cast<float>(slot);
+            body->velocity[0] =
+                slot == c.still_slot ? t_vector3{0.0f, 0.0f, 0.0f} : t_vector3{speed, 0.0f, 0.0f};
+            body->position[0].y = body->contact_points[0].ground_point.y;
+            t_matrix tipped;
+            matrix_from_angles_and_position(tipped, 0.3f, 1.2f, 0.0f, place.x + static_cast<float>(slot),
+                                            0.0f, place.z);
+            set_entity_attitude(owners[slot], tipped);
+        }
+        t_rigid_body* taken = take_obstacle_body();
+        EXPECT_EQ(taken, get_obstacle_body(c.taken_slot));
+        EXPECT_EQ(taken->owner, nullptr);
+        t_entity* previous = owners[c.taken_slot];
+        EXPECT_EQ(get_entity_ptr(previous, PTR_TYPE_PHYSICS_OBJECT), nullptr);
+        EXPECT_NEAR(get_mobile_axis(previous, ATTITUDE_ROW_UP).y, 1.0f, 1e-5f);
+        EXPECT_NEAR(get_mobile_position(previous).x, place.x + static_cast<float>(c.taken_slot), 1e-4f);
+        for (t_entity* owner : owners) {
+            if (auto* body = static_cast<t_rigid_body*>(get_entity_ptr(owner, PTR_TYPE_PHYSICS_OBJECT))) {
+                release_obstacle_body(body);
+            }
+            destroy_entity_family(owner);
+        }
+    }
+}
+
+class real_track_test : public collision_test {
+protected:
+    void SetUp() override
+    {
+        init_track_module();
+        collision_test::SetUp();
+        std::filesystem::create_directories("3ddata/tracks/ashfield");
+        std::filesystem::copy(std::filesystem::path(KVR_DIST_DIR) / "3ddata/tracks/ashfield",
+                              "3ddata/tracks/ashfield", std::filesystem::copy_options::recursive);
+        load_track("ashfield");
+    }
+    void TearDown() override
+    {
+        destroy_world_family();
+        unload_track();
+        collision_test::TearDown();
+    }
+};
+
+// A built circuit: its cones, boards and poles become obstacles in lap order, each on its track
+// object; its barriers give walls beside the road.
+TEST_F(real_track_test, a_built_circuit_gives_obstacles_and_walls)
+{
+    create_track_obstacles();
+    int32_t count = 0;
+    float previous = -1.0f;
+    for (t_entity* o = get_entity_first(get_race_entity(), LIST_TYPE_OBSTACLE); o != nullptr;
+         o = get_entity_successor(o, LIST_TYPE_OBSTACLE)) {
+        ++count;
+        const float interpolant = get_entity_float(o, FLOAT_TYPE_INTERPOLANT);
+        EXPECT_GE(interpolant, previous);
+        previous = interpolant;
+        const auto* object =
+            static_cast<const t_track_object_instance*>(get_entity_ptr(o, PTR_TYPE_TRACK_MOVEABLE_OBJECT));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(get_entity_ptr(o, PTR_TYPE_OBJECT_3D_INSTANCE), object->instance);
+        EXPECT_LT(vector_distance_xz(get_mobile_position(o),
+                                     get_matrix_row(object->instance->matrix, MATRIX_ROW_POSITION)),
+                  1e-4f);
+    }
+    EXPECT_GT(count, 0);
+    // Some cell of the grid holds barrier faces.
+    int32_t walls = 0;
+    const t_track_grid& grid = track_sectors.grid;
+    for (int32_t row = 0; row < grid.rows && walls == 0; ++row) {
+        for (int32_t column = 0; column < grid.columns && walls == 0; ++column) {
+            const t_vector3 centre = get_track_sector_centre(column, row);
+            for (float dx = -60.0f; dx <= 60.0f && walls == 0; dx += 8.0f) {
+                for (float dz = -60.0f; dz <= 60.0f && walls == 0; dz += 8.0f) {
+                    get_track_walls_near_point(centre.x + dx, centre.z + dz, walls);
+                }
+            }
+        }
+    }
+    EXPECT_GT(walls, 0);
 }
