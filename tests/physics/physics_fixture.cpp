@@ -21,7 +21,7 @@ void physics_test::SetUp()
     init_console();
     physics_init();
     init_track_module();
-    load_track("testtrack");
+    load_track(track_folder());
     live_blocks_before = memory_statistics.live_blocks;
 }
 
