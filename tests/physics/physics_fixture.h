@@ -16,10 +16,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // The track folder under 3ddata\tracks that the test runs on.
-    virtual const char* track_folder() const
-    {
-        return "testtrack";
-    }
+    virtual const char* track_folder() const { return "testtrack"; }
 
     // A box body of 2 x 2 x 2 m without owner, its centre at `position`, turned by the angles.
     t_rigid_body* make_box(const t_vector3& position, float heading, float pitch, float roll,

@@ -17,10 +17,7 @@ namespace {
 
 class real_track_test : public physics_test {
 protected:
-    const char* track_folder() const override
-    {
-        return "ashfield";
-    }
+    const char* track_folder() const override { return "ashfield"; }
 };
 
 struct t_glide_result {
@@ -43,7 +40,8 @@ t_glide_result glide_along_centre_line(const t_track_data& track, float speed, f
     float previous_height = 0.0f;
     t_vector3 last_start = {1e9f, 0.0f, 0.0f};
     for (int32_t tick = 0; tick < ticks; ++tick) {
-        const float fraction = std::fmod(speed * physics_dt * static_cast<float>(tick) * track.inverse_lap_length, 1.0f);
+        const float fraction =
+            std::fmod(speed * physics_dt * static_cast<float>(tick) * track.inverse_lap_length, 1.0f);
         const int32_t node = std::min(static_cast<int32_t>(fraction * static_cast<float>(track.node_count)),
                                       track.node_count - 1);
         t_vector3 contact;
@@ -61,7 +59,8 @@ t_glide_result glide_along_centre_line(const t_track_data& track, float speed, f
         }
         result.largest_gap = std::max(result.largest_gap, std::fabs(point.ground_point.y - height));
         if (tick > 0) {
-            result.largest_step = std::max(result.largest_step, std::fabs(point.ground_point.y - previous_height));
+            result.largest_step =
+                std::max(result.largest_step, std::fabs(point.ground_point.y - previous_height));
         }
         previous_height = point.ground_point.y;
         result.largest_normal = std::max(result.largest_normal, vector_length(point.ground_normal));
@@ -121,7 +120,8 @@ TEST_F(physics_test, a_car_body_takes_its_wheels_and_corners_from_its_3d_object)
             const t_contact_point& corner = body->contact_points[i];
             EXPECT_EQ(corner.kind, CONTACT_KIND_CORNER);
             EXPECT_FLOAT_EQ(corner.contact_factor, i < CAR_UPPER_CORNER_FIRST ? 0.2f : 1.0f);
-            EXPECT_EQ(corner.local_position[0].y, i < CAR_UPPER_CORNER_FIRST ? body->bounds_min.y : body->bounds_max.y);
+            EXPECT_EQ(corner.local_position[0].y,
+                      i < CAR_UPPER_CORNER_FIRST ? body->bounds_min.y : body->bounds_max.y);
         }
         EXPECT_LT(body->bounds_min.y, body->bounds_max.y);
         destroy_rigid_body(body);
