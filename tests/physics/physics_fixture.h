@@ -2,6 +2,8 @@
 // pieces at height 0, a slope and a kerb, with the built surface table.
 #pragma once
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "physics/ph_body.h"
@@ -24,6 +26,18 @@ protected:
 
     t_test_folder folder;
     int32_t live_blocks_before = 0;
+};
+
+// Bodies that belong to entities: a plain mobile class (ENTITY_TYPE_OBSTACLE) that also keeps
+// every float and int attribute it is given, so that it can stand in for a car's place on the
+// track. The entity system lives from SetUp to TearDown; owners made by make_owner are destroyed.
+class owned_body_test : public physics_test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    t_entity* make_owner(const t_vector3& position);
+
+    std::vector<t_entity*> owners;
 };
 
 // Moves an ownerless body: its stage-0 pose and the derived stage values.

@@ -8,6 +8,7 @@
 #include "databases/track/track_data.h"
 #include "databases/track/track_elevation.h"
 #include "databases/track/track_lines.h"
+#include "entity/system/en_attrib.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/object_names.h"
 #include "physics/ph_terrain.h"
@@ -16,6 +17,11 @@
 namespace {
 
 class real_track_test : public physics_test {
+protected:
+    const char* track_folder() const override { return "ashfield"; }
+};
+
+class real_track_owner_test : public owned_body_test {
 protected:
     const char* track_folder() const override { return "ashfield"; }
 };
@@ -127,4 +133,47 @@ TEST_F(physics_test, a_car_body_takes_its_wheels_and_corners_from_its_3d_object)
         destroy_rigid_body(body);
     }
     free_3d_object_database(database);
+}
+
+TEST_F(real_track_owner_test, a_wheel_is_smoothed_only_heading_along_the_track_and_within_its_width)
+{
+    t_track_data* track = load_track_data_file("data\\trk_ashfield.dat");
+    ASSERT_NE(track, nullptr);
+    constexpr int32_t NODE = 40;
+    const float fraction = static_cast<float>(NODE) / static_cast<float>(track->node_count);
+    t_vector3 place;
+    t_vector3 along;
+    get_track_centre_point_at_distance(*track, fraction, NODE, place);
+    get_track_direction_at_distance(*track, fraction, NODE, along);
+    const float width = track->node_widths[NODE];
+    t_entity* car = make_owner(place);
+    set_entity_float(car, FLOAT_TYPE_INTERPOLANT, fraction);
+    set_entity_int(car, INT_TYPE_CURRENT_VERTEX, NODE);
+    t_rigid_body* body = build_rigid_body("car", car, PHYSICS_TYPE_BOX, NO_3D_OBJECT, 0);
+    struct t_case {
+        const char* what;
+        float turn;    // radians off the track's direction
+        float offset;  // metres from the line, in widths
+        float weight;
+    };
+    const t_case cases[] = {
+        {"along the track", 0.0f, 0.0f, 1.0f},
+        {"backwards along it", 3.14159265f, 0.0f, 1.0f},
+        {"ten degrees off", 0.17453293f, 0.0f, 0.98480775f},
+        {"twenty degrees off", 0.34906585f, 0.0f, 0.0f},
+        {"at the edge", 0.0f, 0.5f, 1.0f},
+        {"halfway to a full width out", 0.0f, -0.75f, 0.5f},
+        {"a full width out", 0.0f, 1.0f, 0.0f},
+    };
+    set_session_track_data(track);
+    for (const t_case& c : cases) {
+        const float s = std::sin(c.turn);
+        const float k = std::cos(c.turn);
+        const t_vector3 heading = {along.x * k - along.z * s, 0.0f, along.x * s + along.z * k};
+        set_entity_float(car, FLOAT_TYPE_RACING_LINE_OFFSET, c.offset * width);
+        EXPECT_NEAR(get_wheel_smoothing_weight(*body, heading), c.weight, 1e-3f) << c.what;
+    }
+    set_session_track_data(nullptr);
+    EXPECT_EQ(get_wheel_smoothing_weight(*body, along), 0.0f) << "no track, no smoothing";
+    free_track_data(track);
 }

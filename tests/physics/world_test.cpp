@@ -13,28 +13,6 @@
 
 namespace {
 
-t_entity* create_owner(t_entity_type type, t_entity_attributes attributes)
-{
-    t_entity* entity = alloc_entity(type);
-    if (entity != nullptr) {
-        apply_entity_attributes(entity, attributes);
-    }
-    return entity;
-}
-
-// A plain mobile class for the bodies' owners.
-void register_owner_class()
-{
-    set_entity_class_record_size(ENTITY_TYPE_OBSTACLE, sizeof(t_mobile_record));
-    register_mobile_entity_class(ENTITY_TYPE_OBSTACLE);
-    t_entity_class_ops& ops = get_entity_class_ops(ENTITY_TYPE_OBSTACLE);
-    ops.create = create_owner;
-    ops.destroy = free_entity;
-}
-
-constexpr t_entity_class_registration OWNER_CLASSES[] = {
-    {ENTITY_TYPE_OBSTACLE, register_owner_class, nullptr}};
-
 std::vector<std::string> calls;
 
 void count_proxies()
@@ -54,41 +32,15 @@ void count_cars(t_entity*)
     calls.emplace_back("cars");
 }
 
-class owned_body_test : public physics_test {
+class world_tick_test : public owned_body_test {
 protected:
     void SetUp() override
     {
-        physics_test::SetUp();
-        set_entity_class_registrations(OWNER_CLASSES);
-        init_entity_system(ENTITY_POOL_CAPACITY);
+        owned_body_test::SetUp();
         get_physics_hooks() = {count_proxies, count_obstacles, count_walls, count_cars,
                                nullptr,       nullptr,         nullptr};
         calls.clear();
-        live_blocks_before = memory_statistics.live_blocks;
     }
-    void TearDown() override
-    {
-        get_physics_hooks() = {};
-        destroy_all_rigid_bodies();
-        for (t_entity* owner : owners) {
-            destroy_entity(owner);
-        }
-        EXPECT_EQ(memory_statistics.live_blocks, live_blocks_before) << "bodies and owners are freed";
-        shutdown_entity_system();
-        // What the entity system keeps after its shutdown is its own.
-        live_blocks_before = memory_statistics.live_blocks;
-        physics_test::TearDown();
-    }
-
-    t_entity* make_owner(const t_vector3& position)
-    {
-        t_entity* owner = create_entity(ENTITY_TYPE_OBSTACLE);
-        set_entity_vector(owner, VECTOR_TYPE_POSITION, {position.x, position.y, position.z, 1.0f});
-        owners.push_back(owner);
-        return owner;
-    }
-
-    std::vector<t_entity*> owners;
 };
 
 }  // namespace
@@ -113,7 +65,7 @@ TEST_F(owned_body_test, a_body_starts_at_its_owner_and_is_found_by_it)
     EXPECT_EQ(get_matrix_row(rotation, MATRIX_ROW_POSITION).z, 0.0f);
 }
 
-TEST_F(owned_body_test, the_tick_integrates_active_owned_bodies_then_runs_the_car_passes_it_is_asked_for)
+TEST_F(world_tick_test, the_tick_integrates_active_owned_bodies_then_runs_the_car_passes_it_is_asked_for)
 {
     struct t_case {
         const char* what;
