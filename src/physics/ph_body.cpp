@@ -10,6 +10,7 @@
 #include "entity/mobile/vehicle/car/cr_motion.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
+#include "graphics/engine3d/timed_debug.h"
 #include "graphics/objects/object_instance.h"
 #include "graphics/objects/object_names.h"
 #include "graphics/objects/sub_objects.h"
@@ -35,6 +36,11 @@ constexpr float WHEEL_GRAVITY_FACTOR = 1.0f;
 // An inertia tensor whose determinant is below this share of its mean diagonal cubed is singular.
 constexpr float SINGULAR_INERTIA_SHARE = 1.0e-6f;
 constexpr int32_t FIRST_WHEEL_NUMBER = 2;
+// A force recorded for display shows as this marker object, a metre long per kilonewton, for a
+// tenth of a second.
+constexpr const char* DEBUG_FORCE_OBJECT = "DEBUG_VECTOR";
+constexpr float DEBUG_FORCE_SCALE = 0.001f;
+constexpr float DEBUG_FORCE_LIFETIME = 0.1f;
 constexpr int32_t FRONT_LEFT = 0;
 constexpr int32_t FRONT_RIGHT = 1;
 constexpr int32_t BACK_LEFT = 2;
@@ -559,6 +565,12 @@ void add_rigid_body_force(const t_vector3& point, const t_vector3& direction, fl
     f.direction = direction;
     f.magnitude = magnitude;
     ++body.force_count;
+    if (kind == FORCE_KIND_DEBUG) {
+        const t_vector3 at = add_vectors(body.position[0], point);
+        add_timed_debug_vector(DEBUG_FORCE_OBJECT, {at.x, at.y, at.z, 1.0f},
+                               {direction.x, direction.y, direction.z, 0.0f}, magnitude * DEBUG_FORCE_SCALE,
+                               DEBUG_FORCE_LIFETIME);
+    }
 }
 
 void apply_rigid_body_force(const t_vector3& point, const t_vector3& direction, float magnitude, int32_t kind,
