@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../databases/track_file_writer.h"
+#include "databases/db_surface.h"
 #include "databases/db_car.h"
 #include "databases/db_driver.h"
 #include "databases/db_load.h"
@@ -213,6 +214,8 @@ void car_test::SetUp()
     test_car_database = database;
     set_car_shape_lookup(find_test_car_shape);
     load_game_databases(1, nullptr);
+    // The ground surfaces come with a track; the ring track has none of its own.
+    load_surface_database();
     write_test_file("data/trk_ring.dat",
                     write_track_file(make_ring_track(TEST_RING_RADIUS, TEST_RING_NODES)));
     track = load_track_data_file("data\\trk_ring.dat");
