@@ -38,12 +38,12 @@ constexpr float AERO_REFERENCE_SPEED = 67.0f;  // metres per second
 constexpr float AERO_SCALE = 5.0f;
 constexpr float REV_LIMIT_MARGIN = 1000.0f;  // rpm the wheels may drive the engine past its limit
 
-constexpr float GEAR_CHANGE_PAUSE = 1.0f;      // seconds
-constexpr float SHIFT_UP_SHARE = 0.9f;         // of the maximum revolutions
-constexpr float SHIFT_DOWN_SHARE = 0.9f;       // of the shift-down reference revolutions
-constexpr float STARTING_GEAR_SHARE = 0.75f;   // of the maximum revolutions
-constexpr int32_t REVERSE_AND_NEUTRAL = 2;     // gears of a gearbox's count that are not forward
-constexpr int32_t FINAL_DRIVE_INDEX = 1;       // in the set-up's ratio table; gear g is g + 1
+constexpr float GEAR_CHANGE_PAUSE = 1.0f;     // seconds
+constexpr float SHIFT_UP_SHARE = 0.9f;        // of the maximum revolutions
+constexpr float SHIFT_DOWN_SHARE = 0.9f;      // of the shift-down reference revolutions
+constexpr float STARTING_GEAR_SHARE = 0.75f;  // of the maximum revolutions
+constexpr int32_t REVERSE_AND_NEUTRAL = 2;    // gears of a gearbox's count that are not forward
+constexpr int32_t FINAL_DRIVE_INDEX = 1;      // in the set-up's ratio table; gear g is g + 1
 
 enum t_gear_decision : int32_t {
     GEAR_DECISION_HOLD = 1,
@@ -92,8 +92,8 @@ float engine_torque_at_rpm(const t_engine_data& engine, float rpm)
 {
     const int32_t i = std::max(static_cast<int32_t>(std::trunc((rpm + 500.0f) * 0.001f)), 0);
     const float t = std::clamp((rpm - 1000.0f * static_cast<float>(i)) * 0.001f, 0.0f, 1.0f);
-    const int32_t n = std::clamp(static_cast<int32_t>(std::trunc(engine.max_rpm * 0.001f)), 0,
-                                 TORQUE_CURVE_COUNT - 1);
+    const int32_t n =
+        std::clamp(static_cast<int32_t>(std::trunc(engine.max_rpm * 0.001f)), 0, TORQUE_CURVE_COUNT - 1);
     float a = -300.0f;
     float b = -1000.0f;
     if (i < n) {
@@ -192,7 +192,7 @@ float compute_ai_aero_drag(t_entity* car, float speed, float factor)
         return 0.0f;
     }
     const float coefficient = get_entity_int(car, INT_TYPE_PLAYER_CAR) != 0 ? data->model_downforce_factor
-                                                                              : data->ai_downforce_factor;
+                                                                            : data->ai_downforce_factor;
     const float r = std::fabs(speed) / AERO_REFERENCE_SPEED;
     return r * r * coefficient * AERO_SCALE * factor;
 }

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "../databases/track_file_writer.h"
-#include "databases/db_surface.h"
+#include "behaviour/ai_accel.h"
 #include "databases/db_car.h"
 #include "databases/db_driver.h"
 #include "databases/db_load.h"
+#include "databases/db_surface.h"
 #include "databases/track/track_data.h"
 #include "entity/mobile/mb_funcs.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
@@ -233,6 +234,8 @@ void car_test::SetUp()
     set_mandatory_pit_stops(0);
     set_car_cockpit_database(database, "CPIT00");
     get_car_links() = {};
+    // As the game starts: a placed car takes its first limits, gear and wheel speeds.
+    install_ai_acceleration_links();
     create_world_entity();
     create_update_entities();
     t_entity* race = create_entity(ENTITY_TYPE_RACE);

@@ -100,8 +100,8 @@ constexpr float FRONT_SLIDE_ANGLE = 0.2617993877991666f;  // radians, 15 degrees
 constexpr float SLIDE_SLIP = 25.0f;                       // percent
 constexpr float MIN_DIRECTION_SPEED = 0.25f;              // metres per second
 // Grip gained from banking, by driver category.
-constexpr const char* CAMBER_MODIFIER[3] = {"ai_console_pro_camber_modifier", "ai_console_gts_camber_modifier",
-                                            "ai_console_gt_camber_modifier"};
+constexpr const char* CAMBER_MODIFIER[3] = {
+    "ai_console_pro_camber_modifier", "ai_console_gts_camber_modifier", "ai_console_gt_camber_modifier"};
 constexpr int32_t TEAMS_PER_CATEGORY = 9;
 
 t_vector3 to3(const t_vector4& v)
@@ -244,8 +244,8 @@ void update_average_surface_type(t_car_record& r)
     for (const t_mass_particle* p : {&r.particles.front, &r.particles.back}) {
         for (const t_elevation_cache* cache : {p->left_cache, p->right_cache}) {
             if (cache != nullptr) {
-                roughest =
-                    std::max(roughest, surface_property_for_key(get_elevation_cache_object_id(cache) & KEY_MASK));
+                roughest = std::max(
+                    roughest, surface_property_for_key(get_elevation_cache_object_id(cache) & KEY_MASK));
             }
         }
     }
@@ -287,7 +287,8 @@ void set_ai_car_inputs_and_limits(t_entity* car, float accelerate, float brake)
         fatal_error("BH_LOWL: Illegal car category (%d)", category);
     }
     const float bank = std::fabs(get_matrix_row(r.vehicle.mobile.attitude, ATTITUDE_ROW_SIDE).y);
-    const float tyre = forces.tyre_grip + forces.tyre_grip * get_ai_console_float(CAMBER_MODIFIER[category]) * bank;
+    const float tyre =
+        forces.tyre_grip + forces.tyre_grip * get_ai_console_float(CAMBER_MODIFIER[category]) * bank;
     const float drive = std::min(forces.drive, tyre);
     const float braking = std::min(forces.braking_grip, tyre) * 1.6f;
     if (m > 0.0f) {
@@ -496,9 +497,10 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
 
     // Surface drag.
     float tyre_drag = 0.0f;
-    if (const t_surface_data* surface = r.average_surface_type >= 0 && r.average_surface_type < SURFACE_TYPE_COUNT
-                                            ? get_surface_data(r.average_surface_type)
-                                            : nullptr) {
+    if (const t_surface_data* surface =
+            r.average_surface_type >= 0 && r.average_surface_type < SURFACE_TYPE_COUNT
+                ? get_surface_data(r.average_surface_type)
+                : nullptr) {
         tyre_drag = std::clamp(surface->drag, 0.0f, 5.0f);
     }
     const float k = 0.05f * tyre_drag + 0.004f;

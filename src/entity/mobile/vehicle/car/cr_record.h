@@ -173,7 +173,7 @@ struct t_car_record {
     std::array<int32_t, CAR_WHEEL_COUNT> tyre_sound_state;  // 0, 2, 3 or 4
     float ai_drag_value;
     float gear_change_timer;  // seconds before the computer car's gearbox may change again
-    t_vector3 head_point;  // the driver's head spring, which lets the body pitch and roll
+    t_vector3 head_point;     // the driver's head spring, which lets the body pitch and roll
     t_vector3 head_velocity;
 };
 
