@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "behaviour/ai_accel.h"
 #include "behaviour/bh_control.h"
 #include "databases/db_load.h"
 #include "databases/track/track_load.h"
@@ -345,6 +346,7 @@ void start_game()
     car_model_init();
     register_ai_skill_console_variables();
     init_ai_drag_table();
+    install_ai_acceleration_links();
     load_sound_data();
     run_config_file();
     register_console_command("quit", quit_console_command);

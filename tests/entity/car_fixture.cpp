@@ -4,9 +4,11 @@
 #include <string>
 
 #include "../databases/track_file_writer.h"
+#include "behaviour/ai_accel.h"
 #include "databases/db_car.h"
 #include "databases/db_driver.h"
 #include "databases/db_load.h"
+#include "databases/db_surface.h"
 #include "databases/track/track_data.h"
 #include "entity/mobile/mb_funcs.h"
 #include "entity/mobile/obstacle/ob_funcs.h"
@@ -122,6 +124,8 @@ void car_test::SetUp()
     test_car_database = database;
     set_car_shape_lookup(find_test_car_shape);
     load_game_databases(1, nullptr);
+    // The ground surfaces come with a track; the ring track has none of its own.
+    load_surface_database();
     write_test_file("data/trk_ring.dat",
                     write_track_file(make_ring_track(TEST_RING_RADIUS, TEST_RING_NODES)));
     track = load_track_data_file("data\\trk_ring.dat");
@@ -139,6 +143,8 @@ void car_test::SetUp()
     set_mandatory_pit_stops(0);
     set_car_cockpit_database(database, "CPIT00");
     get_car_links() = {};
+    // As the game starts: a placed car takes its first limits, gear and wheel speeds.
+    install_ai_acceleration_links();
     create_world_entity();
     create_update_entities();
     t_entity* race = create_entity(ENTITY_TYPE_RACE);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -7,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "car_fixture.h"
+#include "databases/db_car.h"
+#include "databases/db_engine.h"
+#include "databases/db_gearbox.h"
 #include "databases/db_tyre.h"
+#include "databases/g_csetup.h"
 #include "databases/track/track_data.h"
 #include "entity/mobile/mb_funcs.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
@@ -233,4 +238,232 @@ TEST_F(car_motion_test, the_drive_step_moves_a_computer_car_along_the_lap)
     EXPECT_LT(std::fabs(get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET)), 1.5f);
     set_car_frame_steps({});
     destroy_entity_family(car);
+}
+
+namespace {
+
+// What the driving layer asks of a car: a demand within the acceleration and braking limits.
+float limited_demand(t_entity* car, float wanted)
+{
+    return std::clamp(wanted, -get_entity_float(car, FLOAT_TYPE_MAX_DCC),
+                      get_entity_float(car, FLOAT_TYPE_MAX_ACC));
+}
+
+void drive_to_speed(t_entity* car, float target_speed, float steer_angle)
+{
+    const float demand = limited_demand(car, 2.0f * (target_speed - get_entity_float(car, FLOAT_TYPE_SPEED)));
+    move_computer_car(car, demand >= 0.0f ? demand : 0.0f, demand < 0.0f ? demand : 0.0f,
+                      turned_axis(car, steer_angle));
+}
+
+bool car_values_are_finite(t_entity* car)
+{
+    const t_car_record& r = car_record(car);
+    const t_vector3 position = get_mobile_position(car);
+    bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z);
+    for (t_float_type id :
+         {FLOAT_TYPE_SPEED, FLOAT_TYPE_MAX_ACC, FLOAT_TYPE_MAX_DCC, FLOAT_TYPE_MAX_TYRE_ACC,
+          FLOAT_TYPE_ENGINE_RPM, FLOAT_TYPE_DRIVER_ACCEL_INPUT, FLOAT_TYPE_WEIGHT_TRANSFER_DAMPED_INPUT}) {
+        finite = finite && std::isfinite(get_entity_float(car, id));
+    }
+    for (const t_mass_particle* p : {&r.particles.front, &r.particles.back}) {
+        finite = finite && std::isfinite(p->position.x) && std::isfinite(p->position.y) &&
+                 std::isfinite(p->velocity.x) && std::isfinite(p->velocity.z) && std::isfinite(p->slip) &&
+                 std::isfinite(p->slip_angle);
+    }
+    for (int32_t w = 0; w < CAR_WHEEL_COUNT; ++w) {
+        finite = finite && std::isfinite(r.wheel_rpm[w]) && std::isfinite(r.tyre_force[w]) &&
+                 std::isfinite(r.wheel_position[w]) && std::isfinite(r.brake_heat[w]);
+    }
+    return finite && std::isfinite(r.ai_drag_value);
+}
+
+}  // namespace
+
+TEST_F(car_motion_test, under_full_demand_a_car_runs_up_its_gears_to_a_top_speed_it_holds)
+{
+    t_entity* car = create_running_car();
+    const auto* engine = static_cast<const t_engine_data*>(get_entity_ptr(car, PTR_TYPE_CAR_ENGINE_DATA));
+    const auto* gearbox = static_cast<const t_gearbox_data*>(get_entity_ptr(car, PTR_TYPE_CAR_GEARBOX_DATA));
+    int32_t gear = get_entity_int(car, INT_TYPE_CAR_CURRENT_GEAR);
+    float speed_5_s_before_end = 0.0f;
+    constexpr int32_t STEPS = 6000;  // a minute
+    for (int32_t i = 0; i < STEPS; ++i) {
+        move_computer_car(car, limited_demand(car, 30.0f), 0.0f, turned_axis(car, 0.0f));
+        ASSERT_TRUE(car_values_are_finite(car)) << "step " << i;
+        const int32_t now = get_entity_int(car, INT_TYPE_CAR_CURRENT_GEAR);
+        ASSERT_GE(now, gear) << "step " << i;  // up only, one gear at a time
+        ASSERT_LE(now, gear + 1) << "step " << i;
+        gear = now;
+        ASSERT_LE(get_entity_float(car, FLOAT_TYPE_ENGINE_RPM), engine->max_rpm + 1000.0f);
+        if (i == STEPS - 500) {
+            speed_5_s_before_end = get_entity_float(car, FLOAT_TYPE_SPEED);
+        }
+    }
+    const float top = get_entity_float(car, FLOAT_TYPE_SPEED);
+    EXPECT_EQ(gear, static_cast<int32_t>(gearbox->max_gear) - 2);
+    // The engine's limit in top gear sets it: about the car's geared top speed, no more than a
+    // prototype's 420 km/h, and no longer rising.
+    const float geared = get_entity_float(car, FLOAT_TYPE_MAX_SPEED);
+    EXPECT_GT(top, 0.85f * geared);
+    EXPECT_LT(top, 1.1f * geared);
+    EXPECT_LT(top, 117.0f);
+    EXPECT_NEAR(top, speed_5_s_before_end, 0.5f);
+    destroy_entity_family(car);
+}
+
+TEST_F(car_motion_test, braking_from_speed_stays_within_the_braking_limit)
+{
+    t_entity* car = create_running_car();
+    for (int32_t i = 0; i < 1500; ++i) {
+        move_computer_car(car, limited_demand(car, 30.0f), 0.0f, turned_axis(car, 0.0f));
+    }
+    ASSERT_GT(get_entity_float(car, FLOAT_TYPE_SPEED), 50.0f);
+    int32_t steps = 0;
+    float previous = get_entity_float(car, FLOAT_TYPE_SPEED);
+    float hardest = 0.0f;
+    while (get_entity_float(car, FLOAT_TYPE_SPEED) > 0.0f && steps < 2000) {
+        const float limit = get_entity_float(car, FLOAT_TYPE_MAX_DCC);
+        move_computer_car(car, 0.0f, -100.0f, turned_axis(car, 0.0f));
+        const float speed = get_entity_float(car, FLOAT_TYPE_SPEED);
+        const float deceleration = (previous - speed) / STEP;
+        // The tyres carry at most the braking limit; the air's drag adds a little on top.
+        if (speed > 1.0f) {
+            ASSERT_LT(deceleration, limit + 2.0f) << "step " << steps;
+            hardest = std::max(hardest, deceleration);
+        }
+        previous = speed;
+        ++steps;
+    }
+    EXPECT_EQ(get_entity_float(car, FLOAT_TYPE_SPEED), 0.0f);
+    // A racing car stops from 50 m/s and more within a few seconds, at more than 1 g.
+    EXPECT_LT(steps, 600);
+    EXPECT_GT(hardest, 9.81f);
+    destroy_entity_family(car);
+}
+
+// At a steady 30 m/s with the wheels turned by an angle, the car's sideways acceleration (speed
+// times the rate of turn) grows with the angle but never passes the tyres' grip.
+TEST_F(car_motion_test, cornering_stays_within_the_tyre_limit)
+{
+    struct t_case {
+        float steer_angle;    // radians
+        float least_lateral;  // metres per second squared
+    };
+    constexpr t_case cases[] = {{0.02f, 1.0f}, {0.06f, 4.0f}, {0.3f, 4.0f}, {1.0f, 4.0f}};
+    for (const t_case& c : cases) {
+        t_entity* car = create_running_car();
+        float most_lateral = 0.0f;
+        t_vector4 velocity;
+        get_entity_vector(car, VECTOR_TYPE_VELOCITY, velocity);
+        for (int32_t i = 0; i < 500; ++i) {
+            drive_to_speed(car, 30.0f, c.steer_angle);
+            t_vector4 now;
+            get_entity_vector(car, VECTOR_TYPE_VELOCITY, now);
+            // The change of velocity across the path.
+            const float speed = std::hypot(now.x, now.z);
+            const float lateral =
+                speed > 1.0f
+                    ? std::fabs(((now.x - velocity.x) * now.z - (now.z - velocity.z) * now.x) / speed) / STEP
+                    : 0.0f;
+            velocity = now;
+            if (i > 100) {
+                ASSERT_LT(lateral, 1.05f * get_entity_float(car, FLOAT_TYPE_MAX_TYRE_ACC))
+                    << "angle " << c.steer_angle << " step " << i;
+                most_lateral = std::max(most_lateral, lateral);
+            }
+        }
+        EXPECT_GT(most_lateral, c.least_lateral) << "angle " << c.steer_angle;
+        destroy_entity_family(car);
+    }
+}
+
+TEST_F(car_motion_test, the_car_settles_on_its_springs_without_jitter)
+{
+    t_entity* car = create_running_car();
+    t_car_record& r = car_record(car);
+    // The front particle pulled 15 cm ahead of its rest place.
+    const t_vector3 axis = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
+    r.particles.front.position.x += 0.15f * axis.x;
+    r.particles.front.position.z += 0.15f * axis.z;
+    float latest_swing = 0.0f;
+    float height = 0.0f;
+    for (int32_t i = 0; i < 300; ++i) {
+        move_computer_car(car, 0.0f, 0.0f, turned_axis(car, 0.0f));
+        if (i == 200) {
+            height = get_mobile_position(car).y;
+        }
+        if (i >= 200) {
+            latest_swing = std::max(latest_swing, std::fabs(r.particles.extension));
+            EXPECT_EQ(get_mobile_position(car).y, height) << "step " << i;
+        }
+    }
+    EXPECT_LT(latest_swing, 1.0e-3f);
+
+    // A car at rest with no demand stands still, bit for bit.
+    set_entity_float(car, FLOAT_TYPE_SPEED, 0.0f);
+    set_entity_vector(car, VECTOR_TYPE_VELOCITY, {});
+    reset_dual_mass_particles(car, 0);
+    move_computer_car(car, 0.0f, 0.0f, turned_axis(car, 0.0f));
+    const t_vector3 rest = get_mobile_position(car);
+    for (int32_t i = 0; i < 100; ++i) {
+        move_computer_car(car, 0.0f, 0.0f, turned_axis(car, 0.0f));
+    }
+    const t_vector3 after = get_mobile_position(car);
+    EXPECT_EQ(std::memcmp(&rest, &after, sizeof rest), 0);
+    EXPECT_EQ(get_entity_float(car, FLOAT_TYPE_SPEED), 0.0f);
+    destroy_entity_family(car);
+}
+
+// Data with zeros where divisors come from: the step stays finite, and a car without mass keeps
+// its body where it is.
+TEST_F(car_motion_test, zero_mass_speed_radius_and_ratio_data_give_no_nan)
+{
+    enum t_zero { ZERO_MASS, ZERO_SPEEDS, ZERO_TYRE_RADIUS, ZERO_GEAR_RATIOS, ZERO_LENGTH };
+    for (t_zero zero : {ZERO_MASS, ZERO_SPEEDS, ZERO_TYRE_RADIUS, ZERO_GEAR_RATIOS, ZERO_LENGTH}) {
+        t_entity* car = create_running_car();
+        t_car_record& r = car_record(car);
+        auto* tyre = static_cast<t_tyre_data*>(get_entity_ptr(car, PTR_TYPE_CAR_BACK_TYRE_DATA));
+        auto* data = static_cast<t_car_data*>(get_entity_ptr(car, PTR_TYPE_CAR_DATA));
+        const float radius = tyre->radius;
+        const float length = data->dimensions[2];
+        const t_car_setup setup = *r.setup;
+        switch (zero) {
+        case ZERO_MASS:
+            set_entity_float(car, FLOAT_TYPE_MASS, 0.0f);
+            r.particles.front.mass = 0.0f;
+            r.particles.back.mass = 0.0f;
+            break;
+        case ZERO_SPEEDS:
+            set_entity_float(car, FLOAT_TYPE_SPEED, 0.0f);
+            set_entity_float(car, FLOAT_TYPE_MAX_SPEED, 0.0f);
+            set_entity_vector(car, VECTOR_TYPE_VELOCITY, {});
+            r.wheel_rpm.fill(0.0f);
+            reset_dual_mass_particles(car, 0);
+            break;
+        case ZERO_TYRE_RADIUS:
+            tyre->radius = 0.0f;
+            break;
+        case ZERO_GEAR_RATIOS:
+            std::fill(std::begin(r.setup->gear_ratios), std::end(r.setup->gear_ratios), 0.0f);
+            break;
+        case ZERO_LENGTH:
+            data->dimensions[2] = 0.0f;
+            reset_dual_mass_particles(car, 0);
+            break;
+        }
+        const t_vector3 start = get_mobile_position(car);
+        for (int32_t i = 0; i < 200; ++i) {
+            move_computer_car(car, i < 100 ? 8.0f : 0.0f, i < 100 ? 0.0f : -8.0f, turned_axis(car, 0.2f));
+            ASSERT_TRUE(car_values_are_finite(car)) << "case " << zero << " step " << i;
+        }
+        if (zero == ZERO_MASS) {
+            const t_vector3 now = get_mobile_position(car);
+            EXPECT_EQ(std::memcmp(&start, &now, sizeof start), 0);
+        }
+        tyre->radius = radius;
+        data->dimensions[2] = length;
+        *r.setup = setup;
+        destroy_entity_family(car);
+    }
 }

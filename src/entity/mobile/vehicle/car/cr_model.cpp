@@ -101,6 +101,15 @@ void set_car_body(t_entity* car)
 
 void move_computer_car(t_entity* car, float accelerate, float brake, const t_vector4& steering)
 {
+    // A car put on the track without its particles takes them from its body; a car without mass
+    // has nothing to move and keeps its body as it is.
+    t_dual_mass_particle& particles = car_record(car).particles;
+    if (!(particles.front.mass > 0.0f) || !(particles.back.mass > 0.0f)) {
+        if (!(get_entity_float(car, FLOAT_TYPE_MASS) > 0.0f)) {
+            return;
+        }
+        reset_dual_mass_particles(car, 0);
+    }
     set_ai_car_inputs_and_limits(car, accelerate, brake);
     t_vector3 axis{};
     update_car_model(car, accelerate, brake, steering, axis);

@@ -1,14 +1,15 @@
 // The car's two-particle motion record: its reset and the computer car's motion step.
 #include "entity/mobile/vehicle/car/cr_motion.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 
 #include "databases/db_car.h"
 #include "databases/track/track_elevation.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/system/en_attrib.h"
-#include <algorithm>
-#include <numbers>
 
 #include "behaviour/ai_accel.h"
 #include "databases/db_engine.h"
@@ -20,6 +21,7 @@
 #include "entity/mobile/vehicle/car/cr_parts.h"
 #include "entity/special/driver/dr_funcs.h"
 #include "entity/system/en_funcs.h"
+#include "game/g_ai_console.h"
 #include "game/g_timeaccl.h"
 #include "physics/ph_tyre_tables.h"
 #include "platform/log.h"
@@ -28,6 +30,7 @@ namespace {
 
 constexpr float RESET_SPRING_STIFFNESS = 50000.0f;  // newtons per metre
 constexpr float RESET_SPRING_DAMPING = 5000.0f;     // newton seconds per metre
+constexpr float FALLBACK_CAR_LENGTH = 4.5f;         // metres, for a car without data
 
 void reset_particle(t_mass_particle& particle, const t_vector4& position, const t_vector4& velocity,
                     float mass, int32_t with_ground)
@@ -71,7 +74,7 @@ void reset_dual_mass_particles(t_entity* car, int32_t with_ground)
     particles.spring_damping = RESET_SPRING_DAMPING;
     particles.last_spring_force = 0.0f;
     particles.last_damping_force = 0.0f;
-    particles.rest_length = 0.5f * data->dimensions[2];
+    particles.rest_length = 0.5f * (data != nullptr ? data->dimensions[2] : FALLBACK_CAR_LENGTH);
     particles.extension = 0.0f;
     particles.previous_extension = 0.0f;
     const t_mobile_record& mobile = r.vehicle.mobile;
@@ -97,7 +100,9 @@ constexpr float FRONT_SLIDE_ANGLE = 0.2617993877991666f;  // radians, 15 degrees
 constexpr float SLIDE_SLIP = 25.0f;                       // percent
 constexpr float MIN_DIRECTION_SPEED = 0.25f;              // metres per second
 // Grip gained from banking, by driver category.
-constexpr float CAMBER_MODIFIER[3] = {1.46f, 1.55f, 1.45f};
+constexpr const char* CAMBER_MODIFIER[3] = {
+    "ai_console_pro_camber_modifier", "ai_console_gts_camber_modifier", "ai_console_gt_camber_modifier"};
+constexpr int32_t TEAMS_PER_CATEGORY = 9;
 
 t_vector3 to3(const t_vector4& v)
 {
@@ -214,6 +219,41 @@ void apply_axle_force(t_entity* car, const t_axle_inputs& in, const t_vector3& a
     p.acceleration = to4(add(to3(p.acceleration), world), 0.0f);
 }
 
+// The surface type of a track material key (a texture of the track database); the track's own
+// surfaces decide, and an unknown key is tarmac.
+int32_t surface_property_for_key(int32_t key)
+{
+    for (int32_t i = 0; i < get_surface_texture_count(); ++i) {
+        const t_surface_texture_pair* pair = get_surface_texture_pair(i);
+        if (pair != nullptr && pair->texture_index == key) {
+            const t_surface_data* surface = pair->surface_type >= 0 && pair->surface_type < SURFACE_TYPE_COUNT
+                                                ? get_surface_data(pair->surface_type)
+                                                : nullptr;
+            return surface != nullptr ? int32_t{surface->type} : pair->surface_type;
+        }
+    }
+    const t_surface_data* tarmac = get_surface_data(SURFACE_TARMAC);
+    return tarmac != nullptr ? int32_t{tarmac->type} : int32_t{SURFACE_TARMAC};
+}
+
+// The roughest surface under the four wheels; nothing known keeps the last.
+void update_average_surface_type(t_car_record& r)
+{
+    constexpr int32_t KEY_MASK = 0xffff;
+    int32_t roughest = 0;
+    for (const t_mass_particle* p : {&r.particles.front, &r.particles.back}) {
+        for (const t_elevation_cache* cache : {p->left_cache, p->right_cache}) {
+            if (cache != nullptr) {
+                roughest = std::max(
+                    roughest, surface_property_for_key(get_elevation_cache_object_id(cache) & KEY_MASK));
+            }
+        }
+    }
+    if (roughest != 0) {
+        r.average_surface_type = roughest;
+    }
+}
+
 void zero_motion(t_entity* car, bool with_engine)
 {
     t_car_record& r = car_record(car);
@@ -242,12 +282,13 @@ void set_ai_car_inputs_and_limits(t_entity* car, float accelerate, float brake)
     set_entity_float(car, FLOAT_TYPE_DRIVER_ACCEL_INPUT, accel_input);
     set_entity_float(car, FLOAT_TYPE_DRIVER_BRAKE_INPUT, brake_input);
     t_ai_car_forces forces = update_ai_engine_and_gear(car, accel_input);
-    const int32_t category = r.team_index / 9;
+    const int32_t category = r.team_index / TEAMS_PER_CATEGORY;
     if (category < 0 || category > 2) {
         fatal_error("BH_LOWL: Illegal car category (%d)", category);
     }
     const float bank = std::fabs(get_matrix_row(r.vehicle.mobile.attitude, ATTITUDE_ROW_SIDE).y);
-    const float tyre = forces.tyre_grip + forces.tyre_grip * CAMBER_MODIFIER[category] * bank;
+    const float tyre =
+        forces.tyre_grip + forces.tyre_grip * get_ai_console_float(CAMBER_MODIFIER[category]) * bank;
     const float drive = std::min(forces.drive, tyre);
     const float braking = std::min(forces.braking_grip, tyre) * 1.6f;
     if (m > 0.0f) {
@@ -365,10 +406,8 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
         const int32_t gear = std::clamp(r.current_gear + 1, 0, GEAR_RATIO_COUNT - 1);
         ratio = std::fabs(setup->gear_ratios[gear] * setup->gear_ratios[1]);
     }
-    // The engine's rotating mass, as a flywheel disc.
-    const float engine_inertia =
-        engine != nullptr ? 0.5f * engine->flywheel_mass * engine->flywheel_radius * engine->flywheel_radius
-                          : 0.0f;
+    // The engine's rotating inertia is the product of its two flywheel values.
+    const float engine_inertia = engine != nullptr ? engine->flywheel_mass * engine->flywheel_radius : 0.0f;
     for (int32_t w = 0; w < CAR_WHEEL_COUNT; ++w) {
         const t_tyre_data* tyre = w < 2 ? front_tyre : back_tyre;
         const float radius = tyre_radius(tyre);
@@ -454,9 +493,14 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
         zero_motion(car, false);
     }
 
+    update_average_surface_type(r);
+
     // Surface drag.
     float tyre_drag = 0.0f;
-    if (const t_surface_data* surface = get_surface_data(r.average_surface_type)) {
+    if (const t_surface_data* surface =
+            r.average_surface_type >= 0 && r.average_surface_type < SURFACE_TYPE_COUNT
+                ? get_surface_data(r.average_surface_type)
+                : nullptr) {
         tyre_drag = std::clamp(surface->drag, 0.0f, 5.0f);
     }
     const float k = 0.05f * tyre_drag + 0.004f;
@@ -492,9 +536,8 @@ void settle_particle(t_entity* car, t_mass_particle& p, int32_t left_wheel, floa
     const t_vector3 right_offset = get_car_hub_offset(car, left_wheel + 1);
     const float h = std::fabs(left_offset.x);
     t_vector3 left = sub(position, scale(side, h));
+    // Where the track has no surface a point keeps the height it has beside the particle.
     t_vector3 right = add(position, scale(side, h));
-    left.y = p.left_wheel_point.y;
-    right.y = p.right_wheel_point.y;
     t_vector3 left_hub{};
     t_vector3 right_hub{};
     rotate_vector(left_hub, att, left_offset);
