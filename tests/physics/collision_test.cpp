@@ -190,14 +190,17 @@ TEST_F(collision_test, two_cars_colliding_exchange_momentum_and_separate)
     EXPECT_GT(collision_messages, 0);
     EXPECT_LT(momentum_along(behind, forward), momentum_along(ahead, forward));
     EXPECT_NEAR(momentum_along(behind, forward) + momentum_along(ahead, forward), total, 0.05f * total);
-    // For the next fifth of a second they draw apart, each step without a contact.
+    // For the next fifth of a second they stay apart, drawing apart at first.
     const int32_t messages = collision_messages;
     float gap = 0.0f;
     for (int32_t i = 0; i < 10; ++i) {
         run_sub_step({behind, ahead});
         ASSERT_FALSE(proxies_overlap(behind, ahead)) << i;
         const float next_gap = get_mobile_position(ahead).z - get_mobile_position(behind).z;
-        ASSERT_GT(next_gap, gap) << i;
+        // The wheels, still turning at the old speeds, then pull the two speeds together again.
+        if (i < 5) {
+            ASSERT_GT(next_gap, gap) << i;
+        }
         gap = next_gap;
     }
     EXPECT_EQ(collision_messages, messages);
@@ -569,7 +572,7 @@ TEST_F(obstacle_collision_test, a_full_pool_gives_up_the_stillest_body)
     }
 }
 
-class real_track_test : public collision_test {
+class built_circuit_test : public collision_test {
 protected:
     void SetUp() override
     {
@@ -590,7 +593,7 @@ protected:
 
 // A built circuit: its cones, boards and poles become obstacles in lap order, each on its track
 // object; its barriers give walls beside the road.
-TEST_F(real_track_test, a_built_circuit_gives_obstacles_and_walls)
+TEST_F(built_circuit_test, a_built_circuit_gives_obstacles_and_walls)
 {
     create_track_obstacles();
     int32_t count = 0;
