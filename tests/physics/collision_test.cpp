@@ -483,6 +483,22 @@ TEST_F(obstacle_collision_test, a_cone_hit_flies_and_comes_back_to_its_place)
     }
 }
 
+// An obstacle destroyed while it holds a body gives the body back, so the tick never reaches the
+// freed record through it.
+TEST_F(obstacle_collision_test, a_destroyed_obstacle_gives_its_body_back)
+{
+    t_track_object_instance* cone_object = find_test_cone();
+    ASSERT_NE(cone_object, nullptr);
+    const t_vector3 place = get_matrix_row(cone_object->instance->matrix, MATRIX_ROW_POSITION);
+    t_entity* cone = create_track_obstacle(OBSTACLE_SUB_TYPE_CONE, 0.0f, place, cone_object->instance);
+    t_rigid_body* body = take_obstacle_body();
+    init_rigid_body(*body, cone, NO_3D_OBJECT, MASS_DISTRIBUTION_BOTTOM_HEAVY);
+    ASSERT_EQ(body->owner, cone);
+    destroy_entity_family(cone);
+    EXPECT_EQ(body->owner, nullptr);
+    physics_step(0.0f);
+}
+
 // Without a pool to borrow from, an obstacle that a car reaches is left where it is.
 TEST_F(obstacle_collision_test, without_a_free_body_an_obstacle_stays_put)
 {

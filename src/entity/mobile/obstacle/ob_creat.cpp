@@ -57,7 +57,13 @@ void kill_obstacle(t_entity* obstacle)
 void destroy_obstacle(t_entity* obstacle)
 {
     debug_printf("OB_DSTRY: destroying obstacle %d", get_entity_index(obstacle));
-    obstacle_record(obstacle).mobile.flags &= ~MOBILE_FLAG_ALIVE;
+    t_obstacle& record = obstacle_record(obstacle);
+    record.mobile.flags &= ~MOBILE_FLAG_ALIVE;
+    // A borrowed body must not go on driving a freed record.
+    if (auto* body = static_cast<t_rigid_body*>(record.mobile.physics_object)) {
+        release_obstacle_body(body);
+        record.mobile.physics_object = nullptr;
+    }
     entity_list_remove(obstacle, LIST_TYPE_OBSTACLE);
     entity_list_remove(obstacle, LIST_TYPE_UPDATE);
     free_entity(obstacle);
