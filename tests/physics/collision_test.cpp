@@ -265,6 +265,42 @@ TEST_F(collision_test, the_same_collision_twice_gives_the_same_bits)
     }
 }
 
+// A human's car that runs into a computer car: its body follows its particles to their mid-point
+// and mean velocity and takes the particles' impulses as two contact forces.
+TEST_F(collision_test, a_human_cars_body_follows_its_particles_out_of_a_collision)
+{
+    physics_set_step(0.01f);
+    t_entity* human = place_car(0.0f, 0.0f, 0.0f, 1.0f, 30.0f);
+    set_entity_int(human, INT_TYPE_ENTITY_PLAYER_TYPE, 1);
+    t_entity* computer = place_car(0.3f, 4.1f, 0.0f, 1.0f, 20.0f);
+    t_rigid_body* body =
+        build_rigid_body("CAR", human, PHYSICS_TYPE_CAR,
+                         static_cast<t_3d_object_id>(get_entity_int(human, INT_TYPE_OBJECT_3D_SHAPE)), 0);
+    body->active = 1;
+    body->force_count = 0;
+    physics_switches.do_wall_collisions = 0;
+    car_collision_pass(human);
+    const t_dual_mass_particle& p = particles(human);
+    const t_vector3 middle{0.5f * (p.front.position.x + p.back.position.x),
+                           0.5f * (p.front.position.y + p.back.position.y),
+                           0.5f * (p.front.position.z + p.back.position.z)};
+    for (int32_t stage = 0; stage < BODY_STAGE_COUNT; ++stage) {
+        EXPECT_NEAR(vector_distance(body->position[stage], middle), 0.0f, 1e-5f) << stage;
+        EXPECT_NEAR(body->velocity[stage].z, 0.5f * (p.front.velocity.z + p.back.velocity.z), 1e-4f) << stage;
+    }
+    EXPECT_LT(body->velocity[0].z, 30.0f);
+    ASSERT_EQ(body->force_count, 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(body->forces[i].kind_and_flags & FORCE_KIND_MASK, FORCE_KIND_CONTACT);
+        EXPECT_NEAR(body->forces[i].magnitude, 5.0f * 100.0f * STEP * body->mass, 1e-2f);
+    }
+    // The front particle took the impulse, backwards.
+    EXPECT_LT(body->forces[0].direction.z, 0.0f);
+    destroy_all_rigid_bodies();
+    destroy_entity_family(computer);
+    destroy_entity_family(human);
+}
+
 // The wall response on its own, in a wall's frame: a corner 0.3 m beyond a long wall, the car
 // running into it at an angle.
 TEST_F(collision_test, the_wall_response_pushes_out_by_the_depth_and_takes_the_approach_speed)
@@ -272,11 +308,19 @@ TEST_F(collision_test, the_wall_response_pushes_out_by_the_depth_and_takes_the_a
     struct t_case {
         float speed;    // m/s into the wall
         float impulse;  // the near particle's kick back, m/s: 0.2 x the clamped approach speed
+        float force;    // a human car body's force share: 7.5 x speed / clamped speed
     };
-    const t_case cases[] = {{0.5f, 0.2f}, {5.0f, 1.0f}, {25.0f, 2.0f}};
+    const t_case cases[] = {{0.5f, 0.2f, 3.75f}, {5.0f, 1.0f, 7.5f}, {25.0f, 2.0f, 18.75f}};
+    physics_set_step(0.01f);
     for (const t_case& c : cases) {
         // The wall runs along z at x = 2.0, the car heads +x into it with its front corner beyond.
+        // It is a human's car: its body takes the front particle's kick as a force.
         t_entity* car = place_car(0.0f, 0.0f, 1.0f, 0.0f, c.speed);
+        set_entity_int(car, INT_TYPE_ENTITY_PLAYER_TYPE, 1);
+        t_rigid_body* body =
+            build_rigid_body("CAR", car, PHYSICS_TYPE_CAR,
+                             static_cast<t_3d_object_id>(get_entity_int(car, INT_TYPE_OBJECT_3D_SHAPE)), 0);
+        body->force_count = 0;
         t_dual_mass_particle& p = particles(car);
         t_collision_wall wall;
         make_collision_wall(wall, {{2.0f, 0.0f, -50.0f}, {2.0f, 0.0f, 50.0f}});
@@ -296,6 +340,13 @@ TEST_F(collision_test, the_wall_response_pushes_out_by_the_depth_and_takes_the_a
         const float share = 0.5f * (1.0f + 2.3f / std::sqrt(2.3f * 2.3f + 1.0f));
         EXPECT_NEAR(p.front.velocity.x, -c.impulse * share, 1e-3f) << c.speed;
         EXPECT_LT(p.back.velocity.x, c.speed);
+        ASSERT_EQ(body->force_count, 1);
+        EXPECT_EQ(body->forces[0].kind_and_flags & FORCE_KIND_MASK, FORCE_KIND_CONTACT);
+        EXPECT_NEAR(body->forces[0].magnitude * body->forces[0].direction.x,
+                    -c.impulse * c.force * 6.0f * 100.0f * STEP * body->mass, 1e-2f * body->mass)
+            << c.speed;
+        EXPECT_NEAR(body->position[2].x, 0.5f * (p.front.position.x + p.back.position.x), 1e-5f);
+        destroy_all_rigid_bodies();
         destroy_entity_family(car);
     }
 }
