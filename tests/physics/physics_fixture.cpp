@@ -20,6 +20,7 @@ struct t_owner_record {
     t_mobile_record mobile;
     std::array<float, NUM_FLOAT_TYPES> floats;
     std::array<int32_t, NUM_INT_TYPES> ints;
+    std::array<void*, NUM_PTR_TYPES> pointers;
 };
 
 t_owner_record& owner_record(t_entity* entity)
@@ -43,6 +44,15 @@ void set_owner_int(t_entity* e, t_int_type id, int32_t v)
     owner_record(e).ints[id] = v;
 }
 
+void* get_owner_ptr(t_entity* e, t_ptr_type id)
+{
+    return owner_record(e).pointers[id];
+}
+void set_owner_ptr(t_entity* e, t_ptr_type id, void* p)
+{
+    owner_record(e).pointers[id] = p;
+}
+
 t_entity* create_owner(t_entity_type type, t_entity_attributes attributes)
 {
     t_entity* entity = alloc_entity(type);
@@ -63,6 +73,10 @@ void register_owner_class()
     for (int32_t id = 1; id < NUM_INT_TYPES; ++id) {
         install_int_accessors(type, static_cast<t_int_type>(id), {nullptr, set_owner_int, get_owner_int});
     }
+    for (int32_t id = 1; id < NUM_PTR_TYPES; ++id) {
+        install_ptr_accessors(type, static_cast<t_ptr_type>(id), {get_owner_ptr, set_owner_ptr});
+    }
+    // The mobile base keeps the body pointer and the attitude.
     register_mobile_entity_class(type);
     t_entity_class_ops& ops = get_entity_class_ops(type);
     ops.create = create_owner;
@@ -171,6 +185,9 @@ void owned_body_test::TearDown()
 t_entity* owned_body_test::make_owner(const t_vector3& position)
 {
     t_entity* owner = create_entity(ENTITY_TYPE_OBSTACLE);
+    t_matrix level;
+    set_identity_matrix(level);
+    get_entity_ops(owner).set_attitude(owner, level);
     set_entity_vector(owner, VECTOR_TYPE_POSITION, {position.x, position.y, position.z, 1.0f});
     owners.push_back(owner);
     return owner;

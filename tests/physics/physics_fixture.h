@@ -29,12 +29,13 @@ protected:
 };
 
 // Bodies that belong to entities: a plain mobile class (ENTITY_TYPE_OBSTACLE) that also keeps
-// every float and int attribute it is given, so that it can stand in for a car's place on the
+// every float, int and pointer attribute it is given, so that it can stand in for a car's place on the
 // track. The entity system lives from SetUp to TearDown; owners made by make_owner are destroyed.
 class owned_body_test : public physics_test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Level, at the position.
     t_entity* make_owner(const t_vector3& position);
 
     std::vector<t_entity*> owners;

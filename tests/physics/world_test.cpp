@@ -1,5 +1,6 @@
 // The world's tick over bodies that belong to entities: which bodies it integrates and which
 // collision passes it runs, under the switches.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "entity/mobile/mb_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
+#include "physics/ph_integrate.h"
 #include "physics_fixture.h"
 #include "platform/memory.h"
 
@@ -95,4 +97,16 @@ TEST_F(world_tick_test, the_tick_integrates_active_owned_bodies_then_runs_the_ca
         destroy_rigid_body(falling);
         destroy_rigid_body(idle);
     }
+}
+
+TEST_F(owned_body_test, an_owner_never_placed_gives_a_level_body)
+{
+    // Its record's attitude is all zeros.
+    t_entity* owner = create_entity(ENTITY_TYPE_OBSTACLE);
+    owners.push_back(owner);
+    t_rigid_body* body = build_rigid_body("cone", owner, PHYSICS_TYPE_BOX, NO_3D_OBJECT, 0);
+    EXPECT_EQ(get_matrix_row(body->attitude[0], MATRIX_ROW_UP).y, 1.0f);
+    integrate_rigid_body(*body);
+    EXPECT_TRUE(std::isfinite(body->position[0].y));
+    EXPECT_TRUE(std::isfinite(get_matrix_row(body->attitude[0], MATRIX_ROW_FORWARD).z));
 }
