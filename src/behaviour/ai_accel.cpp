@@ -149,9 +149,11 @@ float compute_slipstream(t_entity* car)
     if (ahead == nullptr || ahead == car || !(half_width > 0.0f)) {
         return 0.0f;
     }
-    const float ahead_speed = std::fabs(get_entity_float(ahead, FLOAT_TYPE_SPEED));
+    // The gap in time is this car's time to where the car ahead is; a standing car has none.
+    const float own_speed = std::fabs(get_entity_float(car, FLOAT_TYPE_SPEED));
     const float across = std::fabs(get_car_total_line_offset(ahead) - get_car_total_line_offset(car));
-    if (!(ahead_speed > 0.0f) || !(across < 2.0f * half_width)) {
+    if (!(get_entity_float(ahead, FLOAT_TYPE_SPEED) > 0.0f) || !(own_speed > 0.0f) ||
+        !(across < 2.0f * half_width)) {
         return 0.0f;
     }
     const float a = across / (2.0f * half_width);
@@ -159,7 +161,7 @@ float compute_slipstream(t_entity* car)
     if (gap < 0.0f) {
         gap += 1.0f;
     }
-    const float gap_time = gap * track->lap_length / ahead_speed;
+    const float gap_time = gap * track->lap_length / own_speed;
     return std::clamp(1.0f - gap_time, 0.0f, 1.0f) * (1.0f - a) * (1.0f - a);
 }
 

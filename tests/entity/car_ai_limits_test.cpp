@@ -179,8 +179,8 @@ TEST_F(car_ai_limits_test, catch_up_moves_drive_and_grip)
 }
 
 // The car behind in the race's list gets the slipstream of the car ahead: full right behind on
-// the same line, less with the time gap and the sideways gap, none from a standing car. The AI
-// drag value falls by 0.4 of the slipstream factor.
+// the same line, less with its time to the car ahead and the sideways gap, none from a standing
+// car. The AI drag value falls by 0.4 of the slipstream factor.
 TEST_F(car_ai_limits_test, the_slipstream_of_the_car_ahead_cuts_the_drag)
 {
     const float lap = get_session_track_data()->lap_length;
@@ -215,6 +215,10 @@ TEST_F(car_ai_limits_test, the_slipstream_of_the_car_ahead_cuts_the_drag)
         EXPECT_NEAR(car_record(behind).ai_drag_value / alone, 1.0f - 0.4f * c.factor, 2e-3f)
             << c.gap << " " << c.across << " " << c.ahead_speed;
     }
+    // Standing behind a moving car: no drag and no gap in time to divide by.
+    set_entity_float(behind, FLOAT_TYPE_SPEED, 0.0f);
+    compute_ai_acceleration_limits(behind, 1.0f);
+    EXPECT_EQ(car_record(behind).ai_drag_value, 0.0f);
     destroy_entity_family(behind);
     destroy_entity_family(ahead);
 }
