@@ -17,6 +17,7 @@
 #include "entity/system/en_lists.h"
 #include "entity/system/en_msgs.h"
 #include "game/g_timeaccl.h"
+#include "graphics/objects/object_database.h"
 #include "graphics/objects/sub_objects.h"
 #include "physics/ph_body.h"
 #include "physics/ph_contact.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr int32_t corner_edges[PROXY_CORNER_COUNT][2] = {{2, 1}, {0, 3}, {3, 0}, {1, 2}};
 constexpr int32_t box_edges[PROXY_CORNER_COUNT][2] = {{0, 1}, {1, 3}, {2, 0}, {3, 2}};
 
+// A proxy's box when its entity's 3D object has no collision geometry.
+constexpr t_3d_bounding_box DEFAULT_PROXY_BOX = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
 constexpr float PROXY_ROTATION_SCALE = 0.1f;  // of the contact offset x the proxy's turning
 constexpr float CAR_SEPARATION_SHARE = 0.5005f;
 constexpr float WALL_PUSH_MARGIN = 1.001f;
@@ -141,12 +144,66 @@ t_entity* get_car_player(t_entity* car)
     return get_entity_parent(car, LIST_TYPE_PLAYER_CAR);
 }
 
-float get_entity_radius(t_entity* entity)
+// What the passes read of an entity's 3D object, kept by the entity's pool index for as long as
+// the entity keeps the object.
+struct t_shape_extent {
+    const t_3d_object_record* object;  // null until first read
+    int32_t shape;
+    float radius;  // metres, of the object
+    float reach;   // metres: the farthest corner of the collision box from the origin, on the ground
+    t_3d_bounding_box box;
+};
+
+std::array<t_shape_extent, ENTITY_POOL_CAPACITY> shape_extents;
+// The default box's corners lie at (+-1, +-1).
+constexpr t_shape_extent NO_SHAPE_EXTENT = {nullptr, static_cast<int32_t>(NO_3D_OBJECT), 0.0f, 1.41421356f,
+                                            DEFAULT_PROXY_BOX};
+
+const t_shape_extent& get_shape_extent(t_entity* entity)
 {
     const int32_t shape = get_entity_int(entity, INT_TYPE_OBJECT_3D_SHAPE);
-    return shape != static_cast<int32_t>(NO_3D_OBJECT)
-               ? get_3d_object_radius(static_cast<t_3d_object_id>(shape))
-               : 0.0f;
+    const int32_t index = get_entity_index(entity);
+    if (shape == static_cast<int32_t>(NO_3D_OBJECT) || index < 0 || index >= ENTITY_POOL_CAPACITY) {
+        return NO_SHAPE_EXTENT;
+    }
+    const auto id = static_cast<t_3d_object_id>(shape);
+    const t_3d_object_record* object = get_3d_object_record(id);
+    t_shape_extent& extent = shape_extents[static_cast<std::size_t>(index)];
+    if (extent.object != object || extent.shape != shape) {
+        extent.object = object;
+        extent.shape = shape;
+        extent.radius = get_3d_object_radius(id);
+        const t_3d_bounding_box* box = get_3d_object_collision_geometry(id);
+        extent.box = box != nullptr ? *box : DEFAULT_PROXY_BOX;
+        const float x = std::max(std::fabs(extent.box.min_x), std::fabs(extent.box.max_x));
+        const float z = std::max(std::fabs(extent.box.min_z), std::fabs(extent.box.max_z));
+        extent.reach = std::sqrt(x * x + z * z);
+    }
+    return extent;
+}
+
+float get_entity_radius(t_entity* entity)
+{
+    return get_shape_extent(entity).radius;
+}
+
+float get_box_reach(t_entity* entity)
+{
+    return get_shape_extent(entity).reach;
+}
+
+float distance_to_wall_xz(const t_vector3& p, const t_track_wall& wall)
+{
+    const float dx = wall.end.x - wall.start.x;
+    const float dz = wall.end.z - wall.start.z;
+    const float length_squared = dx * dx + dz * dz;
+    const float t =
+        length_squared > 0.0f
+            ? std::clamp(((p.x - wall.start.x) * dx + (p.z - wall.start.z) * dz) / length_squared, 0.0f, 1.0f)
+            : 0.0f;
+    const float ex = p.x - (wall.start.x + dx * t);
+    const float ez = p.z - (wall.start.z + dz * t);
+    return std::sqrt(ex * ex + ez * ez);
 }
 
 // The near particle of a car at a contact, by the contact's place along the car.
@@ -276,6 +333,28 @@ void follow_wall_particles(t_entity* car, const t_collision_proxy& proxy, const 
                            WALL_FEEDBACK_STRENGTH);
 }
 
+// A proxy as build_collision_proxy makes it, but for its corners, which the car test does not read.
+void build_proxy_without_corners(t_collision_proxy& proxy, t_entity* entity)
+{
+    proxy.entity = entity;
+    proxy.box = get_shape_extent(entity).box;
+    t_vector4 v;
+    get_entity_vector(entity, VECTOR_TYPE_LAST_POSITION, v);
+    proxy.last_position = xyz(v);
+    get_entity_attitude(entity, proxy.attitude);
+    get_entity_vector(entity, VECTOR_TYPE_POSITION, v);
+    proxy.position = xyz(v);
+    get_entity_vector(entity, VECTOR_TYPE_VELOCITY, v);
+    proxy.velocity = xyz(v);
+    proxy.rotation = {0.0f, 0.0f, 0.0f};
+    if (const t_dual_mass_particle* particles = get_particles(entity)) {
+        const t_vector3 forward = get_matrix_row(proxy.attitude, MATRIX_ROW_FORWARD);
+        t_vector3 turning = sub(xyz(particles->front.velocity), xyz(particles->back.velocity));
+        turning = sub(turning, scale(forward, dot_product(turning, forward)));
+        proxy.rotation = cross(turning, sub(xyz(particles->front.position), proxy.position));
+    }
+}
+
 }  // namespace
 
 t_collision_hooks& get_collision_hooks()
@@ -292,30 +371,7 @@ void build_collision_proxy_corners(t_collision_proxy& proxy)
 
 void build_collision_proxy(t_collision_proxy& proxy, t_entity* entity)
 {
-    proxy.entity = entity;
-    proxy.box = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
-    const int32_t shape = get_entity_int(entity, INT_TYPE_OBJECT_3D_SHAPE);
-    if (shape != static_cast<int32_t>(NO_3D_OBJECT)) {
-        if (const t_3d_bounding_box* box =
-                get_3d_object_collision_geometry(static_cast<t_3d_object_id>(shape))) {
-            proxy.box = *box;
-        }
-    }
-    t_vector4 v;
-    get_entity_vector(entity, VECTOR_TYPE_LAST_POSITION, v);
-    proxy.last_position = xyz(v);
-    get_entity_attitude(entity, proxy.attitude);
-    get_entity_vector(entity, VECTOR_TYPE_POSITION, v);
-    proxy.position = xyz(v);
-    get_entity_vector(entity, VECTOR_TYPE_VELOCITY, v);
-    proxy.velocity = xyz(v);
-    proxy.rotation = {0.0f, 0.0f, 0.0f};
-    if (const t_dual_mass_particle* particles = get_particles(entity)) {
-        const t_vector3 forward = get_matrix_row(proxy.attitude, MATRIX_ROW_FORWARD);
-        t_vector3 turning = sub(xyz(particles->front.velocity), xyz(particles->back.velocity));
-        turning = sub(turning, scale(forward, dot_product(turning, forward)));
-        proxy.rotation = cross(turning, sub(xyz(particles->front.position), proxy.position));
-    }
+    build_proxy_without_corners(proxy, entity);
     build_collision_proxy_corners(proxy);
 }
 
@@ -597,19 +653,30 @@ void car_collision_pass(t_entity* car)
     }
     const float radius = get_entity_radius(car);
     const t_vector3 position = get_mobile_position(car);
+    const float corner_reach = get_box_reach(car);
+    t_collision_proxy a;
+    bool a_built = false;
     for (t_entity* other = get_entity_first(race, LIST_TYPE_CAR); other != nullptr;
          other = get_entity_successor(other, LIST_TYPE_CAR)) {
         if (other == car) {
             continue;
         }
+        const t_vector3 other_position = get_mobile_position(other);
         const float reach = radius + get_entity_radius(other);
-        if (!(reach * reach > vector_distance_squared(position, get_mobile_position(other)))) {
+        if (!(reach * reach > vector_distance_squared(position, other_position))) {
             continue;
         }
-        t_collision_proxy a;
+        // Boxes whose corners cannot meet give no contact: the test is spared.
+        const float boxes = corner_reach + get_box_reach(other);
+        if (!(boxes * boxes > vector_distance_xz_squared(position, other_position))) {
+            continue;
+        }
+        if (!a_built) {
+            build_proxy_without_corners(a, car);
+            a_built = true;
+        }
         t_collision_proxy b;
-        build_collision_proxy(a, car);
-        build_collision_proxy(b, other);
+        build_proxy_without_corners(b, other);
         t_proxy_contact contact;
         const int32_t code = test_proxy_contact(a, b, contact, PROXY_TEST_CENTRE_FIRST);
         if (code == 0) {
@@ -625,6 +692,8 @@ void car_collision_pass(t_entity* car)
         }
         resolve_car_collision(a, &b, car, other, code, contact, responding);
         play_collision_sound(car, COLLISION_SOUND_CAR, position, vector_length(sub(a.velocity, b.velocity)));
+        // The next test starts from the car as it stands, like this one.
+        build_proxy_without_corners(a, car);
     }
 }
 
@@ -639,7 +708,12 @@ void wall_collision_pass(t_entity* car)
     build_collision_proxy(proxy, car);
     int32_t count = 0;
     const t_track_wall* walls = get_track_walls_near_point(proxy.position.x, proxy.position.z, count);
+    const float reach = get_box_reach(car) + NEAR_WALL_DISTANCE;
     for (int32_t w = 0; w < count; ++w) {
+        // A wall farther from the car than its box reaches can neither be crossed nor near.
+        if (distance_to_wall_xz(proxy.position, walls[w]) > reach) {
+            continue;
+        }
         t_collision_wall wall;
         make_collision_wall(wall, walls[w]);
         t_wall_corner_contact contact;

@@ -139,7 +139,7 @@ const std::vector<t_wall_face>& get_cell_faces(int32_t column, int32_t row)
     return cache.faces[cell];
 }
 
-float distance_to_segment_xz(const t_vector3& p, const t_track_wall& wall)
+float distance_to_segment_xz_squared(const t_vector3& p, const t_track_wall& wall)
 {
     const float dx = wall.end.x - wall.start.x;
     const float dz = wall.end.z - wall.start.z;
@@ -147,8 +147,9 @@ float distance_to_segment_xz(const t_vector3& p, const t_track_wall& wall)
     float t = length_squared > 0.0f ? ((p.x - wall.start.x) * dx + (p.z - wall.start.z) * dz) / length_squared
                                     : 0.0f;
     t = std::clamp(t, 0.0f, 1.0f);
-    const t_vector3 foot{wall.start.x + dx * t, 0.0f, wall.start.z + dz * t};
-    return vector_distance_xz(p, foot);
+    const float ex = p.x - (wall.start.x + dx * t);
+    const float ez = p.z - (wall.start.z + dz * t);
+    return ex * ex + ez * ez;
 }
 
 }  // namespace
@@ -179,7 +180,8 @@ const t_track_wall* get_track_walls_near_point(float x, float z, int32_t& count)
                 }
                 const t_vector3 to_point = minus(point, face.wall.start);
                 if (to_point.x * face.outward.x + to_point.z * face.outward.z > 0.0f &&
-                    distance_to_segment_xz(point, face.wall) <= TRACK_WALL_SEARCH_RADIUS) {
+                    distance_to_segment_xz_squared(point, face.wall) <=
+                        TRACK_WALL_SEARCH_RADIUS * TRACK_WALL_SEARCH_RADIUS) {
                     found[count++] = face.wall;
                 }
             }
