@@ -179,6 +179,25 @@ TEST_F(race_results_test, the_same_random_sequence_gives_the_same_order_and_time
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+// Once the winner has the flag, a car still running only completes the lap it is on, even a lap
+// down.
+TEST_F(race_results_test, behind_a_real_winner_each_car_completes_the_lap_it_is_on)
+{
+    t_entity* winner = add_car(0, LAPS, 0.0f, 0.0f);
+    finish_car(winner, 140.0f);
+    t_entity* running = add_car(1, LAPS - 1, 0.5f, 120.0f);
+    t_entity* lapped = add_car(2, LAPS - 2, 0.5f, 110.0f);
+    set_entity_int(get_race_entity(), INT_TYPE_RACE_STATE, RACE_STATE_PLAYERS_FINISHED);
+    record_session_results();
+
+    expect_complete_order({winner, running, lapped});
+    EXPECT_EQ(get_entity_int(winner, INT_TYPE_RACE_POSITION), 0);
+    EXPECT_FLOAT_EQ(line_time(winner), 140.0f);
+    EXPECT_EQ(get_entity_int(running, INT_TYPE_LAP_NUMBER), LAPS);
+    EXPECT_EQ(get_entity_int(lapped, INT_TYPE_LAP_NUMBER), LAPS - 1);
+    EXPECT_EQ(get_entity_int(lapped, INT_TYPE_RACE_POSITION), 2);
+}
+
 TEST_F(race_results_test, a_players_unfinished_car_keeps_its_real_race_and_is_stored_retired)
 {
     t_entity* player_car = add_car(0, 1, 0.5f, 100.0f);
