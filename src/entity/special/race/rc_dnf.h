@@ -36,6 +36,7 @@ void complete_dnf_lap_for_car(t_dnf_structure& structure, int32_t first_lap, flo
 
 // Seconds: the simulated lap time of the driver on the current track (one random draw).
 float get_driver_average_laptime(const t_driver_record* driver);
-// The team's strength, -0.5 (the last team) to 0.5 (the first), among the category's teams that
-// are not bonus-car teams; 0 where fewer than two such teams leave nothing to compare.
+// The team's strength among its category's teams, counted past the bonus-car teams: 0.5 for the
+// team at the index of that count down to -0.5 for the last team; 0 where fewer than two teams are
+// left to compare.
 float get_team_strength_factor(const t_driver_record* driver, int32_t category);
