@@ -54,9 +54,7 @@ void play_sound(t_car_model& model, int32_t sound)
     }
     t_vector3 position{};
     t_vector3 velocity{};
-    if (services.get_body_motion != nullptr) {
-        services.get_body_motion(model, position, velocity);
-    }
+    get_car_model_body_motion(model, position, velocity);
     services.play_car_model_sound(model.car, sound, position, velocity, 1.0f);
 }
 

@@ -10,6 +10,7 @@
 #include "entity/system/en_attrib.h"
 #include "game/g_replay.h"
 #include "physics/car_wear.h"
+#include "physics/ph_body.h"
 #include "physics/ph_world.h"
 #include "platform/log.h"
 
@@ -47,9 +48,7 @@ void play_gear_change_sound(t_car_model& model)
     }
     t_vector3 position{};
     t_vector3 velocity{};
-    if (services.get_body_motion != nullptr) {
-        services.get_body_motion(model, position, velocity);
-    }
+    get_car_model_body_motion(model, position, velocity);
     services.play_car_model_sound(model.car, SOUND_GEAR_CHANGE, position, velocity, 1.0f);
 }
 
@@ -107,17 +106,19 @@ void setup_car_drive_type(t_car_model& model)
     const t_gearbox_data* gearbox = get_car_model_gearbox(model);
     const std::array<uint8_t, CAR_WHEEL_COUNT> driven =
         get_driven_wheels(gearbox != nullptr ? gearbox->drive : 0);
-    const t_car_model_services& services = get_car_model_services();
-    if (services.set_driven_wheels != nullptr) {
-        services.set_driven_wheels(model, driven);
+    t_rigid_body* body = model.rigid_body;
+    if (body != nullptr && body->wheels != nullptr) {
+        for (std::size_t wheel = 0; wheel < driven.size(); ++wheel) {
+            body->wheels[wheel].driven = driven[wheel];
+        }
     }
     model.gear = GEAR_NEUTRAL;
     model.drivetrain_load = 0.0f;
     model.gearbox_drag = 0.0f;
     model.brake_drag = 0.0f;
     model.tyre_drag = 0.0f;
-    if (services.compute_body_mass_properties != nullptr) {
-        services.compute_body_mass_properties(model);
+    if (body != nullptr) {
+        compute_mass_properties(*body, nullptr);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "physics/car_drivetrain.h"
 #include "physics/car_engine.h"
 #include "physics/car_wear.h"
+#include "physics/ph_body.h"
 #include "platform/console.h"
 #include "platform/log.h"
 #include "platform/memory.h"
@@ -221,9 +222,7 @@ void step_car_model(t_car_model& model)
                             model.turbo_boost, model.engine_load);
     t_vector3 position{};
     t_vector3 velocity{};
-    if (services.get_body_motion != nullptr) {
-        services.get_body_motion(model, position, velocity);
-    }
+    get_car_model_body_motion(model, position, velocity);
     update_engine_combustion(model.car, *engine, model.throttle, model.engine_rpm, model.engine_flow,
                              model.gear, model.clutch, fuel_mass, model.fuel_flow, model.combustion, position,
                              velocity);
@@ -234,11 +233,7 @@ void step_car_model(t_car_model& model)
 
     run_stage(services.update_wheel_forces, model);
     run_stage(services.update_steering, model);
-    std::array<float, CAR_WHEEL_COUNT> wheel_rpm{};
-    if (services.get_wheel_speeds != nullptr) {
-        services.get_wheel_speeds(model, wheel_rpm);
-    }
-    update_differentials(model, *gearbox, wheel_rpm);
+    update_differentials(model, *gearbox, get_car_model_wheel_speeds(model));
     run_stage(services.apply_brakes, model);
     run_stage(services.update_tyres, model);
     run_stage(services.apply_driving_aids, model);
@@ -278,10 +273,6 @@ void add_car_model_services(const t_car_model_services& services)
     keep_or_replace(s.reset_car_model, services.reset_car_model);
     keep_or_replace(s.recover_car, services.recover_car);
     keep_or_replace(s.init_car_wheel_geometry, services.init_car_wheel_geometry);
-    keep_or_replace(s.get_wheel_speeds, services.get_wheel_speeds);
-    keep_or_replace(s.set_driven_wheels, services.set_driven_wheels);
-    keep_or_replace(s.compute_body_mass_properties, services.compute_body_mass_properties);
-    keep_or_replace(s.get_body_motion, services.get_body_motion);
     keep_or_replace(s.play_car_model_sound, services.play_car_model_sound);
     keep_or_replace(s.record_replay_frame, services.record_replay_frame);
     keep_or_replace(s.play_replay_frame, services.play_replay_frame);
@@ -317,6 +308,9 @@ t_car_model* create_car_model(t_entity* car, t_rigid_body* body)
     *model = t_car_model{};
     model->rigid_body = body;
     model->car = car;
+    if (body != nullptr) {
+        body->owner = car;
+    }
     setup_car_drive_type(*model);
     if (state.services.init_car_wheel_geometry != nullptr) {
         state.services.init_car_wheel_geometry(*model);
@@ -477,6 +471,23 @@ t_car_data* get_car_model_car_data(const t_car_model& model)
 {
     return model.car != nullptr ? static_cast<t_car_data*>(get_entity_ptr(model.car, PTR_TYPE_CAR_DATA))
                                 : nullptr;
+}
+
+void get_car_model_body_motion(const t_car_model& model, t_vector3& position, t_vector3& velocity)
+{
+    position = model.rigid_body != nullptr ? model.rigid_body->position[0] : t_vector3{};
+    velocity = model.rigid_body != nullptr ? model.rigid_body->velocity[0] : t_vector3{};
+}
+
+std::array<float, CAR_WHEEL_COUNT> get_car_model_wheel_speeds(const t_car_model& model)
+{
+    std::array<float, CAR_WHEEL_COUNT> rpm{};
+    if (model.rigid_body != nullptr && model.rigid_body->wheels != nullptr) {
+        for (std::size_t wheel = 0; wheel < rpm.size(); ++wheel) {
+            rpm[wheel] = model.rigid_body->wheels[wheel].rotation_speed;
+        }
+    }
+    return rpm;
 }
 
 int32_t traction_control_acting(const t_car_model& model)

@@ -90,7 +90,7 @@ struct t_car_wear {
 struct t_car_model {
     uint32_t control_flags;    // t_control_flag
     t_rigid_body* rigid_body;  // its owner is the car entity
-    t_entity* car;             // the body's owner
+    t_entity* car;             // the car entity, also the body's owner; kept for models tested alone
 
     // Controls as replays store them.
     uint8_t throttle_byte;  // 0 to 255
@@ -195,13 +195,6 @@ struct t_car_model_services {
     void (*reset_car_model)(t_entity* car);
     void (*recover_car)(t_car_model& model);
     void (*init_car_wheel_geometry)(t_car_model& model);
-    // The four wheel speeds (rpm) and the driven flags of the car's body, and the body's mass
-    // properties from the car record's mass list.
-    void (*get_wheel_speeds)(const t_car_model& model, std::array<float, CAR_WHEEL_COUNT>& rpm);
-    void (*set_driven_wheels)(t_car_model& model, const std::array<uint8_t, CAR_WHEEL_COUNT>& driven);
-    void (*compute_body_mass_properties)(t_car_model& model);
-    // The body's stage-0 position and velocity, for sounds; zero without it.
-    void (*get_body_motion)(const t_car_model& model, t_vector3& position, t_vector3& velocity);
     // Plays car-model sound `sound` (3 gear change, 4 gear key released, 5 refused change, 6 to 9
     // turbo blow-off, 10 to 14 suspension knocks, 15 to 19 backfire).
     void (*play_car_model_sound)(t_entity* car, int32_t sound, const t_vector3& position,
@@ -275,6 +268,11 @@ t_car_model* get_player_car_model(int32_t player_id);
 t_engine_data* get_car_model_engine(const t_car_model& model);
 t_gearbox_data* get_car_model_gearbox(const t_car_model& model);
 t_car_data* get_car_model_car_data(const t_car_model& model);
+
+// The body's stage-0 position and velocity, zero without a body (for the car's sounds).
+void get_car_model_body_motion(const t_car_model& model, t_vector3& position, t_vector3& velocity);
+// The four wheel speeds of the body (rpm, wheel order); zero without a body.
+std::array<float, CAR_WHEEL_COUNT> get_car_model_wheel_speeds(const t_car_model& model);
 
 // Read-outs for the head-up display.
 int32_t traction_control_acting(const t_car_model& model);
