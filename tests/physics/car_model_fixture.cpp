@@ -102,6 +102,7 @@ void car_model_test::SetUp()
     // Console registrations from here on are freed by the console's restart in TearDown.
     live_blocks_before = memory_statistics.live_blocks;
     init_game_options(0);
+    physics_init();
     car_model_init();
     clear_car_model_services();
     t_car_model_services services{};
@@ -132,6 +133,7 @@ void car_model_test::SetUp()
 void car_model_test::TearDown()
 {
     destroy_all_car_models();
+    destroy_all_rigid_bodies();
     clear_car_model_services();
     destroy_world_family();
     EXPECT_EQ(count_used_entities(), 0);

@@ -6,11 +6,15 @@
 #include "car_model_fixture.h"
 #include "databases/db_car.h"
 #include "databases/db_engine.h"
+#include "databases/db_gearbox.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
 #include "physics/car_controls.h"
+#include "physics/car_drivetrain.h"
+#include "physics/car_life.h"
+#include "physics/ph_body.h"
 #include "platform/console.h"
 
 namespace {
@@ -162,5 +166,43 @@ TEST_F(car_model_test, a_free_engine_idles_revs_up_on_the_throttle_and_is_held_b
         car_model_step();
     }
     EXPECT_NEAR(model.engine_rpm, engine.tickover_rpm, 0.2f * engine.tickover_rpm) << "and it falls back";
+}
+}  // namespace
+
+namespace {
+
+TEST_F(car_model_test, a_players_car_gets_a_resting_car_body_and_a_model_and_loses_both_with_the_car)
+{
+    t_car_model& model = *add_player_car(0, find_team_with_engine(0));
+    t_entity* car = model.car;
+    destroy_car_model(&model);
+    ASSERT_EQ(get_player_car_model(0), nullptr);
+
+    create_player_car_physics(car);
+    t_car_model* created = get_player_car_model(0);
+    ASSERT_NE(created, nullptr);
+    t_rigid_body* body = find_rigid_body(car);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(created->rigid_body, body);
+    EXPECT_EQ(body->physics_type, PHYSICS_TYPE_CAR);
+    EXPECT_EQ(body->active, 0) << "it waits for the race start or its first reset";
+    EXPECT_EQ(get_entity_ptr(car, PTR_TYPE_PHYSICS_OBJECT), body);
+    const std::array<uint8_t, CAR_WHEEL_COUNT> driven =
+        get_driven_wheels(get_car_model_gearbox(*created)->drive);
+    for (std::size_t wheel = 0; wheel < CAR_WHEEL_COUNT; ++wheel) {
+        EXPECT_EQ(body->wheels[wheel].driven, driven[wheel]) << wheel;
+    }
+    EXPECT_NEAR(body->mass, get_car_model_car_data(*created)->summed_mass, 1.0f);
+
+    request_car_model_reset(car);
+    EXPECT_EQ(car_model_reset_pending(car), 1);
+    deactivate_car_physics(car);
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_ENTITY_PLAYER_TYPE), 0);
+
+    destroy_car_physics(car);
+    EXPECT_EQ(get_player_car_model(0), nullptr);
+    EXPECT_EQ(get_first_car_model(), nullptr);
+    EXPECT_EQ(find_rigid_body(car), nullptr);
+    EXPECT_EQ(car_model_reset_pending(car), 0);
 }
 }  // namespace
