@@ -7,6 +7,7 @@
 #include "databases/db_engine.h"
 #include "entity/system/en_attrib.h"
 #include "game/g_replay.h"
+#include "game/g_skill.h"
 #include "physics/car_engine.h"
 #include "support/child_case.h"
 
@@ -198,5 +199,53 @@ TEST_F(car_model_test, the_fuel_flow_is_cut_near_the_limit_and_combustion_follow
     }
     EXPECT_NE(get_simulation_random_state(), seed);
     EXPECT_LT(combustion, 0.9f);
+}
+}  // namespace
+
+namespace {
+
+TEST_F(car_model_test, on_the_last_drop_of_fuel_the_flow_stops_and_combustion_dies_away)
+{
+    set_skill_level(SKILL_LEVEL_EXTREME);
+    t_car_model& model = *add_player_car(0, find_team_with_engine(0));
+    set_entity_float(model.car, FLOAT_TYPE_FUEL_MASS, 2.0f);
+    model.analogue_accelerator = 1.0f;
+    for (int32_t tick = 0; tick < 1000 && get_entity_float(model.car, FLOAT_TYPE_FUEL_MASS) > 0.0f; ++tick) {
+        car_model_step();
+    }
+    ASSERT_EQ(get_entity_float(model.car, FLOAT_TYPE_FUEL_MASS), 0.0f);
+    ASSERT_GT(model.combustion, 0.2f) << "the engine ran on the fuel it had";
+    float combustion = model.combustion;
+    for (int32_t tick = 0; tick < 100; ++tick) {
+        car_model_step();
+        EXPECT_EQ(model.fuel_flow, 0.0f);
+        EXPECT_EQ(get_entity_float(model.car, FLOAT_TYPE_FUEL_MASS), 0.0f);
+        EXPECT_LE(model.combustion, combustion);
+        combustion = model.combustion;
+    }
+    EXPECT_LT(combustion, 0.05f);
+    // A stalled engine stays stopped without fuel.
+    model.engine_rpm = 400.0f;
+    car_model_step();
+    EXPECT_EQ(model.engine_running, 0);
+}
+
+TEST_F(car_model_test, the_fuel_economy_is_the_engines_nominal_one_until_enough_samples_are_taken)
+{
+    t_car_model& model = *add_player_car(0, find_team_with_engine(0));
+    const t_engine_data& engine = *get_car_model_engine(model);
+    model.speed = 50.0f;
+    model.engine_rpm = 4000.0f;
+    model.engine_flow = model.engine_rpm / 60.0f * engine.capacity * 0.001f;
+    EXPECT_EQ(get_fuel_distance_per_unit(model), 0.0f) << "no flow, no reading";
+    model.fuel_flow = 0.5f * model.engine_flow * FUEL_FLOW_PER_ENGINE_FLOW;
+    const float now = get_fuel_distance_per_unit(model);
+    EXPECT_GT(now, 0.0f);
+    for (int32_t sample = 0; sample < 1000; ++sample) {
+        EXPECT_EQ(get_average_fuel_economy(model), engine.average_kpl);
+    }
+    EXPECT_NEAR(get_average_fuel_economy(model), now, now * 1e-4f);
+    set_entity_float(model.car, FLOAT_TYPE_FUEL_MASS, 20.0f);
+    EXPECT_NEAR(get_fuel_range(model), 20.0f * now, now * 1e-2f);
 }
 }  // namespace
