@@ -30,9 +30,8 @@ t_rigid_body* car_body(t_entity* car)
 
 void stop_player_force_feedback(t_entity* player)
 {
-    const t_car_model_services& services = get_car_model_services();
-    if (player != nullptr && services.stop_force_feedback != nullptr) {
-        services.stop_force_feedback(get_entity_int(player, INT_TYPE_PLAYER_ID));
+    if (player != nullptr) {
+        send_player_force_feedback(get_entity_int(player, INT_TYPE_PLAYER_ID), 0.0f);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "physics/car_wear.h"
 #include "physics/ph_body.h"
 #include "platform/console.h"
+#include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/memory.h"
 
@@ -25,7 +26,9 @@ t_car_model_settings car_model_settings{};
 
 namespace {
 
-constexpr float RECOVERY_TIME = 5.0f;  // seconds on fewer than three wheels before the car is put back
+constexpr float RECOVERY_TIME = 5.0f;
+constexpr int32_t RUMBLE_DEVICE = 2;  // the controller type's force-feedback column  // seconds on fewer than
+                                      // three wheels before the car is put back
 
 struct t_car_model_state {
     t_car_model* head;  // newest first
@@ -245,8 +248,8 @@ void step_car_model(t_car_model& model)
         services.update_setup_telemetry(model, player_id);
     }
     model.force_feedback_force = std::clamp(model.force_feedback_force, -1.0f, 1.0f);
-    if (services.send_force_feedback != nullptr && get_replay_mode() != REPLAY_MODE_PLAYING) {
-        services.send_force_feedback(model, player_id, -model.force_feedback_force);
+    if (get_replay_mode() != REPLAY_MODE_PLAYING) {
+        send_player_force_feedback(player_id, -model.force_feedback_force);
     }
     model.force_feedback_force = 0.0f;
     set_entity_float(model.car, FLOAT_TYPE_FUEL_MASS, fuel_mass);
@@ -276,8 +279,6 @@ void add_car_model_services(const t_car_model_services& services)
     keep_or_replace(s.play_car_model_sound, services.play_car_model_sound);
     keep_or_replace(s.record_replay_frame, services.record_replay_frame);
     keep_or_replace(s.play_replay_frame, services.play_replay_frame);
-    keep_or_replace(s.send_force_feedback, services.send_force_feedback);
-    keep_or_replace(s.stop_force_feedback, services.stop_force_feedback);
     keep_or_replace(s.clear_setup_review, services.clear_setup_review);
 }
 
@@ -343,10 +344,8 @@ void destroy_all_car_models()
         destroy_car_model(state.head);
     }
     state.head = nullptr;
-    if (state.services.stop_force_feedback != nullptr) {
-        for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
-            state.services.stop_force_feedback(player);
-        }
+    for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
+        send_player_force_feedback(player, 0.0f);
     }
 }
 
@@ -471,6 +470,18 @@ t_car_data* get_car_model_car_data(const t_car_model& model)
 {
     return model.car != nullptr ? static_cast<t_car_data*>(get_entity_ptr(model.car, PTR_TYPE_CAR_DATA))
                                 : nullptr;
+}
+
+void send_player_force_feedback(int32_t player_id, float force)
+{
+    if (player_id < 0 || player_id >= HUMAN_PLAYER_LIMIT) {
+        return;
+    }
+    const bool rumbles =
+        get_controller_force_feedback_kind(get_player_controller_type(player_id)) == RUMBLE_DEVICE;
+    if (rumbles && get_player_controller_vibration(player_id) != 0) {
+        add_force_feedback_force(get_player_input_device_choice(player_id).device_index, force);
+    }
 }
 
 void get_car_model_body_motion(const t_car_model& model, t_vector3& position, t_vector3& velocity)

@@ -203,10 +203,6 @@ struct t_car_model_services {
     // replay bytes and flags.
     void (*record_replay_frame)(t_car_model& model);
     void (*play_replay_frame)(t_car_model& model);
-    // Sends the model's gathered force to the player's controller (the caller clears it).
-    void (*send_force_feedback)(t_car_model& model, int32_t player_id, float force);
-    // Stops the rumble of player 0 or 1's controller.
-    void (*stop_force_feedback)(int32_t player_id);
     // Clears the race engineer's set-up review state of both players.
     void (*clear_setup_review)();
 };
@@ -273,6 +269,10 @@ t_car_data* get_car_model_car_data(const t_car_model& model);
 void get_car_model_body_motion(const t_car_model& model, t_vector3& position, t_vector3& velocity);
 // The four wheel speeds of the body (rpm, wheel order); zero without a body.
 std::array<float, CAR_WHEEL_COUNT> get_car_model_wheel_speeds(const t_car_model& model);
+
+// Adds the force (-1 to 1) to the controller of player 0 or 1 when it rumbles and the player's
+// vibration is on; a force of 0 stops it.
+void send_player_force_feedback(int32_t player_id, float force);
 
 // Read-outs for the head-up display.
 int32_t traction_control_acting(const t_car_model& model);
