@@ -4,6 +4,7 @@
 #include "databases/db_engine.h"
 #include "entity/system/en_attrib.h"
 #include "game/g_options.h"
+#include "game/g_replay.h"
 #include "host/host_keys.h"
 #include "host/host_window.h"
 #include "physics/car_controls.h"
@@ -251,5 +252,63 @@ TEST_F(car_model_test, the_braking_assist_holds_a_car_that_rolls_backwards_in_a_
     apply_inputs(model);
     EXPECT_EQ(model.throttle, 0.0f);
     EXPECT_EQ(model.brake, 0.0f);
+}
+}  // namespace
+
+namespace {
+
+int32_t recorded_frames = 0;
+t_car_model recorded{};
+
+void record_frame(t_car_model& model)
+{
+    ++recorded_frames;
+    recorded = model;
+}
+
+// Plays back what the recorder kept.
+void play_frame(t_car_model& model)
+{
+    model.throttle_byte = recorded.throttle_byte;
+    model.brake_byte = recorded.brake_byte;
+    model.steering_byte = recorded.steering_byte;
+}
+
+TEST_F(car_model_test, a_replay_plays_back_exactly_the_controls_that_were_recorded)
+{
+    t_car_model& model = *add_player_car(0, find_team_with_engine(0));
+    recorded_frames = 0;
+    t_car_model_services services{};
+    services.record_replay_frame = record_frame;
+    services.play_replay_frame = play_frame;
+    add_car_model_services(services);
+
+    set_replay_mode(REPLAY_MODE_RECORDING);
+    model.steering = -0.5f;
+    model.analogue_brake = 0.3f;
+    model.analogue_accelerator = 0.8f;
+    accelerate_pressed(&model, value_event(FULL_KEY_VALUE));
+    apply_inputs(model);
+    EXPECT_EQ(recorded_frames, 1);
+    EXPECT_EQ(recorded.steering_byte, -64);
+    EXPECT_EQ(recorded.throttle_byte, 204);
+    EXPECT_EQ(recorded.brake_byte, 77);
+    EXPECT_EQ(get_player_replay_controls(0).control_flags, model.control_flags)
+        << "the tick reads the flags from the player's record";
+    const float throttle = model.throttle;
+    const float brake = model.brake;
+    const float steering = model.steering;
+
+    // Playing back: whatever the live controls say, the recorded bytes drive the car.
+    set_replay_mode(REPLAY_MODE_PLAYING);
+    model.steering = 1.0f;
+    model.analogue_accelerator = 0.0f;
+    model.analogue_brake = 0.0f;
+    apply_inputs(model);
+    EXPECT_EQ(recorded_frames, 1) << "nothing is recorded while a replay plays";
+    EXPECT_EQ(model.throttle, throttle);
+    EXPECT_EQ(model.brake, brake);
+    EXPECT_EQ(model.steering, steering);
+    set_replay_mode(REPLAY_MODE_IDLE);
 }
 }  // namespace

@@ -301,3 +301,60 @@ TEST_F(car_model_test, the_automatic_gearbox_holds_its_gear_while_a_driven_wheel
     EXPECT_EQ(model.gear, 3) << "once the wheels grip the gearbox shifts up";
 }
 }  // namespace
+
+namespace {
+
+struct t_clutch_case {
+    const char* name;
+    int32_t automatic;
+    int32_t gear;
+    float engine_rpm;
+    float wheel_side_rpm;  // driveline speed times the overall ratio
+    float throttle;
+    float combustion;  // the free engine's speed is this share of the maximum, at least idle
+    float clutch;
+    float clutch_after;
+};
+
+TEST_F(car_model_test, the_clutch_slips_to_launch_and_drops_to_save_a_stalling_engine)
+{
+    t_car_model& model = *add_player_car(0, find_team_with_engine(0));
+    const t_engine_data& engine = *get_car_model_engine(model);
+    const t_gearbox_data& gearbox = *get_car_model_gearbox(model);
+    const float idle = engine.tickover_rpm;
+    const t_clutch_case cases[] = {
+        {"manual, in gear and turning", 0, 3, 5000.0f, 5000.0f, 1.0f, 0.6f, 1.0f, 1.0f},
+        {"manual, wheels still, little gap", 0, 1, 0.9f * idle + 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {"manual launch on the throttle", 0, 1, 2000.0f, 0.0f, 0.5f, 0.5f, 1.0f, 0.5f},
+        {"manual, bogged below 0.9 idle", 0, 2, 0.85f * idle, 0.85f * idle, 0.0f, 0.0f, 1.0f, 0.0f},
+        {"manual, stalling with the wheels still", 0, 2, 0.7f * idle, 0.0f, 0.0f, 0.0f, 1.0f, 0.5f},
+        {"manual neutral never drops it", 0, 0, 0.5f * idle, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {"automatic below 1.1 idle", 1, 1, 1.05f * idle, 1.05f * idle, 0.0f, 0.0f, 1.0f, 0.0f},
+        {"automatic above 1.1 idle", 1, 2, 1.2f * idle, 1.2f * idle, 0.0f, 0.0f, 1.0f, 1.0f},
+        {"full throttle in first slips", 0, 1, 0.95f * idle, 2.5f * idle, 1.0f, 0.0f, 1.0f, 0.5f},
+        {"an engagement above 1 is held at 1", 0, 3, 5000.0f, 5000.0f, 0.0f, 0.0f, 1.5f, 1.0f},
+    };
+    for (const t_clutch_case& c : cases) {
+        model.gear = static_cast<int8_t>(c.gear);
+        model.engine_rpm = c.engine_rpm;
+        model.overall_ratio = 4.0f;
+        model.driveline_rpm = c.wheel_side_rpm / model.overall_ratio;
+        model.throttle = c.throttle;
+        model.clutch = c.clutch;
+        model.combustion = c.combustion;
+        model.engine_running = 1;
+        update_clutch(model, engine, gearbox, c.automatic);
+        EXPECT_EQ(model.clutch, c.clutch_after) << c.name;
+    }
+    // With the engine stopped the anti-stall lets the clutch be.
+    model.gear = 2;
+    model.engine_rpm = 0.0f;
+    model.driveline_rpm = 0.0f;
+    model.clutch = 1.0f;
+    model.engine_running = 0;
+    model.throttle = 0.0f;
+    model.combustion = 0.0f;
+    update_clutch(model, engine, gearbox, 0);
+    EXPECT_EQ(model.clutch, 0.5f) << "only the launch rule: the gap to idle is more than the engine";
+}
+}  // namespace
