@@ -23,9 +23,11 @@ t_car_model* player_model(t_entity* player)
                              : nullptr;
 }
 
+// Looked up in the world's list: the session's end may have released every body already, and the
+// car's own pointer would then be stale.
 t_rigid_body* car_body(t_entity* car)
 {
-    return static_cast<t_rigid_body*>(get_entity_ptr(car, PTR_TYPE_PHYSICS_OBJECT));
+    return find_rigid_body(car);
 }
 
 void stop_player_force_feedback(t_entity* player)
@@ -92,10 +94,8 @@ void destroy_car_physics(t_entity* car)
     if (player != nullptr) {
         set_entity_ptr(player, PTR_TYPE_CAR_MODEL, nullptr);
     }
-    if (t_rigid_body* body = car_body(car); body != nullptr) {
-        set_entity_ptr(car, PTR_TYPE_PHYSICS_OBJECT, nullptr);
-        destroy_rigid_body(body);
-    }
+    set_entity_ptr(car, PTR_TYPE_PHYSICS_OBJECT, nullptr);
+    destroy_rigid_body(car_body(car));
     destroy_car_model(model);
 }
 

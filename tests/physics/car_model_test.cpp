@@ -15,6 +15,7 @@
 #include "physics/car_drivetrain.h"
 #include "physics/car_life.h"
 #include "physics/ph_body.h"
+#include "physics/ph_world.h"
 #include "platform/console.h"
 
 namespace {
@@ -200,9 +201,17 @@ TEST_F(car_model_test, a_players_car_gets_a_resting_car_body_and_a_model_and_los
     EXPECT_EQ(get_entity_int(car, INT_TYPE_ENTITY_PLAYER_TYPE), 0);
 
     destroy_car_physics(car);
+    EXPECT_EQ(get_entity_ptr(car, PTR_TYPE_PHYSICS_OBJECT), nullptr);
     EXPECT_EQ(get_player_car_model(0), nullptr);
     EXPECT_EQ(get_first_car_model(), nullptr);
     EXPECT_EQ(find_rigid_body(car), nullptr);
     EXPECT_EQ(car_model_reset_pending(car), 0);
+
+    // The session's end releases every body before the cars go: the car's physics then has
+    // nothing left to free.
+    create_player_car_physics(car);
+    destroy_all_rigid_bodies();
+    destroy_car_physics(car);
+    EXPECT_EQ(get_first_car_model(), nullptr);
 }
 }  // namespace
