@@ -13,6 +13,7 @@
 #include "game/g_options.h"
 #include "game/g_replay.h"
 #include "game/g_timeaccl.h"
+#include "game/view/g_view3d.h"
 #include "host/host_keys.h"
 #include "physics/car_wear.h"
 #include "physics/ph_world.h"
@@ -517,8 +518,16 @@ void car_control_command(t_car_model* model, const char* text)
     if (text == nullptr) {
         return;
     }
-    if (strcasecmp(text, "+SAVE_MODEL_POSITION") == 0 || strcasecmp(text, "+LOAD_MODEL_POSITION") == 0) {
-        // The camera position file belongs to the camera controls, which are still to come.
+    if (strcasecmp(text, "+SAVE_MODEL_POSITION") == 0) {
+        if (model != nullptr) {
+            save_camera_position(model->car);
+        }
+        return;
+    }
+    if (strcasecmp(text, "+LOAD_MODEL_POSITION") == 0) {
+        if (model != nullptr) {
+            load_camera_position(model->car);
+        }
         return;
     }
     for (const t_control_command& command : CONTROL_COMMANDS) {

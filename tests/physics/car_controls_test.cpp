@@ -2,6 +2,7 @@
 
 #include "car_model_fixture.h"
 #include "databases/db_engine.h"
+#include "entity/mobile/mb_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "game/g_options.h"
 #include "game/g_replay.h"
@@ -147,6 +148,12 @@ TEST_F(car_model_test, the_player_model_commands_drive_the_players_car_and_ignor
     run("player2_model -STEER_RIGHT");  // player 2 has no car
     EXPECT_EQ(model.steering, before.steering);
     EXPECT_EQ(model.control_flags, before.control_flags);
+    // The car's place is kept in a file and taken back from it.
+    const t_vector3 at = get_mobile_position(model.car);
+    run("player1_model +SAVE_MODEL_POSITION");
+    set_mobile_position(model.car, {at.x + 10.0f, at.y, at.z});
+    run("player1_model +load_model_position");
+    EXPECT_NEAR(get_mobile_position(model.car).x, at.x, 1e-3f);
     run("player1_model -Accelerate");
     run("player1_model -hand_brake");
     EXPECT_EQ(model.control_flags & (CONTROL_FLAG_ACCELERATE_KEY | CONTROL_FLAG_HANDBRAKE_KEY), 0u);
