@@ -5,8 +5,8 @@
 //
 // The stages themselves live in car_controls, car_engine, car_drivetrain and car_wear; what the
 // tick needs of modules that come later (the wheel and tyre stages, steering, recovery, replay
-// frames, car sounds, force feedback) goes through t_car_model_services: an unset service is
-// skipped and the model holds its values.
+// frames, car sounds) goes through t_car_model_services: an unset service is skipped and the
+// model holds its values.
 #pragma once
 
 #include <array>
@@ -181,7 +181,7 @@ struct t_car_model {
 // What the tick needs of the modules around it. Every entry may be null.
 struct t_car_model_services {
     // The stages of the wheels and tyres, steering, recovery and the end of the tick, in the
-    // order the tick runs them; each receives the model and its car.
+    // order the tick runs them; the model's car is model.car.
     void (*update_car_recovery)(t_car_model& model);
     void (*update_wheel_forces)(t_car_model& model);
     void (*update_steering)(t_car_model& model);
