@@ -10,6 +10,7 @@
 #include "entity/mobile/vehicle/car/cr_motion.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
+#include "graphics/engine3d/timed_debug.h"
 #include "graphics/objects/object_instance.h"
 #include "graphics/objects/object_names.h"
 #include "graphics/objects/sub_objects.h"
@@ -35,6 +36,13 @@ constexpr float WHEEL_GRAVITY_FACTOR = 1.0f;
 // An inertia tensor whose determinant is below this share of its mean diagonal cubed is singular.
 constexpr float SINGULAR_INERTIA_SHARE = 1.0e-6f;
 constexpr int32_t FIRST_WHEEL_NUMBER = 2;
+// The squared area the side and forward rows of an owner's attitude must span at least.
+constexpr float MINIMUM_ATTITUDE_AREA = 0.25f;
+// A force recorded for display shows as this marker object, a metre long per kilonewton, for a
+// tenth of a second.
+constexpr const char* DEBUG_FORCE_OBJECT = "DEBUG_VECTOR";
+constexpr float DEBUG_FORCE_SCALE = 0.001f;
+constexpr float DEBUG_FORCE_LIFETIME = 0.1f;
 constexpr int32_t FRONT_LEFT = 0;
 constexpr int32_t FRONT_RIGHT = 1;
 constexpr int32_t BACK_LEFT = 2;
@@ -273,6 +281,13 @@ void read_owner_pose(t_entity* owner, t_vector3& position, t_matrix& attitude)
     }
     set_matrix_row(attitude, MATRIX_ROW_POSITION, {0.0f, 0.0f, 0.0f});
     matrix_element(attitude, 3, 3) = 1.0f;
+    // An owner without a proper attitude (a record never placed) would turn the body into NaN.
+    const t_vector3 forward = get_matrix_row(attitude, MATRIX_ROW_FORWARD);
+    const t_vector3 side = get_matrix_row(attitude, MATRIX_ROW_SIDE);
+    if (!(vector_length_squared(cross_vectors(forward, side)) > MINIMUM_ATTITUDE_AREA)) {
+        physics_log("PHYSICS: owner without an attitude; the body starts level");
+        set_identity_rotation(attitude);
+    }
 }
 
 void clear_motion(t_rigid_body& body)
@@ -559,6 +574,12 @@ void add_rigid_body_force(const t_vector3& point, const t_vector3& direction, fl
     f.direction = direction;
     f.magnitude = magnitude;
     ++body.force_count;
+    if (kind == FORCE_KIND_DEBUG) {
+        const t_vector3 at = add_vectors(body.position[0], point);
+        add_timed_debug_vector(DEBUG_FORCE_OBJECT, {at.x, at.y, at.z, 1.0f},
+                               {direction.x, direction.y, direction.z, 0.0f}, magnitude * DEBUG_FORCE_SCALE,
+                               DEBUG_FORCE_LIFETIME);
+    }
 }
 
 void apply_rigid_body_force(const t_vector3& point, const t_vector3& direction, float magnitude, int32_t kind,

@@ -2,6 +2,8 @@
 // pieces at height 0, a slope and a kerb, with the built surface table.
 #pragma once
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "physics/ph_body.h"
@@ -15,6 +17,8 @@ class physics_test : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The track folder under 3ddata\tracks that the test runs on.
+    virtual const char* track_folder() const { return "testtrack"; }
 
     // A box body of 2 x 2 x 2 m without owner, its centre at `position`, turned by the angles.
     t_rigid_body* make_box(const t_vector3& position, float heading, float pitch, float roll,
@@ -22,6 +26,19 @@ protected:
 
     t_test_folder folder;
     int32_t live_blocks_before = 0;
+};
+
+// Bodies that belong to entities: a plain mobile class (ENTITY_TYPE_OBSTACLE) that also keeps
+// every float, int and pointer attribute it is given, so that it can stand in for a car's place on the
+// track. The entity system lives from SetUp to TearDown; owners made by make_owner are destroyed.
+class owned_body_test : public physics_test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Level, at the position.
+    t_entity* make_owner(const t_vector3& position);
+
+    std::vector<t_entity*> owners;
 };
 
 // Moves an ownerless body: its stage-0 pose and the derived stage values.

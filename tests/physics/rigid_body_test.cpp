@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "physics/ph_contact.h"
 #include "physics/ph_integrate.h"
 #include "physics_fixture.h"
+#include "support/child_case.h"
 
 namespace {
 
@@ -285,4 +287,24 @@ TEST_F(physics_test, an_off_centre_force_turns_the_body_as_the_same_impulse_does
         destroy_rigid_body(pushed);
         destroy_rigid_body(struck);
     }
+}
+
+TEST_F(physics_test, an_unknown_body_or_contact_type_is_fatal)
+{
+    const auto fatal_with = [](const char* text) {
+        return [text](int, const std::string& output) { return output.find(text) != std::string::npos; };
+    };
+    EXPECT_EQ(run_case_in_child(
+                  20, [] { build_rigid_body("car", nullptr, 2, NO_3D_OBJECT, 0); },
+                  fatal_with("PHYSICS: unknown physics type 2")),
+              "");
+    EXPECT_EQ(run_case_in_child(
+                  20,
+                  [this] {
+                      t_rigid_body* body = make_box(FLAT_GROUND, 0.0f, 0.0f, 0.0f);
+                      body->contact_points[5].kind = 0;
+                      integrate_rigid_body(*body);
+                  },
+                  fatal_with("PHY_COLL: unknown collision type 0")),
+              "");
 }
