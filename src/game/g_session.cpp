@@ -254,7 +254,7 @@ void end_race_session()
     free_tv_camera_list();
     release_obstacle_bodies();
     release_all_rigid_bodies();
-    release_all_car_models();
+    destroy_all_car_models();
     stop_replay_recording();
     free_triggers();
     release_race_sound_table();
