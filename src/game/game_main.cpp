@@ -42,6 +42,7 @@
 #include "graphics/pictures/texture_graphics.h"
 #include "host/host_files.h"
 #include "host/host_window.h"
+#include "physics/car_life.h"
 #include "physics/car_model.h"
 #include "physics/ph_collide.h"
 #include "physics/ph_tyre.h"
@@ -344,6 +345,7 @@ void start_game()
     install_collision_passes();
     install_tyre_forces();
     car_model_init();
+    install_car_physics_links();
     register_ai_skill_console_variables();
     init_ai_drag_table();
     install_ai_acceleration_links();
