@@ -19,6 +19,7 @@
 #include "game/g_timeaccl.h"
 #include "graphics/objects/object_database.h"
 #include "graphics/objects/sub_objects.h"
+#include "physics/car_life.h"
 #include "physics/ph_body.h"
 #include "physics/ph_contact.h"
 #include "physics/ph_world.h"
@@ -248,12 +249,11 @@ void move_human_car_along(t_entity* car)
         return;
     }
     const float step = track->node_spacing * track->inverse_lap_length;
-    const float id = static_cast<float>(get_entity_int(player, INT_TYPE_PLAYER_ID));
+    // By player number, 1 or 2: the first player, id 0, must move too.
+    const float number = static_cast<float>(get_entity_int(player, INT_TYPE_PLAYER_ID) + 1);
     set_entity_float(car, FLOAT_TYPE_INTERPOLANT,
-                     get_entity_float(car, FLOAT_TYPE_INTERPOLANT) + id * HUMAN_CAR_STEP_SCALE * step);
-    if (state.hooks.reset_car_on_track != nullptr) {
-        state.hooks.reset_car_on_track(car);
-    }
+                     get_entity_float(car, FLOAT_TYPE_INTERPOLANT) + number * HUMAN_CAR_STEP_SCALE * step);
+    request_car_model_reset(car);
 }
 
 bool near_is_front(const t_dual_mass_particle& particles, const t_mass_particle& near)

@@ -93,9 +93,6 @@ struct t_collision_hooks {
     // A one-shot environment sample (t_collision_sound, possibly raised by 2) for the listener
     // of that camera mode, volume 0 to 1.
     void (*play_environment_sound)(int32_t camera_mode, int32_t sample, const t_vector3& point, float volume);
-    // A human's car found inside another car, its interpolant already moved on: put it back on
-    // the track there.
-    void (*reset_car_on_track)(t_entity* car);
     // A force-feedback effect for the player driving the car (kind as the car model's effects).
     void (*play_force_feedback_effect)(t_entity* car, float first_strength, float second_strength,
                                        int32_t kind);
