@@ -79,10 +79,10 @@ void poll_harness_input()
             queue_key_event(key.key_code, key.state);
         }
     }
+    if (session->at_frame) {
+        session->at_frame(harness.frame);
+    }
     if (harness.frame >= session->frames) {
-        if (session->at_last_frame) {
-            session->at_last_frame();
-        }
         harness.last_frame.entity_handles = count_used_entities();
         harness.last_frame.cars = 0;
         if (t_entity* race = get_race_entity()) {

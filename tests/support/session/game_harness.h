@@ -25,8 +25,9 @@ struct t_harness_session {
     bool draw = true;          // false: the frames run the simulation only and present nothing drawn
     std::vector<t_scripted_key> keys;
     std::string screenshot;  // a PNG of the last frame, when not empty
-    // Run at the start of the last frame, before the session is left: the race as it stands.
-    std::function<void()> at_last_frame;
+    // Run at the start of every frame, the last (frame == frames) too, before the session is
+    // left there: the race as it stands.
+    std::function<void(int32_t frame)> at_frame;
 };
 
 struct t_harness_counts {
