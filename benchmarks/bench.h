@@ -17,3 +17,8 @@ bool register_bench_figure(t_bench_figure figure);
 
 // Seconds taken by `repeat` calls of `work`, best of five runs.
 double best_seconds(int repeat, const std::function<void()>& work);
+
+// The real game, started once for every figure that needs it (640 x 480, seed 1); false without
+// a display. The game ends when the benchmark program does.
+bool start_bench_game();
+void stop_bench_game();

@@ -50,6 +50,7 @@ int main(int argc, char** argv)
             ++printed;
         }
     }
+    stop_bench_game();
     if (printed == 0) {
         std::fprintf(stderr, "no figures in group %s (race, frame, load)\n", group);
         return 1;

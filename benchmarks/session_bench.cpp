@@ -28,8 +28,7 @@ const t_session_figures& measure_sessions()
         return figures;
     }
     figures.measured = true;
-    if (!start_harness_game({})) {
-        stop_harness_game();
+    if (!start_bench_game()) {
         return figures;
     }
     t_harness_session session;
@@ -42,7 +41,6 @@ const t_session_figures& measure_sessions()
         best = std::min(best, taken.count());
     }
     figures.load_seconds = best;
-    stop_harness_game();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     figures.peak_mib = static_cast<double>(usage.ru_maxrss) / KIB_PER_MIB;

@@ -42,6 +42,8 @@ t_game_run_state game_run_state = {
 
 namespace {
 
+int32_t race_loop_drawing = 1;
+
 constexpr float DEFAULT_TIMER_FRAME_TIME = 0.1f;  // seconds, the frame time of a fresh clock
 
 enum t_player_camera_mode : int32_t {
@@ -214,6 +216,11 @@ void run_frame_step(int32_t draw, int32_t simulate)
     }
 }
 
+void set_race_loop_drawing(int32_t enabled)
+{
+    race_loop_drawing = enabled != 0 ? 1 : 0;
+}
+
 void run_race_loop(int32_t start_without_layer)
 {
     game_run_state.in_game_events_popped = start_without_layer != 0 ? 1 : 0;
@@ -244,15 +251,18 @@ void run_race_loop(int32_t start_without_layer)
         }
         frame_time_begin();
         const int32_t passes = get_steps_this_frame();
+        const int32_t draw = race_loop_drawing;
         if (passes == 0) {
-            run_frame_step(1, 0);
+            run_frame_step(draw, 0);
         } else {
             for (int32_t pass = 1; pass < passes; ++pass) {
                 run_frame_step(0, 1);
             }
-            run_frame_step(1, 1);
+            run_frame_step(draw, 1);
         }
-        present_frame();
+        if (draw != 0) {
+            present_frame();
+        }
         frame_time_end();
         if (get_replay_mode() == REPLAY_MODE_PLAYING && replay_end_reached() != 0) {
             get_steps_this_frame();

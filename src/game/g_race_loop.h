@@ -33,6 +33,10 @@ int32_t get_physics_ticks_per_frame();
 // Called when the in-game menu closes.
 void resume_race_from_menu();
 
+// Whether the race loop draws and presents its frames: always for a player; a simulation-only
+// run (benchmarks, tests) turns it off, and the frames then only simulate.
+void set_race_loop_drawing(int32_t enabled);
+
 // Runs the session until quit is set. With a non-zero argument the in-game layer is not pushed,
 // time starts paused and all sounds stop.
 void run_race_loop(int32_t start_without_layer);

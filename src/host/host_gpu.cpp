@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -78,6 +79,17 @@ struct t_gpu {
 };
 
 t_gpu gpu;
+
+// Adds the wall time of its scope to the driver's share of the frame.
+struct t_driver_timer {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ~t_driver_timer()
+    {
+        gpu.statistics.driver_ns +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+    }
+};
 
 // The device's objects can be touched only on the thread the context is current on; the
 // shutdown list may run elsewhere, where the context's own end frees them.
@@ -932,6 +944,7 @@ t_host_present_result host_gpu_present()
         gpu.device_state = HOST_DEVICE_LOST;
         return HOST_PRESENT_LOST;
     }
+    const t_driver_timer timer;
     int32_t window_width = 0;
     int32_t window_height = 0;
     SDL_GL_GetDrawableSize(window, &window_width, &window_height);
@@ -1002,6 +1015,7 @@ bool host_gpu_read_frame(std::vector<uint8_t>& rgba, int32_t& width, int32_t& he
     }
     width = gpu.settings.width;
     height = gpu.settings.height;
+    const t_driver_timer timer;
     rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu.frame_framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -1238,6 +1252,7 @@ void host_gpu_clear(uint32_t parts, uint32_t colour, float depth)
         glClearDepth(std::clamp(depth, 0.0f, 1.0f));
         mask |= GL_DEPTH_BUFFER_BIT;
     }
+    const t_driver_timer timer;
     glClear(mask);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -1284,6 +1299,7 @@ void host_gpu_draw(t_host_primitive primitive, int32_t start_vertex, int32_t pri
     if (primitive_count <= 0 || !prepare_draw()) {
         return;
     }
+    const t_driver_timer timer;
     glDrawArrays(primitive_of(primitive), start_vertex, vertices_of(primitive, primitive_count));
 }
 
@@ -1300,6 +1316,7 @@ void host_gpu_draw_indexed(t_host_primitive primitive, int32_t base_vertex, int3
         (static_cast<int64_t>(start_index) + count) * index_bytes > gpu.index_buffer->size) {
         return;
     }
+    const t_driver_timer timer;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.index_buffer->name);
     const auto* offset = reinterpret_cast<const void*>(static_cast<intptr_t>(start_index) * index_bytes);
     const GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
@@ -1496,6 +1513,7 @@ bool host_gpu_unlock_texture_level(t_host_texture* texture, int32_t level)
     }
     texture->locked_level = -1;
     if (gl_usable()) {
+        const t_driver_timer timer;
         upload_level(*texture, level, texture->level_copies[static_cast<std::size_t>(level)].data());
     }
     return true;
@@ -1570,6 +1588,7 @@ bool host_gpu_unlock_buffer(t_host_buffer* buffer)
     if (!gl_usable()) {
         return true;
     }
+    const t_driver_timer timer;
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
     if (buffer->use == HOST_BUFFER_DYNAMIC) {
         // A fresh store each time: the driver never waits for draws still reading the old one.

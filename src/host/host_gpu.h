@@ -164,6 +164,9 @@ struct t_host_gpu_statistics {
     int64_t draws;           // draw calls
     int64_t programs_built;  // fixed-function programs generated and compiled
     int64_t presents;
+    // Wall time spent inside the driver's draws, clears, uploads, read-backs and presents; the
+    // rest of a frame is the game's own work.
+    int64_t driver_ns;
 };
 t_host_gpu_statistics host_gpu_statistics();
 void host_gpu_reset_statistics();

@@ -85,6 +85,7 @@ void* allocate_memory(std::size_t size)
 {
     void* block = allocate_guarded_block(size, MEMORY_ALIGNMENT);
     memory_statistics.live_blocks += 1;
+    memory_statistics.allocations += 1;
     std::memset(block, MEMORY_FILL_BYTE, size);
     memory_statistics.bytes_in_use += static_cast<int64_t>(size);
     if (memory_statistics.bytes_in_use > memory_statistics.peak_bytes_in_use) {

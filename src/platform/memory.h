@@ -15,6 +15,7 @@ struct t_memory_statistics {
     int32_t live_blocks;
     int64_t bytes_in_use;
     int64_t peak_bytes_in_use;
+    int64_t allocations;  // blocks handed out so far
 };
 
 extern t_memory_statistics memory_statistics;

@@ -9,18 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "databases/track/track_load.h"
-#include "databases/track/track_sectors.h"
 #include "device_fixture.h"
-#include "graphics/device/device.h"
-#include "graphics/device/vertex_batches.h"
 #include "graphics/engine3d/render_lists.h"
-#include "graphics/engine3d/vertex_shaders.h"
-#include "graphics/engine3d/view_3d.h"
-#include "graphics/objects/object_database.h"
 #include "graphics/objects/object_instance.h"
 #include "graphics/objects/object_texture_lists.h"
 #include "host/host_files.h"
-#include "platform/memory.h"
+#include "support/view/track_view.h"
 #include "tracks/track_layout.h"
 #include "tracks/track_list.h"
 
@@ -34,6 +28,7 @@ constexpr uint32_t BACKGROUND = 0xFFFF00FFU;  // magenta: anything left of it is
 constexpr float HORIZONTAL_FOV = 1.25f;
 constexpr float EYE_HEIGHT = 0.9f;  // metres over the road: a driver's eyes in a low car
 constexpr int32_t SECTOR_RING = 8;
+constexpr t_track_view_frame FRAME = {WIDTH, HEIGHT, HORIZONTAL_FOV, -0.03f, 3000.0f};
 
 struct t_view_case {
     std::string directory;  // weather directory
@@ -80,16 +75,8 @@ protected:
         }
         previous = fs::current_path().string();
         ASSERT_TRUE(host_set_current_folder(KVR_DIST_DIR));
-        static bool joined = false;
-        if (!joined) {
-            set_3d_object_database_device_callbacks();
-            init_vertex_shaders();
-            joined = true;
-        }
-        load_vertex_shaders();
-        init_track_module();
-        load_track(GetParam().directory.c_str());
-        view = create_3d_view();
+        view = open_track_view(GetParam().directory.c_str());
+        opened = true;
     }
 
     void TearDown() override
@@ -97,42 +84,20 @@ protected:
         if (sky != nullptr) {
             destroy_3d_object(sky);
         }
-        unload_track();
-        if (view != nullptr) {
-            set_current_3d_view(nullptr);
-            free_memory(view);
+        if (opened) {
+            close_track_view(view);
         }
-        release_vertex_shaders();
         if (!previous.empty()) {
             host_set_current_folder(previous);
         }
         t_device_test::TearDown();
     }
 
-    void look_from(const t_vector3& eye, float heading)
-    {
-        matrix_from_angles_and_position(camera, heading, -0.03f, 0.0f, eye.x, eye.y, eye.z);
-        const float vertical = 2.0f * std::atan(std::tan(0.5f * HORIZONTAL_FOV) * HEIGHT / WIDTH);
-        set_3d_view_viewport(view, 0, 0, WIDTH, HEIGHT);
-        set_3d_view_clip_range(view, 3000.0f, 0.25f, 1.0f, 0.0f);
-        set_3d_view_centre(view, WIDTH * 0.5f, HEIGHT * 0.5f);
-        set_3d_view_projection(view, WIDTH, HEIGHT, HORIZONTAL_FOV, vertical, APPROXIMATION_FIELD_OF_VIEW);
-        set_3d_fogmode(view, FOG_MODE_OFF);
-        set_3d_light_mode(view, LIGHT_MODE_1);
-        set_3d_view_camera(view, &camera);
-        set_current_3d_view(view);
-        apply_track_lighting();
-    }
+    void look_from(const t_vector3& eye, float heading) { aim_track_view(view, camera, FRAME, eye, heading); }
 
     void draw(const t_vector3& eye)
     {
-        ASSERT_EQ(begin_device_scene(), 1);
-        host_gpu_set_viewport(0, 0, WIDTH, HEIGHT, 0.0f, 1.0f);
-        host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, BACKGROUND, 1.0f);
-        end_device_scene();
-        reset_render_lists();
-        set_current_render_list(allocate_render_list());
-        ASSERT_EQ(begin_3d_scene(SCENE_MODE_CAMERA), 1);
+        ASSERT_TRUE(begin_track_frame(FRAME, BACKGROUND));
         // The sky dome round the eye, then the sectors in view and their objects.
         if (track_load_state.sky_dome != NO_3D_OBJECT) {
             sky = create_3d_object(track_load_state.sky_dome);
@@ -142,19 +107,14 @@ protected:
             matrix_element(sky->matrix, 3, 2) = eye.z;
             add_3d_object_to_render_list_unculled(*sky);
         }
-        std::vector<t_track_sector*> visible(
-            static_cast<std::size_t>((2 * SECTOR_RING + 1) * (2 * SECTOR_RING + 1)));
-        const int32_t count = gather_visible_track_sectors(SECTOR_RING, eye, visible.data(),
-                                                           static_cast<int32_t>(visible.size()));
-        EXPECT_GT(count, 4);
-        add_track_sectors_to_render_list(visible.data(), count);
-        draw_render_list(1);
-        end_3d_scene();
+        EXPECT_GT(add_visible_track_sectors(eye, SECTOR_RING), 4);
+        finish_track_frame();
     }
 
     std::string previous;
     t_matrix camera{};
     t_3d_view* view = nullptr;
+    bool opened = false;
     t_3d_object* sky = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "car_fixture.h"
 
-#include <array>
 #include <filesystem>
 #include <string>
 
@@ -29,6 +28,7 @@
 #include "graphics/objects/object_names.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "support/race/stand_in.h"
 
 namespace fs = std::filesystem;
 
@@ -49,115 +49,22 @@ t_car_shape find_test_car_shape(const char*)
     return {id != NO_3D_OBJECT, static_cast<uint32_t>(id), true, {1.8f, 1.2f, 4.4f}};
 }
 
-// One record for each stand-in class: links of every list type, and every int and float.
-struct t_stand_in_record {
-    std::array<t_entity*, NUM_LIST_TYPES> first;
-    std::array<t_entity_links, NUM_LIST_TYPES> links;
-    std::array<int32_t, NUM_INT_TYPES> ints;
-    std::array<float, NUM_FLOAT_TYPES> floats;
-};
-
-t_stand_in_record& stand_in(t_entity* entity)
+// Stand-ins join the lists their attributes name a parent in.
+t_entity* create_linked_stand_in(t_entity_type type, t_entity_attributes attributes)
 {
-    return *get_entity_record<t_stand_in_record>(entity);
-}
-
-t_entity* get_first(t_entity* e, t_list_type t)
-{
-    return stand_in(e).first[t];
-}
-void set_first(t_entity* e, t_list_type t, t_entity* l)
-{
-    stand_in(e).first[t] = l;
-}
-t_entity* get_parent(t_entity* e, t_list_type t)
-{
-    return stand_in(e).links[t].parent;
-}
-void set_parent(t_entity* e, t_list_type t, t_entity* l)
-{
-    stand_in(e).links[t].parent = l;
-}
-t_entity* get_successor(t_entity* e, t_list_type t)
-{
-    return stand_in(e).links[t].successor;
-}
-void set_successor(t_entity* e, t_list_type t, t_entity* l)
-{
-    stand_in(e).links[t].successor = l;
-}
-t_entity* get_predecessor(t_entity* e, t_list_type t)
-{
-    return stand_in(e).links[t].predecessor;
-}
-void set_predecessor(t_entity* e, t_list_type t, t_entity* l)
-{
-    stand_in(e).links[t].predecessor = l;
-}
-int32_t get_int(t_entity* e, t_int_type id)
-{
-    return stand_in(e).ints[id];
-}
-void set_int(t_entity* e, t_int_type id, int32_t v)
-{
-    stand_in(e).ints[id] = v;
-}
-float get_float(t_entity* e, t_float_type id)
-{
-    return stand_in(e).floats[id];
-}
-void set_float(t_entity* e, t_float_type id, float v)
-{
-    stand_in(e).floats[id] = v;
-}
-
-t_entity* create_stand_in(t_entity_type type, t_entity_attributes attributes)
-{
-    t_entity* entity = alloc_entity(type);
+    t_entity* entity = create_stand_in(type, attributes);
     if (entity == nullptr) {
         return nullptr;
     }
-    apply_entity_attributes(entity, attributes);
     for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
         link_entity_to_stored_parent(entity, static_cast<t_list_type>(list_type));
     }
     return entity;
 }
 
-void destroy_stand_in(t_entity* entity)
-{
-    for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
-        const auto type = static_cast<t_list_type>(list_type);
-        if (stand_in(entity).first[list_type] != nullptr) {
-            clear_entity_list(entity, type);
-        }
-        entity_list_remove(entity, type);
-    }
-    if (get_race_entity() == entity) {
-        set_race_entity(nullptr);
-    }
-    free_entity(entity);
-}
-
 void register_stand_in(t_entity_type type)
 {
-    set_entity_class_record_size(type, sizeof(t_stand_in_record));
-    t_entity_class_ops& ops = get_entity_class_ops(type);
-    ops.create = create_stand_in;
-    ops.destroy = destroy_stand_in;
-    ops.kill = destroy_stand_in;
-    ops.destroy_family = destroy_stand_in;
-    for (int32_t id = 1; id < NUM_INT_TYPES; ++id) {
-        install_int_accessors(type, static_cast<t_int_type>(id), {set_int, set_int, get_int});
-    }
-    for (int32_t id = 1; id < NUM_FLOAT_TYPES; ++id) {
-        install_float_accessors(type, static_cast<t_float_type>(id), {set_float, get_float, set_float});
-    }
-    for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
-        install_list_accessors(type, static_cast<t_list_type>(list_type),
-                               {get_first, set_first, get_parent, set_parent, get_successor, set_successor,
-                                get_predecessor, set_predecessor});
-    }
+    register_stand_in_class(type, create_linked_stand_in);
 }
 
 int32_t count_state_message(t_entity_message, t_entity*, const t_message_value& first, t_message_arguments&)

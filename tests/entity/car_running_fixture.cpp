@@ -22,6 +22,9 @@
 #include "game/g_timeaccl.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "support/race/car_field.h"
+#include "support/race/ring_track.h"
+#include "support/race/stand_in.h"
 
 std::vector<t_received_message> received_messages;
 
@@ -33,18 +36,7 @@ constexpr float TEST_FRAME_DT = 0.05f;  // seconds
 const t_car_data* fixture_car_data = nullptr;
 const t_engine_data* fixture_engine_data = nullptr;
 
-// Ring track storage.
-struct t_ring_storage {
-    std::array<t_vector4, RING_NODES> centre;
-    std::array<t_vector4, RING_NODES> side;
-    std::array<t_vector4, RING_NODES> direction;
-    std::array<float, RING_NODES> fractions;
-    std::array<float, RING_NODES> widths;
-    std::array<float, RING_NODES> offsets;
-    std::array<float, RING_NODES> radii;
-    std::array<float, RING_NODES> segments;
-};
-t_ring_storage ring;
+t_ring_track ring;
 
 // Car: the car record with the attributes that the running car uses.
 t_car_record& record_of(t_entity* car)
@@ -158,38 +150,6 @@ void* get_car_ptr(t_entity* car, t_ptr_type id)
     }
 }
 
-t_entity_links& car_links(t_entity* car, t_list_type list_type)
-{
-    t_car_links& links = record_of(car).links;
-    switch (list_type) {
-    case LIST_TYPE_CAR:
-        return links.car;
-    case LIST_TYPE_PLAYER_CAR:
-        return links.player_car;
-    case LIST_TYPE_CHECKPOINT:
-        return links.checkpoint;
-    default:
-        invalid_list_type(car, list_type);
-    }
-}
-template <t_entity* t_entity_links::*field> t_entity* get_link(t_entity* car, t_list_type list_type)
-{
-    return car_links(car, list_type).*field;
-}
-template <t_entity* t_entity_links::*field>
-void set_link(t_entity* car, t_list_type list_type, t_entity* link)
-{
-    car_links(car, list_type).*field = link;
-}
-t_entity* get_first_driver(t_entity* car, t_list_type)
-{
-    return record_of(car).links.first_driver;
-}
-void set_first_driver(t_entity* car, t_list_type, t_entity* driver)
-{
-    record_of(car).links.first_driver = driver;
-}
-
 t_entity* create_car(t_entity_type type, t_entity_attributes attributes)
 {
     t_entity* car = alloc_entity(type);
@@ -197,28 +157,14 @@ t_entity* create_car(t_entity_type type, t_entity_attributes attributes)
         return nullptr;
     }
     t_car_record& r = record_of(car);
-    set_identity_matrix(r.vehicle.mobile.attitude);
-    r.vehicle.mobile.flags = MOBILE_FLAG_ALIVE;
+    start_field_car(r.vehicle.mobile);
     r.lap_number = -1;
     r.last_lap_flag = LAST_LAP_FLAG_RUNNING;
     r.race_state = CAR_RACE_STATE_RACING;
     r.driver_index = -1;
     apply_entity_attributes(car, attributes);
-    entity_list_insert(car, LIST_TYPE_UPDATE, get_update_phase_list(UPDATE_PHASE_CARS), nullptr);
-    t_entity* race = get_race_entity();
-    entity_list_insert(car, LIST_TYPE_CAR, race, get_last_in_entity_list(race, LIST_TYPE_CAR));
+    join_race_field(car);
     return car;
-}
-
-void destroy_car(t_entity* car)
-{
-    clear_entity_list(car, LIST_TYPE_CAMERA_VIEWING);
-    clear_entity_list(car, LIST_TYPE_DRIVER);
-    for (t_list_type list_type :
-         {LIST_TYPE_UPDATE, LIST_TYPE_CAR, LIST_TYPE_PLAYER_CAR, LIST_TYPE_CHECKPOINT}) {
-        entity_list_remove(car, list_type);
-    }
-    free_entity(car);
 }
 
 void register_test_car()
@@ -227,8 +173,8 @@ void register_test_car()
     set_entity_class_record_size(ENTITY_TYPE_CAR, sizeof(t_car_record));
     t_entity_class_ops& ops = get_entity_class_ops(ENTITY_TYPE_CAR);
     ops.create = create_car;
-    ops.destroy = destroy_car;
-    ops.destroy_family = destroy_car;
+    ops.destroy = leave_race_field;
+    ops.destroy_family = leave_race_field;
     ops.update = update_car;
     for (t_int_type id : {INT_TYPE_LAP_NUMBER, INT_TYPE_RACE_POSITION, INT_TYPE_CATEGORY_RACE_POSITION,
                           INT_TYPE_LAST_LAP_FLAG, INT_TYPE_CAR_RACE_STATE, INT_TYPE_DRIVER_INDEX, INT_TYPE_ID,
@@ -246,88 +192,18 @@ void register_test_car()
                           PTR_TYPE_DUAL_MASS_PARTICLE, PTR_TYPE_CAR_DATA, PTR_TYPE_CAR_ENGINE_DATA}) {
         install_ptr_accessors(ENTITY_TYPE_CAR, id, {get_car_ptr, nullptr});
     }
-    for (t_list_type list_type : {LIST_TYPE_CAR, LIST_TYPE_PLAYER_CAR, LIST_TYPE_CHECKPOINT}) {
-        install_list_accessors(ENTITY_TYPE_CAR, list_type,
-                               {nullptr, nullptr, get_link<&t_entity_links::parent>,
-                                set_link<&t_entity_links::parent>, get_link<&t_entity_links::successor>,
-                                set_link<&t_entity_links::successor>, get_link<&t_entity_links::predecessor>,
-                                set_link<&t_entity_links::predecessor>});
-    }
-    install_list_accessors(
-        ENTITY_TYPE_CAR, LIST_TYPE_DRIVER,
-        {get_first_driver, set_first_driver, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+    register_car_list_accessors();
 }
 
-// Stand-ins: every int and float attribute, every list, a note of every message.
-struct t_stand_in_record {
-    std::array<t_entity*, NUM_LIST_TYPES> first;
-    std::array<t_entity_links, NUM_LIST_TYPES> links;
-    std::array<int32_t, NUM_INT_TYPES> ints;
-    std::array<float, NUM_FLOAT_TYPES> floats;
-};
-
-t_stand_in_record& stand_in(t_entity* entity)
+// Stand-ins, each in its update phase.
+t_entity* create_stand_in_in_phase(t_entity_type type, t_entity_attributes attributes)
 {
-    return *get_entity_record<t_stand_in_record>(entity);
-}
-
-t_entity* get_stand_in_first(t_entity* e, t_list_type t)
-{
-    return stand_in(e).first[static_cast<std::size_t>(t)];
-}
-void set_stand_in_first(t_entity* e, t_list_type t, t_entity* link)
-{
-    stand_in(e).first[static_cast<std::size_t>(t)] = link;
-}
-template <t_entity* t_entity_links::*field> t_entity* get_stand_in_link(t_entity* e, t_list_type t)
-{
-    return stand_in(e).links[static_cast<std::size_t>(t)].*field;
-}
-template <t_entity* t_entity_links::*field> void set_stand_in_link(t_entity* e, t_list_type t, t_entity* link)
-{
-    stand_in(e).links[static_cast<std::size_t>(t)].*field = link;
-}
-int32_t get_stand_in_int(t_entity* e, t_int_type id)
-{
-    return stand_in(e).ints[static_cast<std::size_t>(id)];
-}
-void set_stand_in_int(t_entity* e, t_int_type id, int32_t value)
-{
-    stand_in(e).ints[static_cast<std::size_t>(id)] = value;
-}
-float get_stand_in_float(t_entity* e, t_float_type id)
-{
-    return stand_in(e).floats[static_cast<std::size_t>(id)];
-}
-void set_stand_in_float(t_entity* e, t_float_type id, float value)
-{
-    stand_in(e).floats[static_cast<std::size_t>(id)] = value;
-}
-
-t_entity* create_stand_in(t_entity_type type, t_entity_attributes attributes)
-{
-    t_entity* entity = alloc_entity(type);
+    t_entity* entity = create_stand_in(type, attributes);
     if (entity != nullptr) {
-        apply_entity_attributes(entity, attributes);
         const int32_t phase = type == ENTITY_TYPE_CAMERA ? UPDATE_PHASE_CAMERAS : UPDATE_PHASE_RACE;
         entity_list_insert(entity, LIST_TYPE_UPDATE, get_update_phase_list(phase), nullptr);
     }
     return entity;
-}
-
-void destroy_stand_in(t_entity* entity)
-{
-    for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
-        const auto type = static_cast<t_list_type>(list_type);
-        if (stand_in(entity).first[static_cast<std::size_t>(list_type)] != nullptr) {
-            clear_entity_list(entity, type);
-        }
-        entity_list_remove(entity, type);
-    }
-    if (get_race_entity() == entity) {
-        set_race_entity(nullptr);
-    }
-    free_entity(entity);
 }
 
 int32_t note_message(t_entity_message message, t_entity* entity, const t_message_value& first,
@@ -343,27 +219,7 @@ int32_t note_message(t_entity_message message, t_entity* entity, const t_message
 
 template <t_entity_type type> void register_stand_in()
 {
-    set_entity_class_record_size(type, sizeof(t_stand_in_record));
-    t_entity_class_ops& ops = get_entity_class_ops(type);
-    ops.create = create_stand_in;
-    ops.destroy = destroy_stand_in;
-    ops.destroy_family = destroy_stand_in;
-    for (int32_t id = 1; id < NUM_INT_TYPES; ++id) {
-        install_int_accessors(type, static_cast<t_int_type>(id),
-                              {set_stand_in_int, set_stand_in_int, get_stand_in_int});
-    }
-    for (int32_t id = 1; id < NUM_FLOAT_TYPES; ++id) {
-        install_float_accessors(type, static_cast<t_float_type>(id),
-                                {set_stand_in_float, get_stand_in_float, set_stand_in_float});
-    }
-    for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
-        install_list_accessors(
-            type, static_cast<t_list_type>(list_type),
-            {get_stand_in_first, set_stand_in_first, get_stand_in_link<&t_entity_links::parent>,
-             set_stand_in_link<&t_entity_links::parent>, get_stand_in_link<&t_entity_links::successor>,
-             set_stand_in_link<&t_entity_links::successor>, get_stand_in_link<&t_entity_links::predecessor>,
-             set_stand_in_link<&t_entity_links::predecessor>});
-    }
+    register_stand_in_class(type, create_stand_in_in_phase);
 }
 
 template <t_entity_type type> void register_stand_in_messages()
@@ -391,49 +247,11 @@ constexpr t_entity_class_registration car_running_classes[] = {
     {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
 };
 
-void build_ring(t_track_data& track)
-{
-    const float spacing = 2.0f * RING_RADIUS * std::sin(std::numbers::pi_v<float> / RING_NODES);
-    for (int32_t i = 0; i < RING_NODES; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const float angle = TWO_PI * static_cast<float>(i) / RING_NODES;
-        ring.centre[k] = {RING_RADIUS * std::cos(angle), 0.0f, RING_RADIUS * std::sin(angle), 1.0f};
-        ring.direction[k] = {-std::sin(angle), 0.0f, std::cos(angle), 0.0f};
-        ring.side[k] = {-std::cos(angle), 0.0f, -std::sin(angle), 0.0f};
-        ring.fractions[k] = static_cast<float>(i) / RING_NODES;
-        ring.widths[k] = RING_WIDTH;
-        ring.offsets[k] = 0.0f;
-        ring.radii[k] = -RING_RADIUS;
-        ring.segments[k] = spacing;
-    }
-    track = {};
-    track.centre_points = ring.centre.data();
-    track.side_vectors = ring.side.data();
-    track.directions = ring.direction.data();
-    track.node_fractions = ring.fractions.data();
-    track.node_widths = ring.widths.data();
-    track.ideal_line_offsets = ring.offsets.data();
-    track.corner_radii = ring.radii.data();
-    track.ideal_segment_lengths = ring.segments.data();
-    track.node_spacing = spacing;
-    track.lap_length = spacing * RING_NODES;
-    track.inverse_lap_length = 1.0f / track.lap_length;
-    track.spacing_factor = RING_NODES;
-    track.pit_decision_point = 0.5f;
-    track.reference_lap_times[0] = 60.0f;
-    track.reference_lap_times[1] = 60.0f;
-    track.reference_lap_times[2] = 60.0f;
-    track.node_count = RING_NODES;
-    track.valid = 1;
-}
-
 }  // namespace
 
 t_vector3 ring_point(float fraction, float sideways)
 {
-    const float angle = TWO_PI * fraction;
-    const float radius = RING_RADIUS - sideways;  // the side vectors point inward
-    return {radius * std::cos(angle), 0.0f, radius * std::sin(angle)};
+    return ring_track_point(ring, fraction, sideways);
 }
 
 void car_running_test::SetUp()
@@ -448,7 +266,7 @@ void car_running_test::SetUp()
     engine_data.average_kpl = 2.0f;
     fixture_car_data = &car_data;
     fixture_engine_data = &engine_data;
-    build_ring(track);
+    build_ring_track(ring, RING_RADIUS, RING_NODES, track);
     set_session_track_data(&track);
     set_frame_dt(TEST_FRAME_DT);
     set_game_type(GAME_TYPE_SINGLE_RACE);

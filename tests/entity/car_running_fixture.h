@@ -14,11 +14,12 @@
 #include "databases/track/track_data.h"
 #include "entity/system/en_msgs.h"
 #include "platform/maths/maths_vector.h"
+#include "support/race/ring_track.h"
 #include "support/test_folder.h"
 
 inline constexpr float RING_RADIUS = 100.0f;  // metres
 inline constexpr int32_t RING_NODES = 100;
-inline constexpr float RING_WIDTH = 12.0f;
+inline constexpr float RING_WIDTH = RING_TRACK_WIDTH;
 inline constexpr float TEST_CAR_LENGTH = 4.0f;
 inline constexpr float TEST_CAR_WIDTH = 2.0f;
 

@@ -4,6 +4,8 @@
 
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_tv.h"
+#include "entity/mobile/vehicle/car/cr_funcs.h"
+#include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
@@ -17,28 +19,36 @@
 #include "graphics/objects/object_names.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "support/race/car_field.h"
+#include "support/race/stand_in.h"
 
 namespace {
 
 const std::string CAMERA_DATABASE = std::string(KVR_DIST_DIR) + "/3ddata/cameratest";
 constexpr float TEST_FRAME_DT = 0.05f;  // seconds
 
-t_test_car_record& car_record(t_entity* car)
+// A car on the car class's record, with a lap table and car data that a test may give it.
+struct t_test_car_record {
+    t_car_record car;
+    t_lap_time_table* lap_table;
+    void* car_data;
+};
+
+t_test_car_record& test_car(t_entity* car)
 {
     return *get_entity_record<t_test_car_record>(car);
 }
 
-// Car.
 int32_t* car_int_field(t_entity* car, t_int_type id)
 {
-    t_test_car_fields& fields = car_record(car).car;
+    t_car_record& record = test_car(car).car;
     switch (id) {
     case INT_TYPE_BEHAVIOUR_TYPE:
-        return &fields.behaviour_type;
+        return &record.behaviour_type;
     case INT_TYPE_CAR_RACE_STATE:
-        return &fields.race_state;
+        return &record.race_state;
     case INT_TYPE_LAST_LAP_FLAG:
-        return &fields.last_lap_flag;
+        return &record.last_lap_flag;
     default:
         invalid_int_type(car, id);
     }
@@ -56,9 +66,9 @@ void* get_car_ptr(t_entity* car, t_ptr_type id)
 {
     switch (id) {
     case PTR_TYPE_LAP_TIME_ARRAY:
-        return car_record(car).car.lap_table;
+        return test_car(car).lap_table;
     case PTR_TYPE_CAR_DATA:
-        return car_record(car).car.car_data;
+        return test_car(car).car_data;
     default:
         invalid_ptr_type(car, id);
     }
@@ -67,51 +77,14 @@ void set_car_ptr(t_entity* car, t_ptr_type id, void* pointer)
 {
     switch (id) {
     case PTR_TYPE_LAP_TIME_ARRAY:
-        car_record(car).car.lap_table = static_cast<t_lap_time_table*>(pointer);
+        test_car(car).lap_table = static_cast<t_lap_time_table*>(pointer);
         break;
     case PTR_TYPE_CAR_DATA:
-        car_record(car).car.car_data = pointer;
+        test_car(car).car_data = pointer;
         break;
     default:
         invalid_ptr_type(car, id);
     }
-}
-
-t_entity_links& car_links(t_entity* car, t_list_type list_type)
-{
-    switch (list_type) {
-    case LIST_TYPE_CAR:
-        return car_record(car).car.car;
-    case LIST_TYPE_PLAYER_CAR:
-        return car_record(car).car.player_car;
-    default:
-        invalid_list_type(car, list_type);
-    }
-}
-
-template <t_entity* t_entity_links::*field> t_entity* get_link(t_entity* car, t_list_type list_type)
-{
-    return car_links(car, list_type).*field;
-}
-template <t_entity* t_entity_links::*field>
-void set_link(t_entity* car, t_list_type list_type, t_entity* link)
-{
-    car_links(car, list_type).*field = link;
-}
-
-t_entity* get_car_first(t_entity* car, t_list_type list_type)
-{
-    if (list_type != LIST_TYPE_DRIVER) {
-        invalid_list_type(car, list_type);
-    }
-    return car_record(car).car.first_driver;
-}
-void set_car_first(t_entity* car, t_list_type list_type, t_entity* first)
-{
-    if (list_type != LIST_TYPE_DRIVER) {
-        invalid_list_type(car, list_type);
-    }
-    car_record(car).car.first_driver = first;
 }
 
 t_entity* create_test_car(t_entity_type type, t_entity_attributes attributes)
@@ -120,23 +93,12 @@ t_entity* create_test_car(t_entity_type type, t_entity_attributes attributes)
     if (car == nullptr) {
         return nullptr;
     }
-    set_identity_matrix(car_record(car).mobile.attitude);
-    car_record(car).mobile.flags = MOBILE_FLAG_ALIVE;
-    car_record(car).car.last_lap_flag = 2;
+    t_car_record& record = test_car(car).car;
+    start_field_car(record.vehicle.mobile);
+    record.last_lap_flag = LAST_LAP_FLAG_RUNNING;
     apply_entity_attributes(car, attributes);
-    entity_list_insert(car, LIST_TYPE_UPDATE, get_update_phase_list(UPDATE_PHASE_CARS), nullptr);
-    t_entity* race = get_race_entity();
-    entity_list_insert(car, LIST_TYPE_CAR, race, get_last_in_entity_list(race, LIST_TYPE_CAR));
+    join_race_field(car);
     return car;
-}
-
-void destroy_test_car(t_entity* car)
-{
-    clear_entity_list(car, LIST_TYPE_CAMERA_VIEWING);
-    for (t_list_type list_type : {LIST_TYPE_UPDATE, LIST_TYPE_CAR, LIST_TYPE_PLAYER_CAR}) {
-        entity_list_remove(car, list_type);
-    }
-    free_entity(car);
 }
 
 void register_test_car()
@@ -145,138 +107,23 @@ void register_test_car()
     set_entity_class_record_size(ENTITY_TYPE_CAR, sizeof(t_test_car_record));
     t_entity_class_ops& ops = get_entity_class_ops(ENTITY_TYPE_CAR);
     ops.create = create_test_car;
-    ops.destroy = destroy_test_car;
-    ops.kill = destroy_test_car;
-    ops.destroy_family = destroy_test_car;
+    ops.destroy = leave_race_field;
+    ops.kill = leave_race_field;
+    ops.destroy_family = leave_race_field;
     for (t_int_type id : {INT_TYPE_BEHAVIOUR_TYPE, INT_TYPE_CAR_RACE_STATE, INT_TYPE_LAST_LAP_FLAG}) {
         install_int_accessors(ENTITY_TYPE_CAR, id, {set_car_int, set_car_int, get_car_int});
     }
     for (t_ptr_type id : {PTR_TYPE_LAP_TIME_ARRAY, PTR_TYPE_CAR_DATA}) {
         install_ptr_accessors(ENTITY_TYPE_CAR, id, {get_car_ptr, set_car_ptr});
     }
-    for (t_list_type list_type : {LIST_TYPE_CAR, LIST_TYPE_PLAYER_CAR}) {
-        install_list_accessors(ENTITY_TYPE_CAR, list_type,
-                               {nullptr, nullptr, get_link<&t_entity_links::parent>,
-                                set_link<&t_entity_links::parent>, get_link<&t_entity_links::successor>,
-                                set_link<&t_entity_links::successor>, get_link<&t_entity_links::predecessor>,
-                                set_link<&t_entity_links::predecessor>});
-    }
-    install_list_accessors(
-        ENTITY_TYPE_CAR, LIST_TYPE_DRIVER,
-        {get_car_first, set_car_first, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
-}
-
-// Race and players share one record: the links of every list type and two ints.
-struct t_test_owner_record {
-    t_entity* first[NUM_LIST_TYPES];
-    t_entity_links links[NUM_LIST_TYPES];
-    int32_t id;  // INT_TYPE_PLAYER_ID or INT_TYPE_TRIGGER_SETUP_MODE
-};
-
-t_test_owner_record& owner_record(t_entity* entity)
-{
-    return *get_entity_record<t_test_owner_record>(entity);
-}
-
-t_entity* get_owner_first(t_entity* entity, t_list_type list_type)
-{
-    return owner_record(entity).first[list_type];
-}
-void set_owner_first(t_entity* entity, t_list_type list_type, t_entity* link)
-{
-    owner_record(entity).first[list_type] = link;
-}
-t_entity* get_owner_parent(t_entity* entity, t_list_type list_type)
-{
-    return owner_record(entity).links[list_type].parent;
-}
-void set_owner_parent(t_entity* entity, t_list_type list_type, t_entity* link)
-{
-    owner_record(entity).links[list_type].parent = link;
-}
-t_entity* get_owner_successor(t_entity* entity, t_list_type list_type)
-{
-    return owner_record(entity).links[list_type].successor;
-}
-void set_owner_successor(t_entity* entity, t_list_type list_type, t_entity* link)
-{
-    owner_record(entity).links[list_type].successor = link;
-}
-t_entity* get_owner_predecessor(t_entity* entity, t_list_type list_type)
-{
-    return owner_record(entity).links[list_type].predecessor;
-}
-void set_owner_predecessor(t_entity* entity, t_list_type list_type, t_entity* link)
-{
-    owner_record(entity).links[list_type].predecessor = link;
-}
-int32_t get_owner_int(t_entity* entity, t_int_type)
-{
-    return owner_record(entity).id;
-}
-void set_owner_int(t_entity* entity, t_int_type, int32_t value)
-{
-    owner_record(entity).id = value;
-}
-
-constexpr t_list_accessors owner_list_accessors = {
-    get_owner_first,     set_owner_first,     get_owner_parent,      set_owner_parent,
-    get_owner_successor, set_owner_successor, get_owner_predecessor, set_owner_predecessor,
-};
-
-t_entity* create_owner(t_entity_type type, t_entity_attributes attributes)
-{
-    t_entity* entity = alloc_entity(type);
-    if (entity != nullptr) {
-        apply_entity_attributes(entity, attributes);
-    }
-    return entity;
-}
-
-void destroy_owner(t_entity* entity)
-{
-    for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
-        auto type = static_cast<t_list_type>(list_type);
-        if (owner_record(entity).first[list_type] != nullptr) {
-            clear_entity_list(entity, type);
-        }
-        entity_list_remove(entity, type);
-    }
-    if (get_race_entity() == entity) {
-        set_race_entity(nullptr);
-    }
-    free_entity(entity);
-}
-
-void register_test_owner(t_entity_type type, t_int_type id)
-{
-    set_entity_class_record_size(type, sizeof(t_test_owner_record));
-    t_entity_class_ops& ops = get_entity_class_ops(type);
-    ops.create = create_owner;
-    ops.destroy = destroy_owner;
-    ops.kill = destroy_owner;
-    ops.destroy_family = destroy_owner;
-    install_int_accessors(type, id, {set_owner_int, set_owner_int, get_owner_int});
-    for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
-        install_list_accessors(type, static_cast<t_list_type>(list_type), owner_list_accessors);
-    }
-}
-
-void register_test_race()
-{
-    register_test_owner(ENTITY_TYPE_RACE, INT_TYPE_TRIGGER_SETUP_MODE);
-}
-
-void register_test_player()
-{
-    register_test_owner(ENTITY_TYPE_PLAYER, INT_TYPE_PLAYER_ID);
+    register_car_list_accessors();
 }
 
 constexpr t_entity_class_registration race_test_classes[] = {
     {ENTITY_TYPE_CAR, register_test_car, nullptr},
     {ENTITY_TYPE_CAMERA, register_camera_entity_class, register_camera_entity_messages},
-    {ENTITY_TYPE_PLAYER, register_test_player, nullptr},
-    {ENTITY_TYPE_RACE, register_test_race, nullptr},
+    {ENTITY_TYPE_PLAYER, [] { register_stand_in_class(ENTITY_TYPE_PLAYER); }, nullptr},
+    {ENTITY_TYPE_RACE, [] { register_stand_in_class(ENTITY_TYPE_RACE); }, nullptr},
     {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
     {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
 };

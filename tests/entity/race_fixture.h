@@ -12,23 +12,6 @@
 #include "graphics/objects/object_id.h"
 #include "support/test_folder.h"
 
-struct t_test_car_fields {
-    int32_t behaviour_type;
-    int32_t race_state;
-    int32_t last_lap_flag;
-    t_entity_links car;         // LIST_TYPE_CAR, under the race
-    t_entity_links player_car;  // LIST_TYPE_PLAYER_CAR
-    t_entity* first_driver;
-    t_lap_time_table* lap_table;
-    void* car_data;
-};
-
-struct t_test_car_record {
-    t_mobile_record mobile;
-    t_vehicle_fields vehicle;
-    t_test_car_fields car;
-};
-
 // A car in the race's list (at its end) and in the cars' update phase, at a place along the lap.
 t_entity* create_race_test_car(float interpolant, float x, float z);
 t_entity* create_race_test_player(int32_t id, t_entity* car, t_entity* camera);

@@ -1,8 +1,6 @@
 #include "session_fixture.h"
 
 #include <array>
-#include <cmath>
-#include <numbers>
 #include <string>
 
 #include "databases/db_driver.h"
@@ -31,6 +29,8 @@
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "screens/i_hud.h"
+#include "support/race/car_field.h"
+#include "support/race/ring_track.h"
 
 std::vector<t_placed_car> placed_cars;
 
@@ -139,29 +139,14 @@ t_entity* create_stand_in_car(t_entity_type type, t_entity_attributes attributes
         return nullptr;
     }
     t_stand_in_record& record = *get_entity_record<t_stand_in_record>(car);
-    set_identity_matrix(record.mobile.attitude);
-    record.mobile.flags = MOBILE_FLAG_ALIVE;
+    start_field_car(record.mobile);
     record.fields.ints[INT_TYPE_LAST_LAP_FLAG] = LAST_LAP_FLAG_RUNNING;
     record.fields.ints[INT_TYPE_LAP_NUMBER] = -1;
     record.fields.pointers[PTR_TYPE_LAP_TIME_ARRAY] = &record.fields.laps;
     record.fields.pointers[PTR_TYPE_BEST_LAP_ARRAY] = record.fields.best_lap.data();
     apply_entity_attributes(car, attributes);
-    entity_list_insert(car, LIST_TYPE_UPDATE, get_update_phase_list(UPDATE_PHASE_CARS), nullptr);
-    t_entity* race = get_race_entity();
-    entity_list_insert(car, LIST_TYPE_CAR, race, get_last_in_entity_list(race, LIST_TYPE_CAR));
+    join_race_field(car);
     return car;
-}
-
-// As the car class must: its drivers and viewing cameras are let go before the record is.
-void destroy_stand_in_car(t_entity* car)
-{
-    clear_entity_list(car, LIST_TYPE_CAMERA_VIEWING);
-    clear_entity_list(car, LIST_TYPE_DRIVER);
-    for (t_list_type list_type :
-         {LIST_TYPE_UPDATE, LIST_TYPE_CAR, LIST_TYPE_PLAYER_CAR, LIST_TYPE_CHECKPOINT}) {
-        entity_list_remove(car, list_type);
-    }
-    free_entity(car);
 }
 
 void destroy_stand_in_car_family(t_entity* car)
@@ -176,8 +161,8 @@ void register_stand_in_car()
     set_entity_class_record_size(ENTITY_TYPE_CAR, sizeof(t_stand_in_record));
     t_entity_class_ops& ops = get_entity_class_ops(ENTITY_TYPE_CAR);
     ops.create = create_stand_in_car;
-    ops.destroy = destroy_stand_in_car;
-    ops.kill = destroy_stand_in_car;
+    ops.destroy = leave_race_field;
+    ops.kill = leave_race_field;
     ops.destroy_family = destroy_stand_in_car_family;
     for (t_int_type id : car_ints) {
         install_int_accessors(ENTITY_TYPE_CAR, id, {set_int, set_int, get_int});
@@ -250,39 +235,18 @@ void record_placed_car(t_entity* car, int32_t grid_position, int32_t class_posit
     placed_cars.push_back({car, grid_position, class_position, start});
 }
 
-// A ring of evenly spaced nodes, node i at fraction i / N.
-struct t_ring_arrays {
-    std::array<t_vector4, SESSION_TRACK_NODES> centres;
-    std::array<float, SESSION_TRACK_NODES> fractions;
-    std::array<float, SESSION_TRACK_NODES> radii;
-};
-t_ring_arrays ring;
+t_ring_track ring;
 
+// The ring with a grid and practice starts of its own, and a reference lap for each category.
 void fill_ring_track(t_track_data& track)
 {
-    for (int32_t i = 0; i < SESSION_TRACK_NODES; ++i) {
-        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / SESSION_TRACK_NODES;
-        const auto slot = static_cast<std::size_t>(i);
-        ring.centres[slot] = {SESSION_TRACK_RADIUS * std::sin(angle), 0.0f,
-                              SESSION_TRACK_RADIUS * std::cos(angle), 0.0f};
-        ring.fractions[slot] = static_cast<float>(i) / SESSION_TRACK_NODES;
-        ring.radii[slot] = SESSION_TRACK_RADIUS;
-    }
-    track = {};
-    track.centre_points = ring.centres.data();
-    track.node_fractions = ring.fractions.data();
-    track.corner_radii = ring.radii.data();
-    track.node_count = SESSION_TRACK_NODES;
-    track.spacing_factor = static_cast<float>(SESSION_TRACK_NODES);
-    track.lap_length = 2.0f * std::numbers::pi_v<float> * SESSION_TRACK_RADIUS;
-    track.inverse_lap_length = 1.0f / track.lap_length;
+    build_ring_track(ring, SESSION_TRACK_RADIUS, SESSION_TRACK_NODES, track);
     track.grid_length = 1000.0f;  // unlike the lap length, so that each use shows which it takes
     track.start_fraction = 0.9f;
     track.practice_spacing_scale = 1.0f / (30.0f * track.lap_length);
     track.reference_lap_times[0] = 60.0f;
     track.reference_lap_times[1] = 70.0f;
     track.reference_lap_times[2] = 80.0f;
-    track.valid = 1;
 }
 
 void fill_drivers()

@@ -1,6 +1,5 @@
 // The real car class drawn by the race view: built cars with their liveries and posed parts on
 // the test track.
-#include <array>
 #include <filesystem>
 #include <vector>
 
@@ -33,6 +32,7 @@
 #include "graphics/objects/object_names.h"
 #include "host/host_files.h"
 #include "platform/console.h"
+#include "support/race/stand_in.h"
 #include "support/test_folder.h"
 
 namespace fs = std::filesystem;
@@ -42,103 +42,12 @@ namespace {
 constexpr int32_t WIDTH = 640;
 constexpr int32_t HEIGHT = 480;
 
-// The race and the players: owners of every list, members of every list.
-struct t_owner_record {
-    std::array<t_entity*, NUM_LIST_TYPES> first;
-    std::array<t_entity_links, NUM_LIST_TYPES> links;
-    int32_t player_id;
-};
-
-t_owner_record& owner(t_entity* e)
-{
-    return *get_entity_record<t_owner_record>(e);
-}
-t_entity* get_first(t_entity* e, t_list_type t)
-{
-    return owner(e).first[t];
-}
-void set_first(t_entity* e, t_list_type t, t_entity* l)
-{
-    owner(e).first[t] = l;
-}
-t_entity* get_parent(t_entity* e, t_list_type t)
-{
-    return owner(e).links[t].parent;
-}
-void set_parent(t_entity* e, t_list_type t, t_entity* l)
-{
-    owner(e).links[t].parent = l;
-}
-t_entity* get_successor(t_entity* e, t_list_type t)
-{
-    return owner(e).links[t].successor;
-}
-void set_successor(t_entity* e, t_list_type t, t_entity* l)
-{
-    owner(e).links[t].successor = l;
-}
-t_entity* get_predecessor(t_entity* e, t_list_type t)
-{
-    return owner(e).links[t].predecessor;
-}
-void set_predecessor(t_entity* e, t_list_type t, t_entity* l)
-{
-    owner(e).links[t].predecessor = l;
-}
-int32_t get_player_id(t_entity* e, t_int_type)
-{
-    return owner(e).player_id;
-}
-void set_player_id(t_entity* e, t_int_type, int32_t v)
-{
-    owner(e).player_id = v;
-}
-
-t_entity* create_owner(t_entity_type type, t_entity_attributes attributes)
-{
-    t_entity* e = alloc_entity(type);
-    if (e != nullptr) {
-        apply_entity_attributes(e, attributes);
-    }
-    return e;
-}
-
-void destroy_owner(t_entity* e)
-{
-    for (int32_t t = LIST_TYPE_CAMERA; t < NUM_LIST_TYPES; ++t) {
-        if (owner(e).first[t] != nullptr) {
-            clear_entity_list(e, static_cast<t_list_type>(t));
-        }
-        entity_list_remove(e, static_cast<t_list_type>(t));
-    }
-    if (get_race_entity() == e) {
-        set_race_entity(nullptr);
-    }
-    free_entity(e);
-}
-
-void register_owner(t_entity_type type)
-{
-    set_entity_class_record_size(type, sizeof(t_owner_record));
-    t_entity_class_ops& ops = get_entity_class_ops(type);
-    ops.create = create_owner;
-    ops.destroy = destroy_owner;
-    ops.kill = destroy_owner;
-    ops.destroy_family = destroy_owner;
-    install_int_accessors(type, INT_TYPE_PLAYER_ID, {set_player_id, set_player_id, get_player_id});
-    for (int32_t t = LIST_TYPE_CAMERA; t < NUM_LIST_TYPES; ++t) {
-        install_list_accessors(type, static_cast<t_list_type>(t),
-                               {get_first, set_first, get_parent, set_parent, get_successor, set_successor,
-                                get_predecessor, set_predecessor});
-    }
-}
-
 constexpr t_entity_class_registration CAR_VIEW_CLASSES[] = {
     {ENTITY_TYPE_CAR, register_car_entity_class, nullptr},
     {ENTITY_TYPE_CAMERA, register_camera_entity_class, register_camera_entity_messages},
     {ENTITY_TYPE_DRIVER, register_driver_entity_class, register_driver_messages},
-    {ENTITY_TYPE_PLAYER, [] { register_owner(ENTITY_TYPE_PLAYER); }, nullptr},
-    {ENTITY_TYPE_RACE, [] { register_owner(ENTITY_TYPE_RACE); }, nullptr},
+    {ENTITY_TYPE_PLAYER, [] { register_stand_in_class(ENTITY_TYPE_PLAYER); }, nullptr},
+    {ENTITY_TYPE_RACE, [] { register_stand_in_class(ENTITY_TYPE_RACE); }, nullptr},
     {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
     {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
 };

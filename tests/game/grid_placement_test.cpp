@@ -131,7 +131,7 @@ TEST_F(grid_placement, a_full_field_stands_two_abreast_on_the_road_of_every_trac
         session.field_size = FIELD_SIZE_ALL_CATEGORIES;
         session.frames = 0;  // as placed, before the first step moves anything
         session.draw = false;
-        session.at_frame = [&](int32_t) {
+        session.on_frame = [&](int32_t) {
             cars = collect_grid();
             side_parity = get_session_track_data()->side_parity;
             t_elevation_cache* cache = create_elevation_cache();

@@ -117,7 +117,7 @@ TEST_F(race_view_session, every_camera_mode_shows_the_grid_by_day_in_the_wet_and
         session.human_players = c.human_players;
         session.camera_view = c.camera_view;
         session.frames = VIEW_FRAMES;
-        session.at_frame = [&](int32_t frame) {
+        session.on_frame = [&](int32_t frame) {
             if (frame == 0) {
                 take_view_step(c.step);
             }

@@ -102,6 +102,13 @@ void expect_geometry_limits(t_3d_object_id database)
     }
 }
 
+// The camera of the name as the object carries it; null when the database or the object has none.
+const t_3d_scene_camera* find_scene_camera(t_3d_object_id database, t_3d_object_id object, const char* name)
+{
+    const t_3d_object_id camera = find_3d_camera_by_name(database, name);
+    return camera == NO_3D_OBJECT ? nullptr : get_3d_scene_camera(object, camera, 0);
+}
+
 class car_database : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { database = load_3d_object_database((GAME + GetParam()).c_str()); }
@@ -203,9 +210,7 @@ TEST_P(car_database, shared_objects_textures_cameras_and_team_texture_sets_resol
                                        "SCREENSHOT_FRONTLEFT",
                                        "COCKPIT_CAMERA_POSITION"};
     for (const char* name : cameras) {
-        const t_3d_object_id camera = find_3d_camera_by_name(database, name);
-        ASSERT_NE(camera, NO_3D_OBJECT) << name;
-        const t_3d_scene_camera* record = get_3d_scene_camera(generic, camera, 0);
+        const t_3d_scene_camera* record = find_scene_camera(database, generic, name);
         ASSERT_NE(record, nullptr) << name;
         // The views relative to the car play as animations, so that they follow it.
         if (std::string(name) != "COCKPIT_CAMERA_POSITION") {
@@ -246,9 +251,7 @@ TEST(cockpit_database, each_car_has_its_cockpit_object_camera_and_instruments)
             const t_3d_object_id database = load_3d_object_database((GAME + folder + cockpit).c_str());
             const t_3d_object_id object = find_3d_object_by_name(database, (cockpit + "_COCKPIT").c_str());
             ASSERT_NE(object, NO_3D_OBJECT) << cockpit;
-            const t_3d_object_id camera = find_3d_camera_by_name(database, "COCKPIT");
-            ASSERT_NE(camera, NO_3D_OBJECT) << cockpit;
-            const t_3d_scene_camera* eye = get_3d_scene_camera(object, camera, 0);
+            const t_3d_scene_camera* eye = find_scene_camera(database, object, "COCKPIT");
             ASSERT_NE(eye, nullptr) << cockpit;
             EXPECT_GT(eye->position.y, 0.6f) << cockpit;
             for (const char* name : parts) {

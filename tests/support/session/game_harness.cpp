@@ -11,6 +11,7 @@
 #include "databases/db_team.h"
 #include "databases/track/track_elevation.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
@@ -26,6 +27,7 @@
 #include "host/host_files.h"
 #include "host/host_gpu.h"
 #include "host/host_window.h"
+#include "platform/console.h"
 #include "platform/files/files.h"
 #include "platform/input/input_events.h"
 #include "platform/log.h"
@@ -65,6 +67,25 @@ void sleep_on_harness_clock(uint32_t milliseconds)
     harness.now_ns += static_cast<int64_t>(milliseconds) * 1000000;
 }
 
+// The race is over once the race says so or no car is still running.
+bool every_car_finished()
+{
+    t_entity* race = get_race_entity();
+    if (race == nullptr) {
+        return false;
+    }
+    if (get_entity_int(race, INT_TYPE_RACE_STATE) == RACE_STATE_ALL_FINISHED) {
+        return true;
+    }
+    t_entity* car = get_entity_first(race, LIST_TYPE_CAR);
+    for (; car != nullptr; car = get_entity_successor(car, LIST_TYPE_CAR)) {
+        if (get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) != 0) {
+            return false;
+        }
+    }
+    return get_entity_first(race, LIST_TYPE_CAR) != nullptr;
+}
+
 // Run at the start of every process_input_events: the frame's scripted keys, and the end of the
 // session once its frames have run.
 void poll_harness_input()
@@ -74,15 +95,19 @@ void poll_harness_input()
         return;
     }
     harness.now_ns += harness.options.frame_step_ns;
+    if (session->on_frame) {
+        session->on_frame(harness.frame);
+    }
     for (const t_scripted_key& key : session->keys) {
         if (key.frame == harness.frame) {
             queue_key_event(key.key_code, key.state);
         }
     }
-    if (session->at_frame) {
-        session->at_frame(harness.frame);
-    }
-    if (harness.frame >= session->frames) {
+    const bool race_over = session->until_race_over && every_car_finished();
+    if (harness.frame >= session->frames || race_over) {
+        harness.last_frame.frames = harness.frame;
+        harness.last_frame.game_time = game_run_state.game_time;
+        harness.last_frame.race_over = race_over;
         harness.last_frame.entity_handles = count_used_entities();
         harness.last_frame.cars = 0;
         if (t_entity* race = get_race_entity()) {
@@ -227,6 +252,13 @@ void run_harness_session(const t_harness_session& session)
     set_weather_setting(session.weather);
     set_human_player_count(session.human_players);
     set_game_type(GAME_TYPE_SINGLE_RACE);
+    if (session.laps > 0) {
+        set_number_of_laps(session.laps);
+    }
+    if (session.max_ai_cars >= 0) {
+        set_console_line(("set max_ai_cars " + std::to_string(session.max_ai_cars)).c_str());
+        run_console_line();
+    }
     // Each human player drives for a team of the first category, as the team screen leaves it.
     for (int32_t player = 0; player < session.human_players; ++player) {
         const t_driver_record* driver = get_team_driver(get_team(0, player), 0);
@@ -259,7 +291,9 @@ void run_harness_session(const t_harness_session& session)
     harness.frame = 0;
     leave_front_end();
     start_race_session();
+    set_race_loop_drawing(session.draw ? 1 : 0);
     run_race_loop(0);
+    set_race_loop_drawing(1);
     end_race_session();
     return_to_front_end();
     harness.session = nullptr;

@@ -24,10 +24,12 @@ struct t_harness_session {
     int32_t frames = 1;        // displayed frames before the session is left
     bool draw = true;          // false: the frames run the simulation only and present nothing drawn
     std::vector<t_scripted_key> keys;
-    std::string screenshot;  // a PNG of the last frame, when not empty
-    // Run at the start of every frame, the last (frame == frames) too, before the session is
-    // left there: the race as it stands.
-    std::function<void(int32_t frame)> at_frame;
+    std::string screenshot;        // a PNG of the last frame, when not empty
+    int32_t laps = 0;              // race laps; 0 keeps the game's setting
+    int32_t max_ai_cars = -1;      // computer cars on the grid; -1 keeps the game's setting
+    bool until_race_over = false;  // leave once every car has finished (frames stays the limit)
+    // Run at the start of every frame, before its keys are queued.
+    std::function<void(int32_t frame)> on_frame;
 };
 
 struct t_harness_counts {
@@ -72,6 +74,9 @@ struct t_harness_frame {
     std::vector<uint8_t> pixels;
     int32_t entity_handles = 0;  // in use at that frame
     int32_t cars = 0;            // in the race's car list
+    int32_t frames = 0;          // frames run
+    float game_time = 0.0f;      // seconds simulated
+    bool race_over = false;      // every car had finished
 };
 const t_harness_frame& get_harness_frame();
 bool save_harness_frame_png(const t_harness_frame& frame, const std::string& path);

@@ -1,0 +1,100 @@
+// The race figures: simulated seconds per CPU second for a field of computer cars over three
+// laps without drawing, and the heap allocations of a steady frame.
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+#include "bench.h"
+#include "game/g_race_loop.h"
+#include "heap_count.h"
+#include "platform/memory.h"
+#include "support/session/game_harness.h"
+
+namespace {
+
+constexpr int64_t FRAME_NS = 16666667;         // a frame of a 60 Hz display
+constexpr int32_t FRAME_LIMIT = 60 * 60 * 20;  // twenty simulated minutes
+constexpr int32_t STEADY_FROM_FRAME = 600;     // ten seconds in: the start is behind the field
+constexpr int32_t LARGEST_GRID = 50;
+
+double cpu_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct t_race_figures {
+    double sim_speed = std::numeric_limits<double>::quiet_NaN();
+    int32_t cars = 0;
+    int64_t steady_frame_allocations = -1;  // the most of any steady frame
+    bool finished = false;
+};
+
+// A race of three laps on the first track with no human player; the clock starts at the first
+// frame, after the session has loaded. A race that has not finished within the frame limit is
+// measured over the time it ran, and race_finished says so.
+t_race_figures run_race(int32_t computer_cars)
+{
+    t_race_figures figures;
+    if (!start_bench_game()) {
+        return figures;
+    }
+    start_harness_game({.frame_step_ns = FRAME_NS});
+    double cpu_start = 0.0;
+    float game_time_start = 0.0f;
+    int64_t last_count = 0;
+    t_harness_session session;
+    session.human_players = 0;
+    session.max_ai_cars = computer_cars;
+    session.draw = false;
+    session.frames = FRAME_LIMIT;
+    session.until_race_over = true;
+    session.on_frame = [&](int32_t frame) {
+        const int64_t count = get_heap_allocation_count() + memory_statistics.allocations;
+        if (frame == 1) {
+            cpu_start = cpu_seconds();
+            game_time_start = game_run_state.game_time;
+        }
+        if (frame > STEADY_FROM_FRAME) {
+            figures.steady_frame_allocations = std::max(figures.steady_frame_allocations, count - last_count);
+        }
+        last_count = count;
+    };
+    run_harness_session(session);
+    const t_harness_frame& end = get_harness_frame();
+    const double cpu = cpu_seconds() - cpu_start;
+    figures.cars = end.cars;
+    figures.finished = end.race_over;
+    if (cpu > 0.0) {
+        figures.sim_speed = static_cast<double>(end.game_time - game_time_start) / cpu;
+    }
+    return figures;
+}
+
+const t_race_figures& race_of(int32_t computer_cars)
+{
+    static t_race_figures five = run_race(5);
+    static t_race_figures twenty = run_race(20);
+    static t_race_figures largest = run_race(LARGEST_GRID);
+    if (computer_cars == 5) {
+        return five;
+    }
+    return computer_cars == 20 ? twenty : largest;
+}
+
+const bool registered = [] {
+    register_bench_figure({"sim_speed", "race", [] { return race_of(20).sim_speed; }});
+    register_bench_figure({"race_finished", "race", [] { return race_of(20).finished ? 1.0 : 0.0; }});
+    register_bench_figure({"sim_speed_cars", "race", [] { return static_cast<double>(race_of(20).cars); }});
+    register_bench_figure({"steady_frame_allocations", "race",
+                           [] { return static_cast<double>(race_of(20).steady_frame_allocations); }});
+    register_bench_figure({"sim_speed_5_cars", "race", [] { return race_of(5).sim_speed; }});
+    register_bench_figure({"sim_speed_largest_grid", "race", [] { return race_of(LARGEST_GRID).sim_speed; }});
+    register_bench_figure(
+        {"largest_grid_cars", "race", [] { return static_cast<double>(race_of(LARGEST_GRID).cars); }});
+    return true;
+}();
+
+}  // namespace
