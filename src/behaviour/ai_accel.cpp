@@ -19,7 +19,6 @@
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
-#include "game/g_race.h"
 #include "game/g_timeaccl.h"
 
 namespace {
