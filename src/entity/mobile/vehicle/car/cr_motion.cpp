@@ -481,9 +481,11 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
                      mp - x, braking, dt);
 
     // Standstill.
+    bool stopped = false;
     if ((braking || force == 0.0f) && vector_length_squared(to3(dm.front.velocity)) < 1.0f &&
         vector_length_squared(to3(dm.back.velocity)) < 1.0f) {
         zero_motion(car, true);
+        stopped = true;
     }
     const int32_t state = r.race_state;
     if ((state == CAR_RACE_STATE_PIT_SERVICE || state == CAR_RACE_STATE_PIT_ENTRY ||
@@ -491,6 +493,7 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
         force <= 0.0f && std::fabs(dm.front.forward_speed) < 1.0f &&
         std::fabs(dm.back.forward_speed) < 1.0f) {
         zero_motion(car, false);
+        stopped = true;
     }
 
     update_average_surface_type(r);
@@ -504,7 +507,8 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
         tyre_drag = std::clamp(surface->drag, 0.0f, 5.0f);
     }
     const float k = 0.05f * tyre_drag + 0.004f;
-    const float drag = k * r.ai_drag_value * std::min(vector_length(car_velocity), 1.0f);
+    // Drag opposes motion: a car stopped dead in this step is not pushed back by it.
+    const float drag = stopped ? 0.0f : k * r.ai_drag_value * std::min(vector_length(car_velocity), 1.0f);
     for (t_mass_particle* p : {&dm.front, &dm.back}) {
         p->acceleration = to4(sub(to3(p->acceleration), scale(car_direction, drag)), 0.0f);
     }
