@@ -17,6 +17,7 @@
 #include "game/view/g_render.h"
 #include "game/view/g_view3d.h"
 #include "graphics/device/device.h"
+#include "physics/car_controls.h"
 #include "physics/car_model.h"
 #include "physics/ph_world.h"
 #include "platform/input/event_stack.h"
@@ -72,7 +73,7 @@ void simulate_frame(int32_t ticks)
         float s = 0.0f;
         for (int32_t tick = 0; tick < cut.ticks_per_step; ++tick) {
             physics_step(s);
-            car_model_step(s);
+            car_model_step();
             s += cut.tick_time;
         }
         game_run_state.game_time += cut.sub_step_time;

@@ -33,6 +33,7 @@ struct t_player_record {
     int32_t id;
     std::array<t_entity_links, PLAYER_LIST_COUNT> links;
     std::array<t_entity*, PLAYER_OWNS_COUNT> first;
+    void* car_model;  // PTR_TYPE_CAR_MODEL: the t_car_model of the player's car, while it has one
 };
 
 t_player_record& player_record(t_entity* entity)
@@ -65,6 +66,16 @@ int32_t get_id(t_entity* entity, t_int_type /*id*/)
 void set_id(t_entity* entity, t_int_type /*id*/, int32_t value)
 {
     player_record(entity).id = value;
+}
+
+void* get_car_model(t_entity* entity, t_ptr_type /*id*/)
+{
+    return player_record(entity).car_model;
+}
+
+void set_car_model(t_entity* entity, t_ptr_type /*id*/, void* pointer)
+{
+    player_record(entity).car_model = pointer;
 }
 
 t_entity* get_first(t_entity* entity, t_list_type list_type)
@@ -155,6 +166,7 @@ void register_player_entity_class()
     ops.kill = destroy_player;
     ops.destroy_family = destroy_player;
     install_int_accessors(ENTITY_TYPE_PLAYER, INT_TYPE_PLAYER_ID, {set_id, set_id, get_id});
+    install_ptr_accessors(ENTITY_TYPE_PLAYER, PTR_TYPE_CAR_MODEL, {get_car_model, set_car_model});
     for (t_list_type list_type : {LIST_TYPE_PLAYER, LIST_TYPE_UPDATE}) {
         install_list_accessors(ENTITY_TYPE_PLAYER, list_type, MEMBER_ACCESSORS);
     }
@@ -173,6 +185,7 @@ void setup_race_players(int32_t human_players)
         t_entity* car = find_player_car(id);
         if (car != nullptr) {
             entity_list_insert(car, LIST_TYPE_PLAYER_CAR, player, nullptr);
+            set_entity_int(car, INT_TYPE_PLAYER_CAR, 1);  // a human's car, whoever drives it
         }
         const t_vector3 at = car != nullptr ? get_mobile_position(car) : t_vector3{};
         t_entity* camera = create_camera(get_player_camera_view(id), at.x, at.y, at.z);

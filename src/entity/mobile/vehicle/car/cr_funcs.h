@@ -51,6 +51,10 @@ int32_t get_wheel_tyre_type(t_entity* car, int32_t wheel);             // fatal 
 // Metres from the car's centre line to the wheel's centre; negative for the left wheels, 0 for
 // another wheel.
 float get_wheel_lateral_offset(t_entity* car, int32_t wheel);
+// The spin-or-lock state of an axle's wheels (0 front, 1 back): 0 when both grip; 0 for another
+// axle.
+uint8_t get_car_axle_wheel_state(t_entity* car, int32_t axle);
+void set_car_axle_wheel_state(t_entity* car, int32_t axle, uint8_t state);
 // Metres per second in top gear at the engine's revolution limit.
 float get_car_top_speed(t_entity* car);
 

@@ -167,6 +167,9 @@ struct t_car_record {
     float left_exhaust_timer;  // seconds
     float right_exhaust_timer;
     uint8_t wall_collision_latch;
+    // Per axle (front, back): the OR of its two wheels' spin-or-lock bytes (0 none, 1 spinning,
+    // 2 locking), written by a human car's model at the end of each tick.
+    std::array<uint8_t, 2> axle_wheel_state;
     // Owned by the computer car motion model and its speed model.
     t_wheel_floats tyre_force;                              // newtons, signed, longitudinal, of the last step
     t_wheel_floats brake_heat;                              // 0 to 1

@@ -56,6 +56,21 @@ float get_wheel_lateral_offset(t_entity* car, int32_t wheel)
     return get_car_hub_offset(car, wheel).x;
 }
 
+uint8_t get_car_axle_wheel_state(t_entity* car, int32_t axle)
+{
+    if (axle < 0 || axle >= 2) {
+        return 0;
+    }
+    return car_record(car).axle_wheel_state[static_cast<std::size_t>(axle)];
+}
+
+void set_car_axle_wheel_state(t_entity* car, int32_t axle, uint8_t state)
+{
+    if (axle >= 0 && axle < 2) {
+        car_record(car).axle_wheel_state[static_cast<std::size_t>(axle)] = state;
+    }
+}
+
 float get_car_top_speed(t_entity* car)
 {
     const t_car_setup* setup = car_record(car).setup;
