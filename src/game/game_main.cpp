@@ -44,6 +44,8 @@
 #include "host/host_window.h"
 #include "physics/car_life.h"
 #include "physics/car_model.h"
+#include "physics/ph_collide.h"
+#include "physics/ph_tyre.h"
 #include "physics/ph_world.h"
 #include "platform/console.h"
 #include "platform/fpu.h"
@@ -340,6 +342,8 @@ void start_game()
     init_track_module();
     init_ui_system(UI_OBJECT_CAPACITY, set_exit_to_front_end);
     physics_init();
+    install_collision_passes();
+    install_tyre_forces();
     car_model_init();
     install_car_physics_links();
     register_ai_skill_console_variables();

@@ -11,6 +11,7 @@
 #include "databases/db_surface.h"
 #include "databases/track/track_data.h"
 #include "entity/mobile/mb_funcs.h"
+#include "entity/mobile/obstacle/ob_funcs.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_links.h"
@@ -86,6 +87,7 @@ constexpr t_entity_class_registration car_test_classes[] = {
     {ENTITY_TYPE_CAR, register_car_entity_class, register_test_car_messages},
     {ENTITY_TYPE_CHECKPOINT, register_checkpoint_entity_class, nullptr},
     {ENTITY_TYPE_DRIVER, register_driver_entity_class, register_driver_messages},
+    {ENTITY_TYPE_OBSTACLE, register_obstacle_entity_class, register_obstacle_entity_messages},
     {ENTITY_TYPE_RACE, [] { register_stand_in(ENTITY_TYPE_RACE); }, nullptr},
     {ENTITY_TYPE_SOUND_EFFECT, [] { register_stand_in(ENTITY_TYPE_SOUND_EFFECT); }, nullptr},
     {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
