@@ -43,6 +43,7 @@
 #include "host/host_window.h"
 #include "physics/car_life.h"
 #include "physics/car_model.h"
+#include "physics/car_steering.h"
 #include "physics/ph_world.h"
 #include "platform/console.h"
 #include "platform/fpu.h"
@@ -341,6 +342,7 @@ void start_game()
     physics_init();
     car_model_init();
     install_car_physics_links();
+    install_car_steering();
     register_ai_skill_console_variables();
     init_ai_drag_table();
     load_sound_data();

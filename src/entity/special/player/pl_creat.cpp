@@ -5,6 +5,7 @@
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/mb_funcs.h"
+#include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
@@ -31,6 +32,12 @@ enum t_player_owned_list : int32_t {
 
 struct t_player_record {
     int32_t id;
+    float radio_timer;  // seconds
+    int32_t display_emotions;
+    int32_t radio_target;
+    int32_t previous_radio_message;
+    int32_t current_radio_message;
+    int32_t radio_importance_boost;
     std::array<t_entity_links, PLAYER_LIST_COUNT> links;
     std::array<t_entity*, PLAYER_OWNS_COUNT> first;
     void* car_model;  // PTR_TYPE_CAR_MODEL: the t_car_model of the player's car, while it has one
@@ -58,15 +65,55 @@ int32_t owned_slot(t_list_type list_type)
     }
 }
 
-int32_t get_id(t_entity* entity, t_int_type /*id*/)
+int32_t* int_field(t_entity* entity, t_int_type id)
 {
-    return player_record(entity).id;
+    t_player_record& record = player_record(entity);
+    switch (id) {
+    case INT_TYPE_PLAYER_ID:
+        return &record.id;
+    case INT_TYPE_DISPLAY_EMOTIONS:
+        return &record.display_emotions;
+    case INT_TYPE_PLAYER_PCR_CURRENT_TARGET_ID:
+        return &record.radio_target;
+    case INT_TYPE_PLAYER_PCR_PREVIOUS_MESSAGE_ID:
+        return &record.previous_radio_message;
+    case INT_TYPE_PLAYER_PCR_CURRENT_MESSAGE_ID:
+        return &record.current_radio_message;
+    default:
+        return &record.radio_importance_boost;
+    }
 }
 
-void set_id(t_entity* entity, t_int_type /*id*/, int32_t value)
+constexpr t_int_type PLAYER_INT_TYPES[] = {
+    INT_TYPE_PLAYER_ID,
+    INT_TYPE_DISPLAY_EMOTIONS,
+    INT_TYPE_PLAYER_PCR_CURRENT_TARGET_ID,
+    INT_TYPE_PLAYER_PCR_PREVIOUS_MESSAGE_ID,
+    INT_TYPE_PLAYER_PCR_CURRENT_MESSAGE_ID,
+    INT_TYPE_PLAYER_PCR_IMPORTANCE_BOOST,
+};
+
+int32_t get_int(t_entity* entity, t_int_type id)
 {
-    player_record(entity).id = value;
+    return *int_field(entity, id);
 }
+
+void set_int(t_entity* entity, t_int_type id, int32_t value)
+{
+    *int_field(entity, id) = value;
+}
+
+float get_radio_timer(t_entity* entity, t_float_type /*id*/)
+{
+    return player_record(entity).radio_timer;
+}
+
+void set_radio_timer(t_entity* entity, t_float_type /*id*/, float value)
+{
+    player_record(entity).radio_timer = value;
+}
+
+t_player_car_physics_hook car_physics_hook = nullptr;
 
 void* get_car_model(t_entity* entity, t_ptr_type /*id*/)
 {
@@ -165,7 +212,11 @@ void register_player_entity_class()
     ops.destroy = destroy_player;
     ops.kill = destroy_player;
     ops.destroy_family = destroy_player;
-    install_int_accessors(ENTITY_TYPE_PLAYER, INT_TYPE_PLAYER_ID, {set_id, set_id, get_id});
+    for (t_int_type id : PLAYER_INT_TYPES) {
+        install_int_accessors(ENTITY_TYPE_PLAYER, id, {set_int, set_int, get_int});
+    }
+    install_float_accessors(ENTITY_TYPE_PLAYER, FLOAT_TYPE_PLAYER_PCR_TIMER,
+                            {set_radio_timer, get_radio_timer, set_radio_timer});
     install_ptr_accessors(ENTITY_TYPE_PLAYER, PTR_TYPE_CAR_MODEL, {get_car_model, set_car_model});
     for (t_list_type list_type : {LIST_TYPE_PLAYER, LIST_TYPE_UPDATE}) {
         install_list_accessors(ENTITY_TYPE_PLAYER, list_type, MEMBER_ACCESSORS);
@@ -186,6 +237,9 @@ void setup_race_players(int32_t human_players)
         if (car != nullptr) {
             entity_list_insert(car, LIST_TYPE_PLAYER_CAR, player, nullptr);
             set_entity_int(car, INT_TYPE_PLAYER_CAR, 1);  // a human's car, whoever drives it
+            if (car_physics_hook != nullptr) {
+                car_physics_hook(car);
+            }
         }
         const t_vector3 at = car != nullptr ? get_mobile_position(car) : t_vector3{};
         t_entity* camera = create_camera(get_player_camera_view(id), at.x, at.y, at.z);
@@ -195,8 +249,12 @@ void setup_race_players(int32_t human_players)
         entity_list_insert(camera, LIST_TYPE_PLAYER_CAMERA, player, nullptr);
         set_camera_viewed_entity(camera, car);
         apply_player_count_camera_settings(camera);
+        apply_camera_viewport(camera, 1);
         activate_camera(camera);
     }
 }
 
-void set_player_cameras_mode(int32_t /*mode*/) {}
+void set_player_car_physics_hook(t_player_car_physics_hook hook)
+{
+    car_physics_hook = hook;
+}

@@ -1,16 +1,17 @@
 // The players of a session: one per human player, made after the grid cars and the TV camera
-// list, each with its car and a chase camera that views it.
+// list, each with its car (and the car's physics) and a chase camera that views it.
 //
-// The player class is still to come: this is the least of it that a session needs to be driven
-// and drawn: its id, its place in the race's player list and the race phase, and its car and
-// camera lists. It handles no keys and keeps no mirror or HUD state.
+// The player keeps its id, the race engineer's radio state and its emotion display; it is a child
+// of the race (LIST_TYPE_PLAYER) and of the race phase, and owns its car, camera and mirror lists.
 #pragma once
 
 #include <cstdint>
 
+#include "entity/system/en_types.h"
+
 void register_player_entity_class();
 void setup_race_players(int32_t human_players);
 
-// Puts every player's camera into the mode: 0 while the race's own input layer is pushed, 1
-// once it is popped. Nothing changes yet.
-void set_player_cameras_mode(int32_t mode);
+// Makes the physics of a player's car when the players are set up; the car physics installs it.
+using t_player_car_physics_hook = void (*)(t_entity* car);
+void set_player_car_physics_hook(t_player_car_physics_hook hook);
