@@ -17,6 +17,7 @@ constexpr int32_t NO_KEYBOARD_KEY = 1;  // the keyboard map's "none"
 constexpr int32_t STICK_CENTRE = 128;
 constexpr int32_t STICK_THRESHOLD = 80;
 constexpr int32_t PLAYER_SLOTS = 2;
+constexpr int32_t PAD_FORCE_FEEDBACK_KIND = 1;  // controller types whose rumble is a pad's
 
 struct t_pad_key_name {
     int32_t code;
@@ -130,10 +131,49 @@ void bind_replay(int32_t player)
          change_camera_view_key);
 }
 
-// The human player's keyboard keys: the car controls, the cameras and the emotions.
+void bind_pad_action(int32_t player, int32_t action, int32_t key_state, t_key_handler_function handler)
+{
+    bind(player, get_player_action_key(player, action), key_state, handler);
+}
+
+// A pad's buttons and sticks by the player's key map. Controller events carry the number the
+// input layer gives the player's device, which is the player's id.
+void bind_pad(int32_t player)
+{
+    const t_car_control_key_handlers& car = car_control_key_handlers;
+    bind_pad_action(player, CONTROLLER_ACTION_REVERSE_VIEW, STATE_DOWN, look_back_camera_key);
+    bind_pad_action(player, CONTROLLER_ACTION_REVERSE_VIEW, STATE_UP, look_back_camera_key);
+    bind_pad_action(player, CONTROLLER_ACTION_CHANGE_VIEW, STATE_DOWN, change_camera_view_key);
+    bind_pad_action(player, CONTROLLER_ACTION_ACCELERATE, STATE_HELD_DOWN, car.accelerate_down);
+    bind_pad_action(player, CONTROLLER_ACTION_ACCELERATE, STATE_UP, car.accelerate_up);
+    bind_pad_action(player, CONTROLLER_ACTION_BRAKE, STATE_HELD_DOWN, car.brake_down);
+    bind_pad_action(player, CONTROLLER_ACTION_BRAKE, STATE_UP, car.brake_up);
+    bind(player, PAD_KEY_ANALOGUE_THROTTLE, STATE_HELD_DOWN, car.accelerator_axis);
+    bind(player, PAD_KEY_ANALOGUE_BRAKE, STATE_HELD_DOWN, car.brake_axis);
+    bind_pad_action(player, CONTROLLER_ACTION_ANALOG_THROTTLE_AND_BRAKE, STATE_HELD_DOWN,
+                    car.combined_pedal_axis);
+    bind_pad_action(player, CONTROLLER_ACTION_ANALOG_STEERING, STATE_HELD_DOWN, car.steering_axis);
+    bind_pad_action(player, CONTROLLER_ACTION_GEAR_UP, STATE_DOWN, car.gear_up_down);
+    bind_pad_action(player, CONTROLLER_ACTION_GEAR_UP, STATE_UP, car.gear_up_up);
+    bind_pad_action(player, CONTROLLER_ACTION_GEAR_DOWN, STATE_DOWN, car.gear_down_down);
+    bind_pad_action(player, CONTROLLER_ACTION_GEAR_DOWN, STATE_UP, car.gear_down_up);
+    bind(player, PAD_KEY_L2, STATE_DOWN, toggle_player_emotions);
+    bind(player, PAD_KEY_MENU, STATE_DOWN, state.hooks.show_menu);
+}
+
+bool uses_pad(int32_t player)
+{
+    return get_controller_force_feedback_kind(get_player_controller_type(player)) == PAD_FORCE_FEEDBACK_KIND;
+}
+
+// The human player's pad, then keyboard keys: the car controls, the cameras and the emotions.
 void bind_human(int32_t player)
 {
     const t_car_control_key_handlers& car = car_control_key_handlers;
+    if (uses_pad(player)) {
+        bind_pad(player);
+    }
+    bind(0, KEY_ESCAPE, STATE_DOWN, state.hooks.show_menu);
     bind_keyboard(player, CONTROLLER_ACTION_STEER_LEFT, STATE_HELD_DOWN, car.steer_left_down);
     bind_keyboard(player, CONTROLLER_ACTION_STEER_LEFT, STATE_UP, car.steer_left_up);
     bind_keyboard(player, CONTROLLER_ACTION_STEER_RIGHT, STATE_HELD_DOWN, car.steer_right_down);
@@ -150,7 +190,6 @@ void bind_human(int32_t player)
     bind_keyboard(player, CONTROLLER_ACTION_GEAR_DOWN, STATE_DOWN, car.gear_down_down);
     bind_keyboard(player, CONTROLLER_ACTION_GEAR_DOWN, STATE_UP, car.gear_down_up);
     bind_keyboard(player, CONTROLLER_ACTION_EMOTIONS, STATE_DOWN, toggle_player_emotions);
-    bind(0, KEY_ESCAPE, STATE_DOWN, state.hooks.show_menu);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "databases/db_load.h"
 #include "databases/track/track_load.h"
 #include "entity/mobile/camera/ca_funcs.h"
+#include "entity/special/player/pl_creat.h"
 #include "entity/special/soundeff/se_funcs.h"
 #include "entity/system/en_classes.h"
 #include "entity/system/en_funcs.h"
@@ -343,6 +344,7 @@ void start_game()
     car_model_init();
     install_car_physics_links();
     install_car_steering();
+    install_player_links();
     register_ai_skill_console_variables();
     init_ai_drag_table();
     load_sound_data();

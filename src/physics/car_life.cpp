@@ -94,6 +94,15 @@ void stop_player_force_feedback(t_entity* player)
     }
 }
 
+void fit_fresh_tyres(t_entity* car)
+{
+    if (t_car_model* model = player_model(car_player(car)); model != nullptr) {
+        for (int32_t wheel = 0; wheel < CAR_WHEEL_COUNT; ++wheel) {
+            restore_wear_item(*model, WEAR_TYPE_TYRE, wheel);
+        }
+    }
+}
+
 int32_t player_has_car_model(t_entity* player)
 {
     return player_model(player) != nullptr ? 1 : 0;
@@ -186,6 +195,7 @@ void install_car_physics_links()
     t_race_services services = get_race_services();
     services.deactivate_car_physics = deactivate_car_physics;
     services.player_has_car_model = player_has_car_model;
+    services.reset_car_physics = deactivate_and_reset_car_physics;
     set_race_services(services);
     t_car_model_services stages{};
     stages.update_car_recovery = update_car_recovery;
@@ -194,7 +204,7 @@ void install_car_physics_links()
     stages.finish_car_model_tick = finish_car_model_tick;
     stages.init_car_wheel_geometry = init_car_wheel_geometry;
     add_car_model_services(stages);
-    set_player_car_physics_hook(create_player_car_physics);
+    set_player_car_physics_hooks({create_player_car_physics, request_car_model_reset, fit_fresh_tyres});
 }
 
 namespace {

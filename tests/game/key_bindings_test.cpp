@@ -4,7 +4,85 @@
 
 #include <gtest/gtest.h>
 
+#include "entity/mobile/camera/ca_modes.h"
 #include "game/g_keys.h"
+#include "game/g_options.h"
+#include "physics/car_controls.h"
+#include "support/test_folder.h"
+
+namespace {
+
+void exit_session_key(t_input_event&) {}
+void show_menu_key(t_input_event&) {}
+
+class in_game_bindings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = make_test_folder("in_game_bindings");
+        init_game_options(0);
+        init_input_events();
+        set_in_game_key_hooks({show_menu_key, exit_session_key, nullptr, nullptr, nullptr});
+    }
+    void TearDown() override
+    {
+        clear_key_handlers();
+        set_in_game_key_hooks({});
+        set_in_game_binding_mode(IN_GAME_BINDING_RACE);
+        remove_test_folder(folder);
+    }
+    t_test_folder folder;
+};
+
+}  // namespace
+
+TEST_F(in_game_bindings, each_situation_binds_its_own_keys)
+{
+    struct t_binding {
+        int32_t player;
+        int32_t key;
+        int32_t state;
+        t_key_handler_function handler;
+    };
+    set_human_player_count(2);
+    set_player_action_key(1, CONTROLLER_ACTION_STEER_LEFT, 30);
+    set_player_action_key(1, CONTROLLER_ACTION_BRAKE, 31);
+    set_in_game_binding_mode(IN_GAME_BINDING_RACE);
+    bind_in_game_events();
+    const t_car_control_key_handlers& car = car_control_key_handlers;
+    const t_binding racing[] = {
+        {1, 30, STATE_HELD_DOWN, car.steer_left_down},
+        {1, 30, STATE_UP, car.steer_left_up},
+        {1, 31, STATE_HELD_DOWN, car.brake_down},
+        {0, 1, STATE_DOWN, show_menu_key},
+        {0, get_player_action_key(0, CONTROLLER_ACTION_GEAR_UP), STATE_DOWN, car.gear_up_down},
+    };
+    for (const t_binding& b : racing) {
+        EXPECT_EQ(find_key_handler(b.player, b.key, MODIFIER_NONE, b.state), b.handler)
+            << "racing: player " << b.player << " key " << b.key;
+    }
+    // Player 0's steer-left key is not player 1's.
+    EXPECT_EQ(find_key_handler(0, 30, MODIFIER_NONE, STATE_HELD_DOWN), nullptr);
+
+    clear_key_handlers();
+    init_input_events();
+    set_in_game_binding_mode(IN_GAME_BINDING_ATTRACT);
+    bind_in_game_events();
+    for (int32_t key : {static_cast<int32_t>(PAD_KEY_CROSS), static_cast<int32_t>(PAD_KEY_L1), 255}) {
+        EXPECT_EQ(find_key_handler(0, key, MODIFIER_NONE, STATE_DOWN), exit_session_key)
+            << "attract: " << key;
+    }
+
+    // In replay viewing a player without a change-view key still changes the camera with R1.
+    clear_key_handlers();
+    init_input_events();
+    set_player_action_key(1, CONTROLLER_ACTION_CHANGE_VIEW, -1);
+    set_in_game_binding_mode(IN_GAME_BINDING_REPLAY);
+    bind_in_game_events();
+    EXPECT_EQ(find_key_handler(1, PAD_KEY_R1, MODIFIER_NONE, STATE_DOWN), change_camera_view_key);
+    EXPECT_EQ(find_key_handler(0, 1, MODIFIER_NONE, STATE_DOWN), show_menu_key);
+    EXPECT_EQ(find_key_handler(1, 30, MODIFIER_NONE, STATE_HELD_DOWN), nullptr) << "no driving in a replay";
+}
 
 TEST(key_bindings, buttons_cycle_with_wrap_around_and_never_offer_left_or_right)
 {

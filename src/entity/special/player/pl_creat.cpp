@@ -5,13 +5,17 @@
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/mb_funcs.h"
+#include "entity/mobile/vehicle/car/cr_links.h"
+#include "entity/mobile/vehicle/car/cr_steps.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/special/race/rc_services.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
+#include "game/g_timeaccl.h"
 
 namespace {
 
@@ -113,7 +117,7 @@ void set_radio_timer(t_entity* entity, t_float_type /*id*/, float value)
     player_record(entity).radio_timer = value;
 }
 
-t_player_car_physics_hook car_physics_hook = nullptr;
+t_player_car_physics_hooks car_physics_hooks{};
 
 void* get_car_model(t_entity* entity, t_ptr_type /*id*/)
 {
@@ -237,8 +241,8 @@ void setup_race_players(int32_t human_players)
         if (car != nullptr) {
             entity_list_insert(car, LIST_TYPE_PLAYER_CAR, player, nullptr);
             set_entity_int(car, INT_TYPE_PLAYER_CAR, 1);  // a human's car, whoever drives it
-            if (car_physics_hook != nullptr) {
-                car_physics_hook(car);
+            if (car_physics_hooks.create != nullptr) {
+                car_physics_hooks.create(car);
             }
         }
         const t_vector3 at = car != nullptr ? get_mobile_position(car) : t_vector3{};
@@ -254,7 +258,56 @@ void setup_race_players(int32_t human_players)
     }
 }
 
-void set_player_car_physics_hook(t_player_car_physics_hook hook)
+void set_player_car_physics_hooks(const t_player_car_physics_hooks& hooks)
 {
-    car_physics_hook = hook;
+    car_physics_hooks = hooks;
+}
+
+const t_player_car_physics_hooks& get_player_car_physics_hooks()
+{
+    return car_physics_hooks;
+}
+
+namespace {
+
+void update_car_pit_exit_delay(t_entity* car)
+{
+    update_player_pit_exit_delay(car, get_frame_dt(), player_exit_pit_lane);
+}
+
+void clear_pit_exit_delay_of(int32_t player_id)
+{
+    if (player_id >= 0 && player_id < PLAYER_LIMIT) {
+        if (t_entity* player = get_player_entity_by_id(player_id); player != nullptr) {
+            clear_player_pit_exit_delay(get_player_car_entity(player));
+        }
+    }
+}
+
+void run_player_pit_exit(t_entity* player)
+{
+    player_exit_pit_lane(player != nullptr ? get_player_car_entity(player) : nullptr);
+}
+
+void clear_player_delay(t_entity* player)
+{
+    if (player != nullptr) {
+        clear_player_pit_exit_delay(get_player_car_entity(player));
+    }
+}
+
+}  // namespace
+
+void install_player_links()
+{
+    t_car_frame_steps steps{};
+    steps.update_pit_exit_delay = update_car_pit_exit_delay;
+    add_car_frame_steps(steps);
+    t_car_links_table& links = get_car_links();
+    links.set_pit_exit_delay = set_player_pit_exit_delay;
+    links.clear_pit_exit_delay = clear_pit_exit_delay_of;
+    t_race_services services = get_race_services();
+    services.run_player_pit_exit = run_player_pit_exit;
+    services.clear_player_pit_exit_delay = clear_player_delay;
+    set_race_services(services);
 }

@@ -12,6 +12,15 @@
 void register_player_entity_class();
 void setup_race_players(int32_t human_players);
 
-// Makes the physics of a player's car when the players are set up; the car physics installs it.
-using t_player_car_physics_hook = void (*)(t_entity* car);
-void set_player_car_physics_hook(t_player_car_physics_hook hook);
+// What the player needs of its car's physics; the car physics installs them. Each may be null.
+struct t_player_car_physics_hooks {
+    void (*create)(t_entity* car);           // when the players are set up
+    void (*request_reset)(t_entity* car);    // at the pit exit
+    void (*fit_fresh_tyres)(t_entity* car);  // at the pit exit after a stop
+};
+void set_player_car_physics_hooks(const t_player_car_physics_hooks& hooks);
+const t_player_car_physics_hooks& get_player_car_physics_hooks();
+
+// Installs the player's pit-exit steps into the car's frame steps, car links and race services;
+// at start-up.
+void install_player_links();

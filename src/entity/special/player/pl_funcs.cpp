@@ -6,9 +6,14 @@
 
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
+#include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/vh_funcs.h"
+#include "entity/special/player/pl_creat.h"
+#include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_funcs.h"
+#include "entity/system/en_msgs.h"
 #include "game/g_options.h"
+#include "game/g_race.h"
 #include "game/g_replay.h"
 #include "platform/input/input_events.h"
 #include "platform/log.h"
@@ -60,6 +65,10 @@ constexpr float WIDE_Y_VIEW = 1.2f;
 constexpr float CATCHUP_FULL_DISTANCE = 350.0f;  // metres; with the 0.5 below, full effect at 700 m
 constexpr float CATCHUP_BY_SKILL[] = {1.0f, 0.4f};
 constexpr float CATCHUP_OTHER_SKILLS = 0.1f;
+
+// Car race state 2, the position battle.
+constexpr int32_t POSITION_BATTLE_STATE = 2;
+constexpr auto PIT_EXIT_RADIO_MESSAGE = static_cast<t_entity_message>(69);
 
 std::array<float, PLAYER_ID_LIMIT> pit_exit_delays{};
 
@@ -257,4 +266,52 @@ void update_player_catchup(int32_t players, int32_t skill_level, float lap_lengt
     t_entity* follower = leader == first_car ? second_car : first_car;
     set_entity_float(leader, FLOAT_TYPE_CATCHUP_VALUE, -strength);
     set_entity_float(follower, FLOAT_TYPE_CATCHUP_VALUE, strength * 0.5f);
+}
+
+void player_exit_pit_lane(t_entity* car)
+{
+    if (car == nullptr || get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) == LAST_LAP_FLAG_FINISHED) {
+        return;
+    }
+    const t_player_car_physics_hooks& physics = get_player_car_physics_hooks();
+    if (physics.request_reset != nullptr) {
+        physics.request_reset(car);
+    }
+    const int32_t car_state = get_entity_int(car, INT_TYPE_CAR_RACE_STATE);
+    const int32_t session = get_session_type();
+    const bool fresh_tyres = car_state == POSITION_BATTLE_STATE || session == SESSION_TYPE_QUALIFYING ||
+                             (session == SESSION_TYPE_PRACTICE && car_state == RACE_CAR_STATE_PIT_EXIT);
+    if (fresh_tyres && physics.fit_fresh_tyres != nullptr) {
+        physics.fit_fresh_tyres(car);
+    }
+    int32_t next_state = RACE_CAR_STATE_RACING;
+    switch (get_game_type()) {
+    case GAME_TYPE_SINGLE_RACE:
+    case GAME_TYPE_CHAMPIONSHIP:
+    case GAME_TYPE_CHALLENGE:
+        switch (session) {
+        case SESSION_TYPE_PRACTICE:
+        case SESSION_TYPE_QUALIFYING:
+            next_state = RACE_CAR_STATE_PIT_EXIT;
+            break;
+        case SESSION_TYPE_RACE:
+            next_state = RACE_CAR_STATE_RACING;
+            break;
+        default:
+            fatal_error("BH_PITS: exit_pit_lane (), illegal session type");
+        }
+        break;
+    default:
+        next_state =
+            get_entity_int(car, INT_TYPE_LAP_NUMBER) < 0 ? RACE_CAR_STATE_PIT_EXIT : RACE_CAR_STATE_RACING;
+        break;
+    }
+    set_entity_int(car, INT_TYPE_CAR_RACE_STATE, next_state);
+    if (get_entity_int(car, INT_TYPE_LAP_NUMBER) > 0) {
+        t_entity* race = get_race_entity();
+        t_entity* engineer = race != nullptr ? get_entity_first(race, LIST_TYPE_RACE_ENGINEER) : nullptr;
+        if (engineer != nullptr) {
+            send_entity_message(PIT_EXIT_RADIO_MESSAGE, engineer, car);
+        }
+    }
 }

@@ -60,3 +60,8 @@ void advance_player_pcr_timer(t_entity* player, float frame_time);
 // Two players: the one ahead is held back and the one behind helped, by how far apart they are
 // (full effect at 700 m) and the skill level. Otherwise the first player's car gets none.
 void update_player_catchup(int32_t player_count, int32_t skill_level, float lap_length);
+
+// The pit-exit delay ran out: the car's model is reset where the car stands, fresh tyres after a
+// stop or in a timed session, the car race state set for the session, and the race engineer told
+// when laps have been run. Nothing for a finished car.
+void player_exit_pit_lane(t_entity* car);
