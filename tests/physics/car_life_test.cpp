@@ -144,21 +144,24 @@ TEST_F(car_life_test, the_wheels_head_by_the_steering_and_toe_in_and_the_force_s
     EXPECT_FLOAT_EQ(body.wheels[WHEEL_FRONT_LEFT].steer_angle, -body.wheels[WHEEL_FRONT_RIGHT].steer_angle);
     EXPECT_FLOAT_EQ(body.wheels[WHEEL_BACK_LEFT].steer_angle, -body.wheels[WHEEL_BACK_RIGHT].steer_angle);
 
-    // Steering right at speed, the front tyres slipping: the force pulls the wheel back left.
+    // Steering right at speed: the centring force alone pulls the wheel back left; the tyres'
+    // aligning force joins it only when it pulls the same way.
     struct t_case {
         const char* what;
         float slip_sign;
-        bool opposes;  // the aligning force joins the centring force
+        float lateral_coefficient;
     };
-    const t_case cases[] = {{"slip against the lock", -1.0f, true}, {"slip with the lock", 1.0f, false}};
-    float forces[2] = {};
-    for (int32_t i = 0; i < 2; ++i) {
+    const t_case cases[] = {{"no tyre force", 1.0f, 0.0f},
+                            {"slip against the lock", -1.0f, 0.8f},
+                            {"slip with the lock", 1.0f, 0.8f}};
+    float forces[3] = {};
+    for (int32_t i = 0; i < 3; ++i) {
         model->steering = 0.5f;
         model->speed = 30.0f;
         model->force_feedback_force = 0.0f;
         for (int32_t wheel : {WHEEL_FRONT_LEFT, WHEEL_FRONT_RIGHT}) {
             body.wheels[wheel].slip_angle_cosine = cases[i].slip_sign;
-            body.wheels[wheel].lateral_coefficient = 0.8f;
+            body.wheels[wheel].lateral_coefficient = cases[i].lateral_coefficient;
             body.wheels[wheel].slip_angle = 0.1f;
         }
         update_steering(*model);
@@ -168,7 +171,24 @@ TEST_F(car_life_test, the_wheels_head_by_the_steering_and_toe_in_and_the_force_s
         // The inside (right) wheel turns more than the outside one.
         EXPECT_GT(body.wheels[WHEEL_FRONT_RIGHT].steer_angle, body.wheels[WHEEL_FRONT_LEFT].steer_angle);
     }
-    EXPECT_LT(forces[0], forces[1]) << "the aligning force adds only when it opposes the lock";
+    EXPECT_LT(forces[1], forces[0] - 0.05f) << "the aligning force adds to the centring";
+    EXPECT_FLOAT_EQ(forces[2], forces[0]) << "an aligning force with the lock is not sent";
+
+    // Below walking pace nothing but the centring is felt, whatever the tyres do.
+    model->speed = 2.0f;
+    model->force_feedback_force = 0.0f;
+    for (int32_t wheel : {WHEEL_FRONT_LEFT, WHEEL_FRONT_RIGHT}) {
+        body.wheels[wheel].slip_angle_cosine = -1.0f;
+        body.wheels[wheel].lateral_coefficient = 0.8f;
+    }
+    update_steering(*model);
+    const float slow_with_slip = model->force_feedback_force;
+    model->force_feedback_force = 0.0f;
+    for (int32_t wheel : {WHEEL_FRONT_LEFT, WHEEL_FRONT_RIGHT}) {
+        body.wheels[wheel].lateral_coefficient = 0.0f;
+    }
+    update_steering(*model);
+    EXPECT_FLOAT_EQ(slow_with_slip, model->force_feedback_force);
 }
 
 TEST(steering_curves, the_response_curve_blends_neighbouring_entries_and_holds_the_last_at_full_lock)
