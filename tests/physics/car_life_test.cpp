@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "databases/db_driver.h"
 #include "databases/track/track_lines.h"
+#include "entity/mobile/camera/ca_funcs.h"
+#include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/special/player/pl_creat.h"
+#include "entity/special/player/pl_funcs.h"
+#include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
@@ -82,6 +88,48 @@ TEST_F(car_life_test, a_players_car_is_made_with_a_car_body_and_model_and_a_rese
     destroy_car_physics(car);
     request_car_model_reset(car);
     EXPECT_EQ(car_model_reset_pending(car), 0);
+}
+
+TEST_F(car_life_test, the_players_set_up_gives_the_players_car_its_physics_a_camera_and_a_mirror)
+{
+    int32_t driver = -1;
+    for (int32_t i = 2; i < DRIVER_COUNT && driver < 0; ++i) {
+        driver = get_driver_team_id(get_driver(i)) >= 0 ? i : -1;
+    }
+    ASSERT_GE(driver, 0);
+    register_camera_entity_class();  // the players' cameras
+    t_entity* checkpoint = get_entity_first(get_race_entity(), LIST_TYPE_CHECKPOINT);
+    create_car_with_driver(1, 0, driver, checkpoint);  // a computer car first on the grid
+    const int32_t player_driver = driver + 1 < DRIVER_COUNT ? driver + 1 : driver - 1;
+    t_entity* car = create_car_with_driver(1, 0, player_driver, checkpoint);
+    set_player_driver(0, player_driver);
+    set_player_car_physics_hooks({create_player_car_physics, request_car_model_reset, nullptr});
+    setup_race_players(1);
+    set_player_car_physics_hooks({});
+
+    t_entity* player = get_player_entity_by_id(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(get_player_entity_by_id(1), nullptr);
+    EXPECT_EQ(get_player_car_entity(player), car);
+    EXPECT_EQ(get_car_player(car), player);
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_PLAYER_CAR), 1);
+    const t_car_model* model = model_of(car);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->rigid_body, nullptr);
+    EXPECT_EQ(model->rigid_body->physics_type, PHYSICS_TYPE_CAR);
+    EXPECT_EQ(model->rigid_body->owner, car);
+
+    t_entity* camera = get_player_camera_entity(player);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(get_player_viewed_entity(player), car);
+    EXPECT_EQ(is_entity_viewed_by_player(car), 1);
+    EXPECT_EQ(is_camera_viewport_assigned(camera), 1);
+    EXPECT_FLOAT_EQ(get_entity_float(camera, FLOAT_TYPE_SCREEN_Y_SIZE), 1.0f);
+    t_entity* mirror = get_entity_first(player, LIST_TYPE_PLAYER_MIRROR);
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(get_entity_int(mirror, INT_TYPE_ENTITY_SUB_TYPE), CAMERA_SUB_TYPE_REAR_VIEW_MIRROR);
+    EXPECT_EQ(get_entity_int(mirror, INT_TYPE_ALIVE), 0) << "off until a camera mode shows it";
+    EXPECT_EQ(get_camera_viewed_entity(mirror), car);
 }
 
 TEST_F(car_life_test, an_overturned_car_is_put_back_on_the_centre_line_after_five_seconds)

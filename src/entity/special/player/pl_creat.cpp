@@ -206,7 +206,38 @@ t_entity* find_player_car(int32_t player_id)
     return first;
 }
 
+t_mirror_panel_query mirror_panel_query = nullptr;
+
+// The rear-view mirror camera, off until a camera mode shows it, drawn into the HUD's mirror panel.
+void add_player_mirror(t_entity* player, t_entity* car, const t_vector3& at)
+{
+    t_entity* mirror = create_camera(CAMERA_SUB_TYPE_REAR_VIEW_MIRROR, at.x, at.y, at.z);
+    if (mirror == nullptr) {
+        return;
+    }
+    entity_list_insert(mirror, LIST_TYPE_PLAYER_MIRROR, player, nullptr);
+    set_camera_viewed_entity(mirror, car);
+    set_entity_int(mirror, INT_TYPE_ALIVE, 0);
+    t_mirror_panel panel{};
+    if (mirror_panel_query != nullptr) {
+        panel = mirror_panel_query(get_entity_int(player, INT_TYPE_PLAYER_ID));
+    }
+    set_camera_viewport_assigned(mirror, 0);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_X_START, panel.x_start);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_Y_START, panel.y_start);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_X_SIZE, panel.width);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_Y_SIZE, panel.height);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_X_VIEW_PERCENTAGE, 1.0f);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_Y_VIEW_PERCENTAGE,
+                     panel.width > 0.0f ? panel.height / panel.width : 0.0f);
+}
+
 }  // namespace
+
+void set_player_mirror_panel_query(t_mirror_panel_query query)
+{
+    mirror_panel_query = query;
+}
 
 void register_player_entity_class()
 {
@@ -255,6 +286,7 @@ void setup_race_players(int32_t human_players)
         apply_player_count_camera_settings(camera);
         apply_camera_viewport(camera, 1);
         activate_camera(camera);
+        add_player_mirror(player, car, at);
     }
 }
 

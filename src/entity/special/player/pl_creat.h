@@ -10,6 +10,17 @@
 #include "entity/system/en_types.h"
 
 void register_player_entity_class();
+
+// The player's rear-view mirror panel on the head-up display, as fractions of the screen; the HUD
+// installs the query. Without one a mirror has no area on the screen.
+struct t_mirror_panel {
+    float x_start;
+    float y_start;
+    float width;
+    float height;
+};
+using t_mirror_panel_query = t_mirror_panel (*)(int32_t player_id);
+void set_player_mirror_panel_query(t_mirror_panel_query query);
 void setup_race_players(int32_t human_players);
 
 // What the player needs of its car's physics; the car physics installs them. Each may be null.
