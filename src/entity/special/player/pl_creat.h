@@ -1,5 +1,6 @@
 // The players of a session: one per human player, made after the grid cars and the TV camera
-// list, each with its car (and the car's physics) and a chase camera that views it.
+// list, each with its car (and the car's physics) and a chase camera that views it; without human
+// players one that watches through the TV director.
 //
 // The player keeps its id, the race engineer's radio state and its emotion display; it is a child
 // of the race (LIST_TYPE_PLAYER) and of the race phase, and owns its car, camera and mirror lists.
