@@ -71,7 +71,6 @@ constexpr int32_t START_CAMERA_SUB_TYPE = CAMERA_SUB_TYPE_TV;
 constexpr float START_CAMERA_X = 0.0f;
 constexpr float START_CAMERA_Y = 1.0f;
 constexpr float START_CAMERA_Z = -10.0f;
-constexpr const char* TRACK_SCENE_NAME = "TRACK";
 
 void consume_all_events() {}
 
@@ -104,11 +103,11 @@ void load_player_cockpit()
 
 void build_session_tv_cameras()
 {
-    const t_3d_object_id scene = track_load_state.database != NO_3D_OBJECT
-                                     ? find_3d_object_by_name(track_load_state.database, TRACK_SCENE_NAME)
-                                     : NO_3D_OBJECT;
+    // The TV cameras belong to the track's placed objects ("<track>_OBJECTS").
+    const t_3d_object_id scene =
+        track_load_state.database != NO_3D_OBJECT ? track_load_state.placed_objects : NO_3D_OBJECT;
     if (scene == NO_3D_OBJECT) {
-        debug_log_printf("GAME: the track has no scene \"%s\" for TV cameras", TRACK_SCENE_NAME);
+        debug_log_printf("GAME: the track has no placed objects for TV cameras");
         return;
     }
     init_tv_cameras(scene);
@@ -224,6 +223,7 @@ void start_race_session()
     clear_timed_texts();
     init_race_for_session();
     build_ai_pit_lane_tables();
+    create_obstacle_bodies();
     create_track_obstacles();
     load_hud_graphics();
     prepare_race_scene();
@@ -252,7 +252,7 @@ void end_race_session()
     pop_in_game_events();
     free_hud_graphics();
     free_tv_camera_list();
-    release_obstacle_bodies();
+    destroy_obstacle_bodies();
     release_all_rigid_bodies();
     destroy_all_car_models();
     stop_replay_recording();
@@ -304,6 +304,7 @@ void install_game_flow_race_services()
     services.refresh_player_car = refresh_player_car;
     services.clear_game_run_float = clear_game_run_float;
     services.reset_particle_emitters = reset_particle_emitters;
+    services.restore_obstacles = reset_obstacles;
     services.set_draw_distance_for_views = set_draw_distance_for_views;
     set_race_services(services);
 }
