@@ -43,6 +43,7 @@
 #include "host/host_window.h"
 #include "physics/car_life.h"
 #include "physics/car_model.h"
+#include "physics/car_wheels.h"
 #include "physics/ph_world.h"
 #include "platform/console.h"
 #include "platform/fpu.h"
@@ -340,6 +341,7 @@ void start_game()
     init_ui_system(UI_OBJECT_CAPACITY, set_exit_to_front_end);
     physics_init();
     car_model_init();
+    car_wheels_init();
     install_car_physics_links();
     register_ai_skill_console_variables();
     init_ai_drag_table();
