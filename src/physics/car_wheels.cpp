@@ -112,11 +112,17 @@ t_vector3 point_velocity(const t_rigid_body& body, const t_vector3& offset)
     return add_vectors(body.velocity[0], cross_vectors(offset, w));
 }
 
+// The wheel's heading in world axes, as the steering last turned it.
+t_vector3 wheel_heading(const t_rigid_body& body, int32_t wheel)
+{
+    return to_world_axes(body.attitude[0], body.wheels[wheel].forward);
+}
+
 // Ground speed along the wheel's heading, metres per second.
 float wheel_ground_speed(const t_rigid_body& body, int32_t wheel)
 {
     const t_contact_point& point = body.contact_points[wheel];
-    const t_vector3 heading = get_matrix_row(body.wheels[wheel].frame, MATRIX_ROW_FORWARD);
+    const t_vector3 heading = wheel_heading(body, wheel);
     return dot_product(point_velocity(body, point.world_offset), heading);
 }
 
@@ -214,7 +220,7 @@ void update_wheel_camber(t_car_model& model, t_rigid_body& body, const t_car_set
         point.ground_normal, scale_vector(forward, dot_product(point.ground_normal, forward))));
     const float theta = std::acos(std::clamp(dot_product(kw, n), -1.0f, 1.0f));
     const float tau = dot_product(kw, cross_vectors(n, forward)) < 0.0f ? -1.0f : 1.0f;
-    const t_vector3 heading = get_matrix_row(wheel.frame, MATRIX_ROW_FORWARD);
+    const t_vector3 heading = wheel_heading(body, w);
     const float thrust = get_camber_thrust(wheel.tyre_type, std::fabs(theta) * 57.29577951f);
     model.camber_forces[wi] =
         scale_vector(cross_vectors(heading, up), thrust * -tau * std::fabs(wheel.rotation_speed));
@@ -261,8 +267,8 @@ void set_tyre_sound(t_car_model& model, int32_t w, const t_physics_wheel& wheel)
     }
     int32_t sound = 0;
     if (std::fabs(wheel.rotation_speed) > 300.0f || model.speed > 5.0f) {
-        const float longitudinal = std::clamp(wheel.slip * 0.01f, 0.0f, 1.0f);
-        const float lateral = std::clamp(wheel.slip_angle * 57.29577951f / 90.0f, 0.0f, 1.0f);
+        const float longitudinal = std::clamp(std::fabs(wheel.slip) * 0.01f, 0.0f, 1.0f);
+        const float lateral = std::clamp(std::fabs(wheel.slip_angle) * 57.29577951f / 90.0f, 0.0f, 1.0f);
         if (lateral > 0.55f) {
             sound = 3;
         } else if (lateral > 0.5f) {
@@ -452,14 +458,14 @@ float tyre_wear_amount(float temperature, float compound, float slip, float late
 
 float get_camber_thrust(int32_t tyre_type, float angle)
 {
-    const t_tyre_data* tyre = get_tyre_data_record(tyre_type);
-    if (tyre == nullptr || tyre->camber_thrust == nullptr) {
+    // A tyre without a curve of its own shares the default tyre's.
+    const float* c = get_tyre_camber_thrust_table(tyre_type);
+    if (c == nullptr) {
         return 0.0f;
     }
     const float a = std::clamp(std::fabs(angle), 0.0f, CAMBER_CURVE_TOP);
     const int32_t i = std::clamp(static_cast<int32_t>(a), 0, 8);
     const float t = std::clamp(a - static_cast<float>(i), 0.0f, 1.0f);
-    const float* c = tyre->camber_thrust;
     const float result = c[i] + (c[i + 1] - c[i]) * t;
     if (result > 1.0f) {
         debug_printf("Illegal camber thrust value (0.0 - 1.0) %d", static_cast<int32_t>(result));
@@ -602,7 +608,7 @@ void update_tyres(t_car_model& model)
             rolling = std::min({rolling, 100000.0f, stop}) * sign_of(n);
             const float net =
                 wheel.drive_force + contact_force_along(*body, w) - rolling - model.brake_forces[wi];
-            const float inertia = inertia_product * (wheel.driven != 0 ? 1.0f : 0.0f) + tyre->mass;
+            const float inertia = inertia_product + tyre->mass;
             if (inertia > 0.0f && tyre->radius > 0.0f) {
                 n += net / inertia * h * 60.0f / (TWO_PI * tyre->radius);
             }

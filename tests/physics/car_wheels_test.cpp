@@ -12,8 +12,12 @@
 #include "databases/db_brake.h"
 #include "databases/db_engine.h"
 #include "databases/db_tyre.h"
+#include "databases/g_csetup.h"
+#include "databases/track/track_data.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
+#include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
+#include "entity/system/en_lists.h"
 #include "game/g_options.h"
 #include "physics/car_wear.h"
 #include "physics/car_wheels.h"
@@ -49,6 +53,7 @@ protected:
             wheel.tyre_type = static_cast<uint8_t>(get_entity_int(
                 model->car, w < 2 ? INT_TYPE_CAR_FRONT_TYRE_TYPE : INT_TYPE_CAR_BACK_TYRE_TYPE));
             set_identity_rotation(wheel.frame);
+            wheel.forward = {0.0f, 0.0f, 1.0f};
             wheel.driven = w >= 2 ? 1 : 0;
             t_contact_point& point = points[static_cast<std::size_t>(w)];
             point.kind = CONTACT_KIND_WHEEL;
@@ -420,4 +425,133 @@ TEST_F(car_wheels_test, an_unknown_wheel_is_fatal)
             return code != 0 && output.find("CAR: unknown wheel 4") != std::string::npos;
         });
     EXPECT_EQ(result, "");
+}
+
+TEST_F(car_wheels_test, anti_roll_bars_knocks_and_camber_records)
+{
+    const auto* setup = static_cast<const t_car_setup*>(get_entity_ptr(model->car, PTR_TYPE_DRIVER));
+    ASSERT_NE(setup, nullptr);
+    constexpr std::array<float, CAR_WHEEL_COUNT> springs = {3000.0f, 1000.0f, 2000.0f, 2000.0f};
+    // Suspension speeds of -3 (hard knock), -2.4 (a soft one), -2.1 and 0 (none).
+    constexpr std::array<float, CAR_WHEEL_COUNT> closing = {-3.0f, -2.4f, -2.1f, 0.0f};
+    for (int32_t w = 0; w < CAR_WHEEL_COUNT; ++w) {
+        t_physics_wheel& wheel = wheels[static_cast<std::size_t>(w)];
+        wheel.spring_force[0] = springs[static_cast<std::size_t>(w)];
+        wheel.suspension_velocity[0] = closing[static_cast<std::size_t>(w)];
+        wheel.world_axis = {0.0f, 1.0f, 0.0f};
+        wheel.rest_position = {w % 2 == 0 ? -0.8f : 0.8f, 0.3f, w < 2 ? 1.4f : -1.4f};
+        wheel.rotation_speed = 600.0f;
+        points[static_cast<std::size_t>(w)].local_position[0] = {wheel.rest_position.x, -0.3f,
+                                                                 wheel.rest_position.z};
+        points[static_cast<std::size_t>(w)].ground_normal = {0.0f, 1.0f, 0.0f};
+    }
+    played_car_sounds.clear();
+    body.force_count = 0;
+    update_wheel_forces(*model);
+    const float f = (3000.0f - 1000.0f) * 0.5f * setup->anti_roll_bar_stiffness[0] * 0.001f;
+    const std::array<float, CAR_WHEEL_COUNT> expected = {f, -f, 0.0f, 0.0f};
+    ASSERT_EQ(body.force_count, CAR_WHEEL_COUNT);
+    for (int32_t i = 0; i < CAR_WHEEL_COUNT; ++i) {
+        const t_applied_force& force = body.forces[static_cast<std::size_t>(i)];
+        EXPECT_EQ(force.kind_and_flags, 13) << i;
+        EXPECT_FLOAT_EQ(force.magnitude * force.direction.y, expected[static_cast<std::size_t>(i)]) << i;
+    }
+    ASSERT_EQ(played_car_sounds.size(), 2u);
+    EXPECT_EQ(played_car_sounds[0], 10);
+    EXPECT_GE(played_car_sounds[1], 11);
+    EXPECT_LE(played_car_sounds[1], 14);
+    for (const t_vector3& camber : model->camber_forces) {
+        EXPECT_TRUE(std::isfinite(camber.x) && std::isfinite(camber.y) && std::isfinite(camber.z));
+    }
+
+    // Camber thrust is listed for the wheels on the ground, never summed into the motion.
+    points[3].in_contact = 0;
+    body.force_count = 0;
+    record_model_forces(*model);
+    ASSERT_EQ(body.force_count, 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(body.forces[static_cast<std::size_t>(i)].kind_and_flags, 11 | FORCE_RECORDED_ONLY);
+    }
+}
+
+TEST_F(car_wheels_test, slipstream_behind_the_car_ahead)
+{
+    t_car_model* leader_model = add_player_car(1, 1);
+    ASSERT_NE(leader_model, nullptr);
+    t_entity* leader = leader_model->car;
+    t_entity* race = get_race_entity();
+    // The leader goes to the front of the field, this car right behind it.
+    entity_list_remove(leader, LIST_TYPE_CAR);
+    entity_list_insert(leader, LIST_TYPE_CAR, race, nullptr);
+    ASSERT_EQ(get_entity_predecessor(model->car, LIST_TYPE_CAR), leader);
+    const float lap = get_session_track_data()->lap_length;
+    const float width = get_car_model_car_data(*model)->dimensions[0];
+    struct t_case {
+        const char* what;
+        float gap;      // metres along the lap
+        float lateral;  // metres
+        float speed;    // of the leader, metres per second
+        float factor;
+    };
+    const t_case cases[] = {
+        {"right behind at half a second", 20.0f, 0.0f, 40.0f, 0.5f},
+        {"half a car width aside", 20.0f, 0.5f * width, 40.0f, 0.375f},
+        {"a car width aside", 20.0f, width, 40.0f, 0.0f},
+        {"more than a second behind", 50.0f, 0.0f, 40.0f, 0.0f},
+        {"beside a car that stands", 0.0f, 0.0f, 0.0f, 0.0f},
+        {"ahead of the other car", -10.0f, 0.0f, 40.0f, 0.0f},
+    };
+    set_entity_float(model->car, FLOAT_TYPE_INTERPOLANT, 0.1f);
+    body.position[0] = {0.0f, 0.0f, 0.0f};
+    for (const t_case& c : cases) {
+        set_entity_float(leader, FLOAT_TYPE_INTERPOLANT, 0.1f + c.gap / lap);
+        set_entity_vector(leader, VECTOR_TYPE_POSITION, {c.lateral, 0.0f, c.gap, 1.0f});
+        set_entity_vector(leader, VECTOR_TYPE_VELOCITY, {0.0f, 0.0f, c.speed, 0.0f});
+        set_entity_float(leader, FLOAT_TYPE_SPEED, c.speed);
+        body.force_count = 0;
+        update_body_forces(*model);
+        EXPECT_NEAR(model->slipstream_factor, c.factor, 0.01f) << c.what;
+    }
+    // Alone on the track; the car at rest in still air feels no air at all.
+    entity_list_remove(leader, LIST_TYPE_CAR);
+    drive_at(0.0f);
+    body.force_count = 0;
+    update_body_forces(*model);
+    EXPECT_FLOAT_EQ(model->slipstream_factor, 0.0f);
+    EXPECT_EQ(body.force_count, 0);
+    // At speed the aerofoils press the car down.
+    drive_at(50.0f);
+    body.force_count = 0;
+    update_body_forces(*model);
+    float down = 0.0f;
+    for (int32_t i = 0; i < body.force_count; ++i) {
+        const t_applied_force& force = body.forces[static_cast<std::size_t>(i)];
+        EXPECT_EQ(force.kind_and_flags, 12);
+        down += force.direction.y * force.magnitude;
+    }
+    EXPECT_GT(body.force_count, 0);
+    EXPECT_LT(down, 0.0f);
+    entity_list_insert(leader, LIST_TYPE_CAR, race, nullptr);
+}
+
+TEST_F(car_wheels_test, camber_thrust_follows_the_tyre_curve)
+{
+    const int32_t type = wheels[0].tyre_type;
+    const float* c = get_tyre_camber_thrust_table(type);
+    ASSERT_NE(c, nullptr);
+    struct t_case {
+        float angle;  // degrees
+        float thrust;
+    };
+    const t_case cases[] = {
+        {0.0f, c[0]},
+        {2.5f, c[2] + 0.5f * (c[3] - c[2])},
+        {-2.5f, c[2] + 0.5f * (c[3] - c[2])},
+        {8.75f, c[8] + 0.75f * (c[9] - c[8])},
+        {9.0f, c[9]},
+        {40.0f, c[9]},
+    };
+    for (const t_case& k : cases) {
+        EXPECT_NEAR(get_camber_thrust(type, k.angle), k.thrust, 1e-6f) << k.angle;
+    }
 }
