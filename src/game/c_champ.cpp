@@ -6,6 +6,7 @@ struct t_championship_state {
     int32_t race_index = -1;
     int32_t track_index = -1;
     int32_t laps = 0;
+    int32_t race_count = 0;
 };
 
 t_championship_state state;
@@ -25,6 +26,16 @@ int32_t get_championship_race_track_index()
 int32_t get_championship_race_laps()
 {
     return state.laps;
+}
+
+int32_t get_championship_race_count()
+{
+    return state.race_count;
+}
+
+void set_championship_race_count(int32_t count)
+{
+    state.race_count = count;
 }
 
 void set_championship_race(int32_t race_index, int32_t track_index, int32_t laps)

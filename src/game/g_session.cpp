@@ -19,6 +19,7 @@
 #include "entity/special/checkpt/cp_funcs.h"
 #include "entity/special/player/pl_creat.h"
 #include "entity/special/race/rc_creat.h"
+#include "entity/special/race/rc_results.h"
 #include "entity/special/race/rc_services.h"
 #include "entity/special/trigger/tr_funcs.h"
 #include "entity/special/update/up_funcs.h"
@@ -235,6 +236,8 @@ void start_race_session()
 
 void end_race_session()
 {
+    // While the cars still exist: a race left early is completed into a full order here.
+    record_session_results();
     reset_race_3d_view();
     clear_replay_end_marker();
     run_loading_fade();

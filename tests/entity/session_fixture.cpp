@@ -48,6 +48,7 @@ struct t_stand_in_fields {
     std::array<t_entity_links, NUM_LIST_TYPES> links;
     t_lap_time_table laps;
     std::array<float, CHECKPOINTS_PER_LAP> best_lap;
+    std::array<float, CHECKPOINTS_PER_LAP> checkpoint_times;
 };
 
 struct t_stand_in_record {
@@ -144,6 +145,7 @@ t_entity* create_stand_in_car(t_entity_type type, t_entity_attributes attributes
     record.fields.ints[INT_TYPE_LAP_NUMBER] = -1;
     record.fields.pointers[PTR_TYPE_LAP_TIME_ARRAY] = &record.fields.laps;
     record.fields.pointers[PTR_TYPE_BEST_LAP_ARRAY] = record.fields.best_lap.data();
+    record.fields.pointers[PTR_TYPE_TIME_AT_CHECKPOINT_ARRAY] = record.fields.checkpoint_times.data();
     apply_entity_attributes(car, attributes);
     join_race_field(car);
     return car;
@@ -170,7 +172,8 @@ void register_stand_in_car()
     for (t_float_type id : car_floats) {
         install_float_accessors(ENTITY_TYPE_CAR, id, {set_float, get_float, set_float});
     }
-    for (t_ptr_type id : {PTR_TYPE_LAP_TIME_ARRAY, PTR_TYPE_BEST_LAP_ARRAY}) {
+    for (t_ptr_type id :
+         {PTR_TYPE_LAP_TIME_ARRAY, PTR_TYPE_BEST_LAP_ARRAY, PTR_TYPE_TIME_AT_CHECKPOINT_ARRAY}) {
         install_ptr_accessors(ENTITY_TYPE_CAR, id, {get_ptr, set_ptr});
     }
     for (t_list_type list_type : {LIST_TYPE_CAR, LIST_TYPE_CHECKPOINT, LIST_TYPE_PLAYER_CAR}) {

@@ -185,6 +185,7 @@ void setup_race_players(int32_t human_players)
         t_entity* car = find_player_car(id);
         if (car != nullptr) {
             entity_list_insert(car, LIST_TYPE_PLAYER_CAR, player, nullptr);
+            set_entity_int(car, INT_TYPE_PLAYER_CAR, 1);  // a human's car, whoever drives it
         }
         const t_vector3 at = car != nullptr ? get_mobile_position(car) : t_vector3{};
         t_entity* camera = create_camera(get_player_camera_view(id), at.x, at.y, at.z);
