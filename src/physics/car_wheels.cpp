@@ -163,7 +163,7 @@ void play_knock(t_car_model& model, int32_t sound, float level)
     }
 }
 
-void apply_anti_roll_bars(const t_car_model& model, t_rigid_body& body, const t_car_setup& setup)
+void apply_anti_roll_bars(t_rigid_body& body, const t_car_setup& setup)
 {
     for (int32_t axle = 0; axle < 2; ++axle) {
         const t_physics_wheel& left = body.wheels[axle * 2];
@@ -175,7 +175,6 @@ void apply_anti_roll_bars(const t_car_model& model, t_rigid_body& body, const t_
         apply_rigid_body_force(body.contact_points[axle * 2 + 1].world_offset, right.world_axis, -f,
                                FORCE_KIND_ANTI_ROLL, body);
     }
-    (void)model;
 }
 
 t_vector3 unit_or_zero(t_vector3 v)
@@ -491,7 +490,7 @@ void update_wheel_forces(t_car_model& model)
     if (body == nullptr || body->wheels == nullptr || setup == nullptr) {
         return;
     }
-    apply_anti_roll_bars(model, *body, *setup);
+    apply_anti_roll_bars(*body, *setup);
     for (int32_t w = 0; w < CAR_WHEEL_COUNT; ++w) {
         update_wheel_camber(model, *body, *setup, w);
     }
