@@ -118,11 +118,12 @@ t_vector3 wheel_heading(const t_rigid_body& body, int32_t wheel)
     return to_world_axes(body.attitude[0], body.wheels[wheel].forward);
 }
 
-// Ground speed along the wheel's heading, metres per second.
+// Ground speed along the wheel's frame, metres per second: the speed the tyre pass measured the
+// wheel's slip against.
 float wheel_ground_speed(const t_rigid_body& body, int32_t wheel)
 {
     const t_contact_point& point = body.contact_points[wheel];
-    const t_vector3 heading = wheel_heading(body, wheel);
+    const t_vector3 heading = get_matrix_row(body.wheels[wheel].frame, MATRIX_ROW_FORWARD);
     return dot_product(point_velocity(body, point.world_offset), heading);
 }
 

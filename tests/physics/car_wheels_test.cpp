@@ -78,14 +78,14 @@ protected:
         }
     }
 
-    // The slip each wheel shows against the ground, percent of the faster of the two speeds.
+    // The slip each wheel shows against the ground, as the tyre pass measures it: percent of
+    // the ground speed, at most 100.
     void set_slips()
     {
         for (t_physics_wheel& wheel : wheels) {
             const float w = wheel.rotation_speed / 60.0f * TWO_PI * radius;
             const float v = body.velocity[0].z;
-            const float faster = std::max(std::fabs(w), std::fabs(v));
-            wheel.slip = faster > 0.0f ? std::fabs(w - v) / faster * 100.0f : 0.0f;
+            wheel.slip = v != 0.0f ? std::min(std::fabs(1.0f - w / v) * 100.0f, 100.0f) : 0.0f;
         }
     }
 
