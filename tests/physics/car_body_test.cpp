@@ -70,7 +70,7 @@ protected:
 
     // A car body at the place, its wheel points hanging at the springs' natural length and its
     // lower corners raised by the ground clearance.
-    t_rigid_body* make_car(const t_vector3& place, float roll)
+    t_rigid_body* make_car(const t_vector3& place, float roll, t_3d_object_id shape = NO_3D_OBJECT)
     {
         t_entity* car = make_owner(place);
         t_matrix attitude;
@@ -79,8 +79,9 @@ protected:
         set_entity_vector(car, VECTOR_TYPE_POSITION, {place.x, place.y, place.z, 1.0f});
         set_entity_ptr(car, PTR_TYPE_DRIVER, &setup);
         set_entity_ptr(car, PTR_TYPE_CAR_DATA, &data);
-        t_rigid_body* body = build_rigid_body("Player Rigid Body", car, PHYSICS_TYPE_CAR,
-                                              find_3d_object_by_name(database, "CARTEST"), 0);
+        t_rigid_body* body =
+            build_rigid_body("Player Rigid Body", car, PHYSICS_TYPE_CAR,
+                             shape != NO_3D_OBJECT ? shape : find_3d_object_by_name(database, "CARTEST"), 0);
         for (int32_t i = 0; i < CAR_WHEEL_POINTS; ++i) {
             t_contact_point& point = body->contact_points[i];
             for (t_vector3& stage : point.local_position) {
@@ -155,7 +156,7 @@ t_car_shape find_built_car_shape(const char* name)
 
 }  // namespace
 
-// Every shipped car on its own mass points, with the base set-up of each team that runs it: it
+// Every shipped car on its own body and mass points, with the base set-up of each team that runs it: it
 // settles on its springs, then stays still with every wheel point clear of both stops.
 TEST_F(car_body_test, every_built_car_rests_still_clear_of_its_bump_stops)
 {
@@ -184,7 +185,8 @@ TEST_F(car_body_test, every_built_car_rests_still_clear_of_its_bump_stops)
             tried = true;
             setup = *base;
             data = *car;
-            t_rigid_body* body = make_car(FLAT_GROUND, 0.0f);
+            t_rigid_body* body =
+                make_car(FLAT_GROUND, 0.0f, static_cast<t_3d_object_id>(car->shape_object_id));
             EXPECT_FLOAT_EQ(body->mass, car->summed_mass) << type;
             run_ticks(*body, SETTLING_TICKS);
             const t_vector3 place = body->position[0];
