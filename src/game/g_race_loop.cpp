@@ -19,6 +19,7 @@
 #include "graphics/device/device.h"
 #include "physics/car_controls.h"
 #include "physics/car_model.h"
+#include "physics/ph_collide.h"
 #include "physics/ph_world.h"
 #include "platform/input/event_stack.h"
 #include "platform/input/input_events.h"

@@ -224,6 +224,7 @@ void start_race_session()
     clear_timed_texts();
     init_race_for_session();
     build_ai_pit_lane_tables();
+    create_obstacle_bodies();
     create_track_obstacles();
     load_hud_graphics();
     prepare_race_scene();
@@ -252,7 +253,7 @@ void end_race_session()
     pop_in_game_events();
     free_hud_graphics();
     free_tv_camera_list();
-    release_obstacle_bodies();
+    destroy_obstacle_bodies();
     release_all_rigid_bodies();
     destroy_all_car_models();
     stop_replay_recording();
@@ -304,6 +305,7 @@ void install_game_flow_race_services()
     services.refresh_player_car = refresh_player_car;
     services.clear_game_run_float = clear_game_run_float;
     services.reset_particle_emitters = reset_particle_emitters;
+    services.restore_obstacles = reset_obstacles;
     services.set_draw_distance_for_views = set_draw_distance_for_views;
     set_race_services(services);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "behaviour/ai_accel.h"
 #include "behaviour/bh_control.h"
 #include "databases/db_load.h"
 #include "databases/track/track_load.h"
@@ -44,6 +45,8 @@
 #include "physics/car_life.h"
 #include "physics/car_model.h"
 #include "physics/car_wheels.h"
+#include "physics/ph_collide.h"
+#include "physics/ph_tyre.h"
 #include "physics/ph_world.h"
 #include "platform/console.h"
 #include "platform/fpu.h"
@@ -340,11 +343,14 @@ void start_game()
     init_track_module();
     init_ui_system(UI_OBJECT_CAPACITY, set_exit_to_front_end);
     physics_init();
+    install_collision_passes();
+    install_tyre_forces();
     car_model_init();
     car_wheels_init();
     install_car_physics_links();
     register_ai_skill_console_variables();
     init_ai_drag_table();
+    install_ai_acceleration_links();
     load_sound_data();
     run_config_file();
     register_console_command("quit", quit_console_command);

@@ -136,9 +136,6 @@ void physics_step(float /*t*/)
     }
 }
 
-// Still the collision module's to fill: the per-sub-step passes over every car.
-void physics_frame_collisions(float /*dt*/) {}
-
 void destroy_all_rigid_bodies()
 {
     while (world.first_body != nullptr) {

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "../databases/track_file_writer.h"
+#include "behaviour/ai_accel.h"
 #include "databases/db_car.h"
 #include "databases/db_driver.h"
 #include "databases/db_load.h"
+#include "databases/db_surface.h"
 #include "databases/track/track_data.h"
 #include "entity/mobile/mb_funcs.h"
+#include "entity/mobile/obstacle/ob_funcs.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_links.h"
@@ -84,6 +87,7 @@ constexpr t_entity_class_registration car_test_classes[] = {
     {ENTITY_TYPE_CAR, register_car_entity_class, register_test_car_messages},
     {ENTITY_TYPE_CHECKPOINT, register_checkpoint_entity_class, nullptr},
     {ENTITY_TYPE_DRIVER, register_driver_entity_class, register_driver_messages},
+    {ENTITY_TYPE_OBSTACLE, register_obstacle_entity_class, register_obstacle_entity_messages},
     {ENTITY_TYPE_RACE, [] { register_stand_in(ENTITY_TYPE_RACE); }, nullptr},
     {ENTITY_TYPE_SOUND_EFFECT, [] { register_stand_in(ENTITY_TYPE_SOUND_EFFECT); }, nullptr},
     {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
@@ -120,6 +124,8 @@ void car_test::SetUp()
     test_car_database = database;
     set_car_shape_lookup(find_test_car_shape);
     load_game_databases(1, nullptr);
+    // The ground surfaces come with a track; the ring track has none of its own.
+    load_surface_database();
     write_test_file("data/trk_ring.dat",
                     write_track_file(make_ring_track(TEST_RING_RADIUS, TEST_RING_NODES)));
     track = load_track_data_file("data\\trk_ring.dat");
@@ -137,6 +143,8 @@ void car_test::SetUp()
     set_mandatory_pit_stops(0);
     set_car_cockpit_database(database, "CPIT00");
     get_car_links() = {};
+    // As the game starts: a placed car takes its first limits, gear and wheel speeds.
+    install_ai_acceleration_links();
     create_world_entity();
     create_update_entities();
     t_entity* race = create_entity(ENTITY_TYPE_RACE);

@@ -238,19 +238,22 @@ TEST_F(car_running_test, the_drive_step_moves_a_computer_car_along_the_lap)
     };
     set_car_frame_steps(steps);
     t_entity* car = add_car(0.49f);
+    // A tonne of car; its particles come from its body on its first step. This race has no tyre
+    // tables, so the tyres take no force and the car rolls on at its speed.
+    set_entity_float(car, FLOAT_TYPE_MASS, 1000.0f);
     set_entity_float(car, FLOAT_TYPE_SPEED, 30.0f);
     t_vector4 forward;
     get_entity_vector(car, VECTOR_TYPE_ZV, forward);
     set_entity_vector(car, VECTOR_TYPE_VELOCITY, {forward.x * 30.0f, 0.0f, forward.z * 30.0f, 0.0f});
     const float start = get_car_track_distance(car);
-    for (int32_t frame = 0; frame < 20; ++frame) {
+    for (int32_t frame = 0; frame < 10; ++frame) {
         run_update_phase(2);
     }
-    // 1 s from 30 m/s at 10 m/s^2: about 35 m, less along the chords of the ring.
+    // 0.5 s at 30 m/s: 15 m, a little less along the ring than along the chord it rolls.
     const float metres = (get_car_track_distance(car) - start) * track.lap_length;
-    EXPECT_GT(metres, 30.0f);
-    EXPECT_LT(metres, 36.0f);
-    EXPECT_NEAR(get_entity_float(car, FLOAT_TYPE_SPEED), 40.0f, 0.01f);
+    EXPECT_GT(metres, 14.0f);
+    EXPECT_LT(metres, 15.5f);
+    EXPECT_NEAR(get_entity_float(car, FLOAT_TYPE_SPEED), 30.0f, 0.01f);
     EXPECT_NEAR(std::fabs(get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET)), 0.0f, 1.5f);
     // It passed the pit-decision point at 0.5 once.
     EXPECT_EQ(get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE), 1);

@@ -1,6 +1,7 @@
 #include "entity/system/en_classes.h"
 
 #include "entity/mobile/camera/ca_funcs.h"
+#include "entity/mobile/obstacle/ob_funcs.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_msgs.h"
 #include "entity/special/checkpt/cp_funcs.h"
@@ -17,6 +18,7 @@ constexpr t_entity_class_registration game_entity_classes[] = {
     {ENTITY_TYPE_CAMERA, register_camera_entity_class, register_camera_entity_messages},
     {ENTITY_TYPE_CHECKPOINT, register_checkpoint_entity_class, nullptr},
     {ENTITY_TYPE_DRIVER, register_driver_entity_class, register_driver_messages},
+    {ENTITY_TYPE_OBSTACLE, register_obstacle_entity_class, register_obstacle_entity_messages},
     {ENTITY_TYPE_PLAYER, register_player_entity_class, nullptr},
     {ENTITY_TYPE_RACE, register_race_entity_class, register_race_messages},
     {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},

@@ -48,3 +48,13 @@ struct t_dual_mass_particle {
 // Rebuilds the record from the car's position, forward axis, velocity, mass and length. With
 // ground, each particle's height is taken from the track through its caches.
 void reset_dual_mass_particles(t_entity* car, int32_t with_ground);
+
+// The steps of one motion step of a computer car; move_computer_car runs them in order.
+void set_ai_car_inputs_and_limits(t_entity* car, float accelerate, float brake);
+void update_car_model(t_entity* car, float accelerate, float brake, const t_vector4& steering,
+                      t_vector3& axis);
+void settle_particles_on_track(t_entity* car);
+// Load moved from the back axle to the front axle, kilograms.
+float compute_ai_weight_transfer(t_entity* car);
+void limit_ai_wheel_spin(t_entity* car);
+void set_ai_tyre_sound_state(t_entity* car, int32_t first_wheel, float slip, float slip_angle);

@@ -551,7 +551,10 @@ t_vector3 get_car_hub_offset(t_entity* car, int32_t wheel)
     const t_tyre_data* tyre = get_wheel_tyre_data(car, static_cast<int32_t>(w));
     const float radius = tyre != nullptr ? tyre->radius : 0.0f;
     const float tyre_width = tyre != nullptr ? tyre->width : 0.0f;
-    const float x = data->dimensions[0] * 0.5f - tyre_width * 0.5f;
-    const float z = data->dimensions[2] * HUB_WHEELBASE_FRACTION;
+    // Without car data, a car of ordinary size.
+    const float width = data != nullptr ? data->dimensions[0] : 1.9f;
+    const float length = data != nullptr ? data->dimensions[2] : 4.5f;
+    const float x = width * 0.5f - tyre_width * 0.5f;
+    const float z = length * HUB_WHEELBASE_FRACTION;
     return {w == 0 || w == 2 ? -x : x, radius, w < 2 ? z : -z};
 }

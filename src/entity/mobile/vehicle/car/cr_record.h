@@ -175,7 +175,8 @@ struct t_car_record {
     t_wheel_floats brake_heat;                              // 0 to 1
     std::array<int32_t, CAR_WHEEL_COUNT> tyre_sound_state;  // 0, 2, 3 or 4
     float ai_drag_value;
-    t_vector3 head_point;  // the driver's head spring, which lets the body pitch and roll
+    float gear_change_timer;  // seconds before the computer car's gearbox may change again
+    t_vector3 head_point;     // the driver's head spring, which lets the body pitch and roll
     t_vector3 head_velocity;
 };
 
