@@ -46,6 +46,7 @@
 #include "physics/car_life.h"
 #include "physics/car_model.h"
 #include "physics/car_steering.h"
+#include "physics/car_wheels.h"
 #include "physics/ph_collide.h"
 #include "physics/ph_tyre.h"
 #include "physics/ph_world.h"
@@ -348,6 +349,7 @@ void start_game()
     install_collision_passes();
     install_tyre_forces();
     car_model_init();
+    car_wheels_init();
     install_car_physics_links();
     install_car_steering();
     install_player_links();
