@@ -402,13 +402,9 @@ void start_car_dynamics(t_entity* car, float accelerator_input)
         const t_tyre_data* tyre = get_wheel_tyre_data(car, w);
         r.wheel_position[static_cast<std::size_t>(w)] = tyre->radius;
     }
-    for (t_mass_particle* particle : {&r.particles.front, &r.particles.back}) {
-        for (t_elevation_cache* cache : {particle->left_cache, particle->right_cache}) {
-            if (cache != nullptr) {
-                reset_elevation_cache(cache);
-            }
-        }
-    }
+    // The caches and the two particles follow the car to where it now stands, at its new
+    // velocity; left where they were, the particles would drag it back on its first step.
+    reset_car_track_objects(car);
     const t_track_data& track = session_track();
     update_car_line_offsets(track, car);
     if (is_pit_state(r.race_state)) {
