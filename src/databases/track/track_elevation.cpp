@@ -87,6 +87,27 @@ int32_t find_strip_hit(const t_3d_primitive_batch& batch, const uint8_t* strip, 
     return 0;
 }
 
+// As find_strip_hit, but trying the triangles nearest the hint first: a point that moved a little
+// since the last query is nearly always on the same triangle or one beside it.
+int32_t find_strip_hit_near(const t_3d_primitive_batch& batch, const uint8_t* strip, t_flat_point point,
+                            int32_t hint)
+{
+    const int32_t last = get_3d_index_run_length(strip) - 2;
+    if (hint < 1 || hint > last) {
+        return find_strip_hit(batch, strip, point);
+    }
+    for (int32_t step = 0; hint - step >= 1 || hint + step <= last; ++step) {
+        if (hint + step <= last && holds_origin(get_strip_triangle(batch, strip, hint + step, point))) {
+            return hint + step;
+        }
+        if (step > 0 && hint - step >= 1 &&
+            holds_origin(get_strip_triangle(batch, strip, hint - step, point))) {
+            return hint - step;
+        }
+    }
+    return 0;
+}
+
 // False when the triangle gives no usable upward normal.
 bool get_triangle_normal(const t_strip_triangle& t, t_vector3& normal)
 {
@@ -129,7 +150,7 @@ const t_3d_geometry_record* get_road_geometry(const t_3d_object& piece)
 
 bool try_cached_strip(t_elevation_cache& cache, t_flat_point point, float& height, t_vector4& normal)
 {
-    const int32_t w = find_strip_hit(*cache.face_group, cache.strip, point);
+    const int32_t w = find_strip_hit_near(*cache.face_group, cache.strip, point, cache.triangle);
     if (w == 0) {
         return false;
     }
