@@ -6,6 +6,9 @@
 #include <limits>
 
 #include "bench.h"
+#include "entity/special/race/rc_funcs.h"
+#include "entity/system/en_funcs.h"
+#include "entity/system/en_lists.h"
 #include "game/g_race_loop.h"
 #include "heap_count.h"
 #include "platform/memory.h"
@@ -35,6 +38,18 @@ struct t_race_figures {
 // A race of three laps on the first track with no human player; the clock starts at the first
 // frame, after the session has loaded. A race that has not finished within the frame limit is
 // measured over the time it ran, and race_finished says so.
+int32_t count_race_cars()
+{
+    int32_t cars = 0;
+    if (t_entity* race = get_race_entity()) {
+        for (t_entity* car = get_entity_first(race, LIST_TYPE_CAR); car != nullptr;
+             car = get_entity_successor(car, LIST_TYPE_CAR)) {
+            ++cars;
+        }
+    }
+    return cars;
+}
+
 t_race_figures run_race(int32_t computer_cars)
 {
     t_race_figures figures;
@@ -51,12 +66,19 @@ t_race_figures run_race(int32_t computer_cars)
     session.draw = false;
     session.frames = FRAME_LIMIT;
     session.until_race_over = true;
+    // The last frame's game time and field, taken here: the race loop may end on its own before
+    // the harness's frame limit, and then the harness keeps no figures of its last frame.
+    float game_time_end = 0.0f;
+    double cpu_end = 0.0;
     session.on_frame = [&](int32_t frame) {
         const int64_t count = get_heap_allocation_count() + memory_statistics.allocations;
         if (frame == 1) {
             cpu_start = cpu_seconds();
             game_time_start = game_run_state.game_time;
+            figures.cars = count_race_cars();
         }
+        game_time_end = game_run_state.game_time;
+        cpu_end = cpu_seconds();
         if (frame > STEADY_FROM_FRAME) {
             figures.steady_frame_allocations = std::max(figures.steady_frame_allocations, count - last_count);
         }
@@ -64,11 +86,10 @@ t_race_figures run_race(int32_t computer_cars)
     };
     run_harness_session(session);
     const t_harness_frame& end = get_harness_frame();
-    const double cpu = cpu_seconds() - cpu_start;
-    figures.cars = end.cars;
+    const double cpu = cpu_end - cpu_start;
     figures.finished = end.race_over;
     if (cpu > 0.0) {
-        figures.sim_speed = static_cast<double>(end.game_time - game_time_start) / cpu;
+        figures.sim_speed = static_cast<double>(game_time_end - game_time_start) / cpu;
     }
     return figures;
 }
