@@ -287,6 +287,7 @@ void start_game_thread_services()
     // The game's arithmetic: see platform/fpu.h for why rounding and traps stay as they are.
     set_fpu_double_precision();
     init_direct_music();
+    set_music_enabled(run_flags.music_enabled);
     load_wmv_library();
     init_console();
 }
@@ -397,6 +398,11 @@ void game_startup(int32_t argument_count, char** arguments)
     if (startup_settings.full_screen == 0) {
         set_debug_log_time_suppressed(0);
     }
+    debug_log_printf("GAME: Music %d, streaming %d, force feedback x%.2f, packed cars %d, tracks %d, "
+                     "cockpits %d, front end %d",
+                     run_flags.music_enabled, run_flags.no_streaming == 0 ? 1 : 0,
+                     run_flags.force_feedback_scale, run_flags.packed_cars, run_flags.packed_tracks,
+                     run_flags.packed_cockpits, run_flags.packed_ui);
     start_game_thread_services();
     init_timers();
     start_display(startup_settings);

@@ -4,6 +4,7 @@
 
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
+#include "entity/mobile/camera/ca_tv.h"
 #include "entity/mobile/mb_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/special/update/up_funcs.h"
@@ -175,8 +176,39 @@ void register_player_entity_class()
     }
 }
 
+namespace {
+
+// A race without human players is watched by one player whose camera the TV director moves
+// from car to car; without TV cameras on the track it chases the first car.
+void set_up_spectator()
+{
+    t_entity* player = create_entity(ENTITY_TYPE_PLAYER, {entity_attr_int(INT_TYPE_PLAYER_ID, 0)});
+    if (player == nullptr) {
+        return;
+    }
+    t_entity* camera = create_camera(CAMERA_SUB_TYPE_CHASE, 0.0f, 0.0f, 0.0f);
+    if (camera == nullptr) {
+        return;
+    }
+    entity_list_insert(camera, LIST_TYPE_PLAYER_CAMERA, player, nullptr);
+    t_entity* race = get_race_entity();
+    set_camera_viewed_entity(camera, race != nullptr ? get_entity_first(race, LIST_TYPE_CAR) : nullptr);
+    set_camera_sub_type(camera, CAMERA_SUB_TYPE_TV);
+    set_entity_int(camera, INT_TYPE_CAMERA_DIRECTOR_MODE, 1);
+    attach_tv_camera(camera);
+    if (get_entity_ptr(camera, PTR_TYPE_CAMERA_OBJECT) == nullptr) {
+        set_camera_sub_type(camera, CAMERA_SUB_TYPE_CHASE);
+    }
+}
+
+}  // namespace
+
 void setup_race_players(int32_t human_players)
 {
+    if (human_players <= 0) {
+        set_up_spectator();
+        return;
+    }
     for (int32_t id = 0; id < human_players && id < PLAYER_LIMIT; ++id) {
         t_entity* player = create_entity(ENTITY_TYPE_PLAYER, {entity_attr_int(INT_TYPE_PLAYER_ID, id)});
         if (player == nullptr) {

@@ -1,5 +1,6 @@
 // The players of a session: one per human player, made after the grid cars and the TV camera
-// list, each with its car and a chase camera that views it.
+// list, each with its car and a chase camera that views it; without human players one that
+// watches through the TV director.
 //
 // The player class is still to come: this is the least of it that a session needs to be driven
 // and drawn: its id, its place in the race's player list and the race phase, and its car and
