@@ -10,6 +10,7 @@
 #include "behaviour/bh_control.h"
 #include "databases/db_load.h"
 #include "databases/track/track_load.h"
+#include "entity/entity_sound_3d.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/special/player/pl_creat.h"
 #include "entity/special/soundeff/se_funcs.h"
@@ -89,7 +90,6 @@ constexpr int32_t DETAIL_FLAG_FIRST_EFFECT = 1;
 constexpr int32_t DETAIL_FLAG_SECOND_EFFECT = 2;
 constexpr int32_t ENTITY_HANDLE_CAPACITY = 1500;
 constexpr int32_t UI_OBJECT_CAPACITY = 2000;
-constexpr float SOUND_3D_MIN_DISTANCE_LIMIT = 10000.0f;  // metres
 
 struct t_ui_font {
     const char* face;
@@ -105,7 +105,6 @@ constexpr t_ui_font UI_FONTS[UI_FONT_COUNT] = {
 };
 constexpr int32_t UI_FONT_CURRENT = 1;
 
-float sound_3d_min_distance = 0.0f;  // metres
 bool game_started = false;
 
 enum t_settings_line : int32_t {
@@ -325,8 +324,7 @@ void start_game()
     init_3d_engine(1);
     load_car_3d_objects();
     set_car_shape_database(race_view.car_database);
-    register_console_float("sound_3d_min_distance", &sound_3d_min_distance, 0.0f, SOUND_3D_MIN_DISTANCE_LIMIT,
-                           nullptr);
+    register_sound_3d_console_variables();
     create_log_file("logfile\\game.log");
     create_log_file("logfile\\ai.in");
     create_log_file("logfile\\ai.out");
