@@ -11,6 +11,7 @@
 #include "databases/db_load.h"
 #include "databases/track/track_load.h"
 #include "entity/mobile/camera/ca_funcs.h"
+#include "entity/special/player/pl_creat.h"
 #include "entity/special/soundeff/se_funcs.h"
 #include "entity/system/en_classes.h"
 #include "entity/system/en_funcs.h"
@@ -44,6 +45,7 @@
 #include "host/host_window.h"
 #include "physics/car_life.h"
 #include "physics/car_model.h"
+#include "physics/car_steering.h"
 #include "physics/ph_collide.h"
 #include "physics/ph_tyre.h"
 #include "physics/ph_world.h"
@@ -347,6 +349,8 @@ void start_game()
     install_tyre_forces();
     car_model_init();
     install_car_physics_links();
+    install_car_steering();
+    install_player_links();
     register_ai_skill_console_variables();
     init_ai_drag_table();
     install_ai_acceleration_links();
