@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "databases/track/track_data.h"
+#include "databases/track/track_intervals.h"
+#include "databases/track/track_lines.h"
 #include "support/test_folder.h"
 #include "tracks/track_data_file.h"
 #include "tracks/track_ground.h"
@@ -255,6 +257,35 @@ TEST_P(every_track, ground_pieces_keep_the_database_rules)
     // The cell size is a power of two, and the cells' centres lie on its grid.
     EXPECT_EQ(std::fmod(TRACK_CELL_SIZE, 2.0f), 0.0f);
     EXPECT_EQ(std::fmod(ground.origin_x + 0.5f * TRACK_CELL_SIZE, TRACK_CELL_SIZE), 0.0f);
+}
+
+// The game stands grid place p where the track data file puts it (the grid length, the side
+// parity and the column share): on the builder's grid slot p, whose front is painted on the road.
+TEST_P(every_track, the_game_s_grid_places_are_the_builder_s_grid_slots)
+{
+    t_test_folder folder = make_test_folder("track_grid_places");
+    const t_track_layout layout = load_layout(read_tracks()[GetParam()]);
+    t_racing_line line;
+    compute_racing_line(layout, line);
+    write_test_file("data/trk_test.dat", make_track_data_file(layout, line, 0, "trk_test"));
+    t_track_data* data = load_track_data_file("data\\trk_test.dat");
+    ASSERT_NE(data, nullptr);
+    ASSERT_FALSE(layout.grid.empty());
+    for (std::size_t p = 0; p < layout.grid.size(); ++p) {
+        SCOPED_TRACE(p);
+        const float place = static_cast<float>(p);
+        const float fraction = 1.0f - (place * 25.0f + 200.0f) / data->grid_length;
+        const int32_t node = find_float_table_interval(*data, fraction);
+        const float side = (static_cast<int32_t>(p) + data->side_parity) % 2 != 0 ? 1.0f : -1.0f;
+        const float column = side * GRID_COLUMN_SHARE * 0.5f * data->node_widths[node];
+        t_vector3 point{};
+        get_track_offset_point(*data, fraction, node, column - data->ideal_line_offsets[node], 0, point);
+        const t_layout_vector& slot = layout.grid[p].position;
+        // Within the painted column (over 2 m wide); the other column or slot lies 4 m and more away.
+        EXPECT_LT(std::hypot(point.x - slot[0], point.z - slot[2]), 0.75f);
+    }
+    free_track_data(data);
+    remove_test_folder(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(tracks, every_track, ::testing::Range<std::size_t>(0, 12), track_name);
