@@ -15,6 +15,7 @@
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
+#include "game/g_particles.h"
 #include "game/g_race.h"
 #include "game/g_replay.h"
 #include "game/view/g_glow_list.h"
@@ -377,6 +378,7 @@ void load_car_3d_objects()
                                     START_CAMERA_POSITION.y, START_CAMERA_POSITION.z);
     race_view.view = create_3d_view();
     init_tyre_marks();
+    create_particle_system();
     create_glow_sprite_resources();
     clear_deferred_glow_list();
     t_3d_view* view = race_view.view;
