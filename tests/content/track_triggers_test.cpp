@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -96,6 +97,35 @@ TEST(track_triggers, written_triggers_read_back_and_fire_at_their_corners)
         }
         EXPECT_GE(shown, 1);
         EXPECT_LE(shown, 5);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(track_triggers, the_built_file_has_gear_hints_for_every_track_but_the_oval)
+{
+    FILE* f = std::fopen(KVR_DIST_DIR "/data/triggers/tr_game.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(1 << 20);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    for (int32_t track = 0; track < TRIGGER_TRACK_COUNT; ++track) {
+        SCOPED_TRACE(track);
+        t_memory_file file{bytes.data(), bytes.data(), static_cast<int32_t>(bytes.size())};
+        std::vector<t_trigger> read;
+        ASSERT_TRUE(read_trigger_file(&file, track, read));
+        int32_t gears = 0;
+        for (const t_trigger& t : read) {
+            EXPECT_GE(t.interpolant, 0.0f);
+            EXPECT_LT(t.interpolant, 1.0f);
+            gears += t.sub_type == ENTITY_SUB_TYPE_TRIGGER_STATIC_SUGGESTED_GEAR ? 1 : 0;
+        }
+        EXPECT_EQ(read.front().sub_type, ENTITY_SUB_TYPE_TRIGGER_STATIC_ICON_START_FINISH);
+        if (track != 11) {
+            EXPECT_GE(gears, 3);
+        }
     }
 }
 
