@@ -1,5 +1,6 @@
 // The load figures: how long a session takes to start on the test track, and the most memory
-// the process held while the game and fifty sessions ran.
+// the process held while the game ran those sessions and then one on every track with a full
+// field, drawn, in the weathers in turn.
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -7,6 +8,8 @@
 #include <sys/resource.h>
 
 #include "bench.h"
+#include "databases/db_track.h"
+#include "game/g_options.h"
 #include "support/session/game_harness.h"
 
 namespace {
@@ -41,6 +44,14 @@ const t_session_figures& measure_sessions()
         best = std::min(best, taken.count());
     }
     figures.load_seconds = best;
+    for (int32_t track = 0; track < TRACK_COUNT; ++track) {
+        t_harness_session heavy;
+        heavy.track = track;
+        heavy.weather = track % WEATHER_COUNT;
+        heavy.field_size = FIELD_SIZE_ALL_CATEGORIES;
+        heavy.frames = 2;
+        run_harness_session(heavy);
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     figures.peak_mib = static_cast<double>(usage.ru_maxrss) / KIB_PER_MIB;

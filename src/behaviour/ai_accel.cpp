@@ -19,8 +19,9 @@
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
-#include "game/g_race.h"
 #include "game/g_timeaccl.h"
+#include "physics/car_drivetrain.h"
+#include "physics/car_engine.h"
 
 namespace {
 
@@ -44,12 +45,6 @@ constexpr float SHIFT_DOWN_SHARE = 0.9f;      // of the shift-down reference rev
 constexpr float STARTING_GEAR_SHARE = 0.75f;  // of the maximum revolutions
 constexpr int32_t REVERSE_AND_NEUTRAL = 2;    // gears of a gearbox's count that are not forward
 constexpr int32_t FINAL_DRIVE_INDEX = 1;      // in the set-up's ratio table; gear g is g + 1
-
-enum t_gear_decision : int32_t {
-    GEAR_DECISION_HOLD = 1,
-    GEAR_DECISION_UP = 128,
-    GEAR_DECISION_DOWN = 256,
-};
 
 const t_car_data* car_data_of(t_entity* car)
 {
@@ -85,51 +80,9 @@ float overall_ratio(t_entity* car, int32_t gear)
     return setup != nullptr ? gear_ratio(*setup, gear) * setup->gear_ratios[FINAL_DRIVE_INDEX] : 0.0f;
 }
 
-// Full-throttle torque (newton metres) from the table of one entry per 1000 rpm: an entry holds
-// from 500 rpm below its own rpm and then runs half-way to the next; past the last entry the
-// torque falls away.
-float engine_torque_at_rpm(const t_engine_data& engine, float rpm)
-{
-    const int32_t i = std::max(static_cast<int32_t>(std::trunc((rpm + 500.0f) * 0.001f)), 0);
-    const float t = std::clamp((rpm - 1000.0f * static_cast<float>(i)) * 0.001f, 0.0f, 1.0f);
-    const int32_t n =
-        std::clamp(static_cast<int32_t>(std::trunc(engine.max_rpm * 0.001f)), 0, TORQUE_CURVE_COUNT - 1);
-    float a = -300.0f;
-    float b = -1000.0f;
-    if (i < n) {
-        a = engine.torque_curve[static_cast<std::size_t>(i)];
-        b = engine.torque_curve[static_cast<std::size_t>(i + 1)];
-    } else if (i == n) {
-        a = engine.torque_curve[static_cast<std::size_t>(n)];
-        b = 0.0f;
-    }
-    return (a + (b - a) * t) * engine.torque_modifier;
-}
-
 int32_t top_forward_gear(const t_gearbox_data& gearbox)
 {
     return static_cast<int32_t>(std::trunc(gearbox.max_gear)) - REVERSE_AND_NEUTRAL;
-}
-
-// Up from neutral or near the limit while a higher gear exists; down when the next lower gear
-// keeps the engine below its shift-down point; else hold. Reverse holds.
-t_gear_decision decide_gear(const t_engine_data& engine, const t_gearbox_data& gearbox,
-                            const t_car_setup& setup, float rpm, int32_t gear)
-{
-    if (gear == 0) {
-        return GEAR_DECISION_UP;
-    }
-    if (rpm > SHIFT_UP_SHARE * engine.max_rpm && gear >= 1 && gear + 1 <= top_forward_gear(gearbox)) {
-        return GEAR_DECISION_UP;
-    }
-    const float ratio = gear_ratio(setup, gear);
-    if (gear >= 2 && ratio != 0.0f) {
-        const float lower = rpm * gear_ratio(setup, gear - 1) / ratio;
-        if (SHIFT_DOWN_SHARE * engine.peak_power_rpm > lower) {
-            return GEAR_DECISION_DOWN;
-        }
-    }
-    return GEAR_DECISION_HOLD;
 }
 
 // 0 alone; 1 right behind another car on the same line, less with the gap in time and across.
@@ -218,7 +171,7 @@ t_ai_car_limits compute_ai_acceleration_limits(t_entity* car, float accelerator_
     float drive = 0.0f;
     if (engine != nullptr) {
         const float output = std::clamp(std::fabs(throttle), 0.0f, 1.0f);
-        drive = engine_torque_at_rpm(*engine, get_entity_float(car, FLOAT_TYPE_ENGINE_RPM)) * output;
+        drive = lookup_engine_torque(*engine, get_entity_float(car, FLOAT_TYPE_ENGINE_RPM)) * output;
         drive -= std::clamp(get_entity_float(car, FLOAT_TYPE_AI_MECH_DRAG_FACTOR), 0.0f, 1.0f) * drive;
         drive *= ratio;
     }
@@ -267,7 +220,9 @@ t_ai_car_forces update_ai_engine_and_gear(t_entity* car, float accelerator_input
         return limits.forces;
     }
     const int32_t gear = get_entity_int(car, INT_TYPE_CAR_CURRENT_GEAR);
-    const t_gear_decision decision = decide_gear(*engine, *gearbox, *setup, limits.engine_rpm, gear);
+    const int32_t decision = auto_gear_shift_decision(car, get_entity_int(car, INT_TYPE_CAR_ENGINE_TYPE),
+                                                      get_entity_int(car, INT_TYPE_CAR_GEARBOX_TYPE),
+                                                      limits.engine_rpm, gear, r.team_index);
     if (decision != GEAR_DECISION_HOLD) {
         const int32_t next = gear + (decision == GEAR_DECISION_UP ? 1 : -1);
         set_entity_int(car, INT_TYPE_CAR_CURRENT_GEAR, std::clamp(next, -1, top_forward_gear(*gearbox)));

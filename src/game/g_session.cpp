@@ -71,7 +71,6 @@ constexpr int32_t START_CAMERA_SUB_TYPE = CAMERA_SUB_TYPE_TV;
 constexpr float START_CAMERA_X = 0.0f;
 constexpr float START_CAMERA_Y = 1.0f;
 constexpr float START_CAMERA_Z = -10.0f;
-constexpr const char* TRACK_SCENE_NAME = "TRACK";
 
 void consume_all_events() {}
 
@@ -104,11 +103,11 @@ void load_player_cockpit()
 
 void build_session_tv_cameras()
 {
-    const t_3d_object_id scene = track_load_state.database != NO_3D_OBJECT
-                                     ? find_3d_object_by_name(track_load_state.database, TRACK_SCENE_NAME)
-                                     : NO_3D_OBJECT;
+    // The TV cameras belong to the track's placed objects ("<track>_OBJECTS").
+    const t_3d_object_id scene =
+        track_load_state.database != NO_3D_OBJECT ? track_load_state.placed_objects : NO_3D_OBJECT;
     if (scene == NO_3D_OBJECT) {
-        debug_log_printf("GAME: the track has no scene \"%s\" for TV cameras", TRACK_SCENE_NAME);
+        debug_log_printf("GAME: the track has no placed objects for TV cameras");
         return;
     }
     init_tv_cameras(scene);

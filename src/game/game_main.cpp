@@ -11,6 +11,7 @@
 #include "databases/db_load.h"
 #include "databases/track/track_load.h"
 #include "entity/mobile/camera/ca_funcs.h"
+#include "entity/special/player/pl_creat.h"
 #include "entity/special/soundeff/se_funcs.h"
 #include "entity/system/en_classes.h"
 #include "entity/system/en_funcs.h"
@@ -44,6 +45,8 @@
 #include "host/host_window.h"
 #include "physics/car_life.h"
 #include "physics/car_model.h"
+#include "physics/car_steering.h"
+#include "physics/car_wheels.h"
 #include "physics/ph_collide.h"
 #include "physics/ph_tyre.h"
 #include "physics/ph_world.h"
@@ -288,6 +291,7 @@ void start_game_thread_services()
     // The game's arithmetic: see platform/fpu.h for why rounding and traps stay as they are.
     set_fpu_double_precision();
     init_direct_music();
+    set_music_enabled(run_flags.music_enabled);
     load_wmv_library();
     init_console();
 }
@@ -345,7 +349,10 @@ void start_game()
     install_collision_passes();
     install_tyre_forces();
     car_model_init();
+    car_wheels_init();
     install_car_physics_links();
+    install_car_steering();
+    install_player_links();
     register_ai_skill_console_variables();
     init_ai_drag_table();
     install_ai_acceleration_links();
@@ -399,6 +406,11 @@ void game_startup(int32_t argument_count, char** arguments)
     if (startup_settings.full_screen == 0) {
         set_debug_log_time_suppressed(0);
     }
+    debug_log_printf("GAME: Music %d, streaming %d, force feedback x%.2f, packed cars %d, tracks %d, "
+                     "cockpits %d, front end %d",
+                     run_flags.music_enabled, run_flags.no_streaming == 0 ? 1 : 0,
+                     run_flags.force_feedback_scale, run_flags.packed_cars, run_flags.packed_tracks,
+                     run_flags.packed_cockpits, run_flags.packed_ui);
     start_game_thread_services();
     init_timers();
     start_display(startup_settings);

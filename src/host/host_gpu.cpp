@@ -63,6 +63,8 @@ struct t_gpu {
     float constants[HOST_GPU_CONSTANT_COUNT][4];
     int32_t viewport[4];
     float depth_range[2];
+    bool draw_scissor;  // draws keep within draw_scissor_rectangle
+    int32_t draw_scissor_rectangle[4];
     uint64_t uniform_generation;
 
     t_host_vertex_layout layout;
@@ -262,6 +264,17 @@ void apply_viewport()
     glViewport(gpu.viewport[0], gpu.viewport[1], gpu.viewport[2], gpu.viewport[3]);
     glDepthRange(gpu.depth_range[0], gpu.depth_range[1]);
     touch_uniforms();
+}
+
+void apply_draw_scissor()
+{
+    if (!gpu.draw_scissor) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const int32_t* r = gpu.draw_scissor_rectangle;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r[0], r[1], r[2], r[3]);
 }
 
 void reset_viewport_to_target()
@@ -960,6 +973,7 @@ t_host_present_result host_gpu_present()
     const int32_t left = (window_width - shown_width) / 2;
     const int32_t bottom = (window_height - shown_height) / 2;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gpu.draw_scissor = false;
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -995,6 +1009,7 @@ bool host_gpu_reset_device()
     glBindFramebuffer(GL_FRAMEBUFFER, gpu.frame_framebuffer);
     set_default_values();
     reset_viewport_to_target();
+    gpu.draw_scissor = false;
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -1254,7 +1269,27 @@ void host_gpu_clear(uint32_t parts, uint32_t colour, float depth)
     }
     const t_driver_timer timer;
     glClear(mask);
-    glDisable(GL_SCISSOR_TEST);
+    apply_draw_scissor();
+}
+
+void host_gpu_set_draw_scissor(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    gpu.draw_scissor = true;
+    gpu.draw_scissor_rectangle[0] = x;
+    gpu.draw_scissor_rectangle[1] = y;
+    gpu.draw_scissor_rectangle[2] = std::max(width, 0);
+    gpu.draw_scissor_rectangle[3] = std::max(height, 0);
+    if (gpu.exists) {
+        apply_draw_scissor();
+    }
+}
+
+void host_gpu_clear_draw_scissor()
+{
+    gpu.draw_scissor = false;
+    if (gpu.exists) {
+        apply_draw_scissor();
+    }
 }
 
 void host_gpu_set_vertex_layout(const t_host_vertex_layout& layout)

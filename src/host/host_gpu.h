@@ -510,6 +510,11 @@ enum t_host_clear_part : uint32_t {
 // Clears the viewport's rectangle of the current target.
 void host_gpu_clear(uint32_t parts, uint32_t colour, float depth);
 
+// Keeps the following draws (not clears) within a rectangle of the current target's pixels,
+// top-left origin, until cleared; a present clears it too.
+void host_gpu_set_draw_scissor(int32_t x, int32_t y, int32_t width, int32_t height);
+void host_gpu_clear_draw_scissor();
+
 enum t_host_primitive : int32_t {
     HOST_PRIMITIVE_POINTS = 0,
     HOST_PRIMITIVE_LINES,

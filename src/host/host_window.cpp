@@ -471,8 +471,14 @@ bool host_acquire_instance_lock(const char* name)
     return true;
 }
 
-bool host_start_detached_program(const std::string& program, const std::string& folder)
+bool host_start_detached_program(const std::string& program_path, const std::string& folder)
 {
+    // A relative path names the program from here, not from the folder it is started in.
+    std::error_code error_code;
+    const std::string program = std::filesystem::absolute(program_path, error_code).string();
+    if (error_code) {
+        return false;
+    }
     // The grandchild reports a failed exec through a pipe that a successful exec closes.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {

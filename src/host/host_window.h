@@ -116,7 +116,8 @@ bool host_ask_yes_no(const char* caption, const char* text, t_host_box_icon icon
 // until the process ends. False when another running program holds it.
 bool host_acquire_instance_lock(const char* name);
 
-// Starts a program that outlives this one, in the given folder; false when it cannot start.
+// Starts a program that outlives this one, in the given folder; false when it cannot start. A
+// relative program path is taken from the current folder.
 bool host_start_detached_program(const std::string& program, const std::string& folder);
 
 // Ends the process at once with the exit code, after standard output and error are flushed;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "entity/mobile/vehicle/car/cr_wheel_count.h"
 #include "entity/system/en_types.h"
 #include "platform/maths/maths_vector.h"
 
@@ -19,8 +20,6 @@ struct t_rigid_body;
 struct t_engine_data;
 struct t_gearbox_data;
 struct t_car_data;
-
-inline constexpr int32_t CAR_WHEEL_COUNT = 4;  // 0 front left, 1 front right, 2 back left, 3 back right
 
 enum t_car_wheel : int32_t {
     WHEEL_FRONT_LEFT = 0,

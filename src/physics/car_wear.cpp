@@ -31,7 +31,9 @@ t_wear_item* find_wear_item(t_car_model& model, int32_t type, int32_t wheel)
     }
 }
 
-float unclamped_damage_factor(float value, int32_t type)
+}  // namespace
+
+float wear_damage_factor(float value, int32_t type)
 {
     switch (type) {
     case WEAR_TYPE_BRAKE:
@@ -55,8 +57,6 @@ float unclamped_damage_factor(float value, int32_t type)
     }
 }
 
-}  // namespace
-
 void accumulate_wear(t_car_model& model, int32_t type, int32_t wheel, float amount)
 {
     t_wear_item* item = find_wear_item(model, type, wheel);
@@ -78,7 +78,7 @@ float get_damage_factor(t_car_model& model, int32_t type, int32_t wheel)
     if (item == nullptr) {
         return 0.0f;
     }
-    return std::clamp(unclamped_damage_factor(item->value, type), 0.0f, 1.0f);
+    return std::clamp(wear_damage_factor(item->value, type), 0.0f, 1.0f);
 }
 
 void restore_wear_item(t_car_model& model, int32_t type, int32_t wheel)

@@ -12,6 +12,9 @@ void accumulate_wear(t_car_model& model, int32_t type, int32_t wheel, float amou
 // 0 to 1; 1 while model_simulate_wear is 0 or the type's option is off. The gearbox's factor
 // draws from the simulation's random sequence.
 float get_damage_factor(t_car_model& model, int32_t type, int32_t wheel);
+// The effect left to a part of the type at the value (100 new), before clamping to 0..1; 0 for
+// a type without a part.
+float wear_damage_factor(float value, int32_t type);
 // An unknown type is fatal.
 void restore_wear_item(t_car_model& model, int32_t type, int32_t wheel);
 void init_car_model_wear(t_car_model& model);

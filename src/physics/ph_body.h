@@ -77,6 +77,7 @@ struct t_physics_wheel {
     t_vector3 axis;           // body frame, (0, 1, 0) at creation: the suspension's line of travel
     t_vector3 world_axis;
     t_vector3 forward;  // body frame, (0, 0, 1) at creation; the steering turns it
+    float steer_angle;  // radians, of forward about the body's up axis; toe-in included
     std::array<float, BODY_STAGE_COUNT> compression;              // metres beyond the natural length
     std::array<float, BODY_STAGE_COUNT> spring_force;             // newtons
     std::array<float, BODY_STAGE_COUNT> damper_force;             // newtons

@@ -16,6 +16,7 @@
 #include "databases/track/track_data.h"
 #include "entity/mobile/mb_funcs.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_model.h"
 #include "entity/mobile/vehicle/car/cr_motion.h"
 #include "entity/mobile/vehicle/car/cr_order.h"
@@ -48,6 +49,13 @@ t_entity* create_running_car()
 t_vector3 to3(const t_vector4& v)
 {
     return {v.x, v.y, v.z};
+}
+
+t_vector3 particle_midpoint(const t_car_record& r)
+{
+    return {0.5f * (r.particles.front.position.x + r.particles.back.position.x),
+            0.5f * (r.particles.front.position.y + r.particles.back.position.y),
+            0.5f * (r.particles.front.position.z + r.particles.back.position.z)};
 }
 
 float particle_distance(const t_car_record& r)
@@ -466,4 +474,118 @@ TEST_F(car_motion_test, zero_mass_speed_radius_and_ratio_data_give_no_nan)
         *r.setup = setup;
         destroy_entity_family(car);
     }
+}
+
+// In the pit states a car is stopped dead by its forward speeds alone, keeping its engine running;
+// out on the track a car sliding sideways at the same forward speeds keeps sliding.
+TEST_F(car_motion_test, a_pit_state_stops_a_slow_sideways_slide_dead_and_keeps_the_engine)
+{
+    for (int32_t state : {CAR_RACE_STATE_GARAGE, CAR_RACE_STATE_RACING}) {
+        t_entity* car = create_running_car();
+        t_car_record& r = car_record(car);
+        r.race_state = state;
+        const t_vector3 side = get_mobile_axis(car, ATTITUDE_ROW_SIDE);
+        const t_vector3 forward = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
+        const t_vector4 sliding = {side.x * 3.0f + forward.x * 0.5f, 0.0f, side.z * 3.0f + forward.z * 0.5f,
+                                   0.0f};
+        set_entity_vector(car, VECTOR_TYPE_VELOCITY, sliding);
+        reset_dual_mass_particles(car, 0);
+        set_entity_float(car, FLOAT_TYPE_ENGINE_RPM, 3000.0f);
+        t_vector3 axis{};
+        update_car_model(car, 0.0f, 0.0f, turned_axis(car, 0.0f), axis);
+        const float front_speed = vector_length(to3(r.particles.front.velocity));
+        if (state == CAR_RACE_STATE_GARAGE) {
+            EXPECT_EQ(front_speed, 0.0f);
+            EXPECT_EQ(vector_length(to3(r.particles.back.velocity)), 0.0f);
+            EXPECT_EQ(r.wheel_rpm[0], 0.0f);
+            EXPECT_GT(get_entity_float(car, FLOAT_TYPE_ENGINE_RPM), 0.0f);
+        } else {
+            EXPECT_GT(front_speed, 1.0f);
+        }
+        destroy_entity_family(car);
+    }
+}
+
+// A spring stretched past a fifth of its rest length is cut back about its midpoint, and the
+// front particle then moves with the back one along the axis.
+TEST_F(car_motion_test, an_overstretched_spring_is_cut_back_and_the_front_follows_the_back)
+{
+    t_entity* car = create_running_car();
+    t_car_record& r = car_record(car);
+    const t_vector3 axis_before = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
+    r.particles.front.position.x += 0.4f * r.particles.rest_length * axis_before.x;
+    r.particles.front.position.z += 0.4f * r.particles.rest_length * axis_before.z;
+    const t_vector3 stretched_mid = particle_midpoint(r);
+    r.particles.front.velocity.x += 2.0f * axis_before.x;
+    r.particles.front.velocity.z += 2.0f * axis_before.z;
+    t_vector3 axis{};
+    update_car_model(car, 0.0f, 0.0f, turned_axis(car, 0.0f), axis);
+    EXPECT_NEAR(r.particles.extension, 0.2f * r.particles.rest_length, 1e-4f);
+    const t_vector3 dv = {r.particles.front.velocity.x - r.particles.back.velocity.x, 0.0f,
+                          r.particles.front.velocity.z - r.particles.back.velocity.z};
+    EXPECT_NEAR(dot_product(dv, axis), 0.0f, 1e-3f);
+    // Both particles moved on by the same step: the cut kept the midpoint.
+    const t_vector3 now_mid = particle_midpoint(r);
+    EXPECT_NEAR(vector_distance(now_mid, stretched_mid), vector_length(to3(r.particles.back.velocity)) * STEP,
+                1e-3f);
+    destroy_entity_family(car);
+}
+
+// The driven wheels take the drive: the front pair, the back pair or all four; braking slows all
+// four whatever the drive.
+TEST_F(car_motion_test, each_drive_type_spins_its_own_wheels_and_brakes_all_four)
+{
+    struct t_case {
+        uint8_t drive;
+        bool front_driven;
+        bool back_driven;
+    };
+    constexpr t_case cases[] = {
+        {DRIVE_FRONT_WHEELS, true, false}, {DRIVE_REAR_WHEELS, false, true}, {DRIVE_ALL_WHEELS, true, true}};
+    for (const t_case& c : cases) {
+        t_entity* car = create_running_car();
+        t_car_record& r = car_record(car);
+        auto* gearbox = static_cast<t_gearbox_data*>(get_entity_ptr(car, PTR_TYPE_CAR_GEARBOX_DATA));
+        const uint8_t drive = gearbox->drive;
+        gearbox->drive = c.drive;
+        const t_wheel_floats rolling = r.wheel_rpm;
+        t_vector3 axis{};
+        update_car_model(car, 8.0f, 0.0f, turned_axis(car, 0.0f), axis);
+        EXPECT_EQ(r.wheel_rpm[0] > rolling[0], c.front_driven) << int{c.drive};
+        EXPECT_EQ(r.wheel_rpm[2] > rolling[2], c.back_driven) << int{c.drive};
+        const t_wheel_floats driven = r.wheel_rpm;
+        update_car_model(car, 0.0f, -8.0f, turned_axis(car, 0.0f), axis);
+        for (int32_t w = 0; w < CAR_WHEEL_COUNT; ++w) {
+            EXPECT_LT(r.wheel_rpm[w], driven[w]) << int{c.drive} << " wheel " << w;
+            EXPECT_GE(r.wheel_rpm[w], 0.0f);
+        }
+        // Above walking pace a wheel's surface turns no faster than 1.2 times the car's speed.
+        const float speed = get_entity_float(car, FLOAT_TYPE_SPEED);
+        const auto* tyre = static_cast<const t_tyre_data*>(get_entity_ptr(car, PTR_TYPE_CAR_FRONT_TYRE_DATA));
+        for (float rpm : r.wheel_rpm) {
+            EXPECT_LE(rpm * 2.0f * std::numbers::pi_v<float> * tyre->radius / 60.0f, 1.2f * speed + 1e-3f);
+        }
+        gearbox->drive = drive;
+        destroy_entity_family(car);
+    }
+}
+
+// At walking pace the slip reads 20 percent and the tyres make no sound.
+TEST_F(car_motion_test, at_walking_pace_the_slip_is_twenty_percent_and_the_tyres_are_silent)
+{
+    t_entity* car = create_running_car();
+    t_car_record& r = car_record(car);
+    const t_vector3 forward = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
+    set_entity_float(car, FLOAT_TYPE_SPEED, 2.0f);
+    set_entity_vector(car, VECTOR_TYPE_VELOCITY, {forward.x * 2.0f, 0.0f, forward.z * 2.0f, 0.0f});
+    reset_dual_mass_particles(car, 0);
+    r.wheel_rpm.fill(3000.0f);
+    t_vector3 axis{};
+    update_car_model(car, 8.0f, 0.0f, turned_axis(car, 0.5f), axis);
+    EXPECT_EQ(r.particles.back.slip, 20.0f);
+    EXPECT_EQ(r.particles.front.slip, 20.0f);
+    for (int32_t state : r.tyre_sound_state) {
+        EXPECT_EQ(state, 0);
+    }
+    destroy_entity_family(car);
 }

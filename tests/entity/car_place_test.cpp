@@ -66,7 +66,7 @@ TEST_F(car_test, difficulty_scales_computer_cars_by_skill_and_leaves_human_cars)
     }
 }
 
-TEST_F(car_test, a_race_car_stands_on_the_racing_line_at_its_grid_place)
+TEST_F(car_test, a_race_car_stands_in_its_grid_column_at_its_grid_place)
 {
     t_entity* car = create_test_car();
     const float x = 0.9f;
@@ -85,13 +85,17 @@ TEST_F(car_test, a_race_car_stands_on_the_racing_line_at_its_grid_place)
     const int32_t node = find_float_table_interval(*track, x);
     EXPECT_EQ(get_entity_int(car, INT_TYPE_CURRENT_VERTEX), node);
     EXPECT_FLOAT_EQ(get_entity_float(car, FLOAT_TYPE_INTERPOLANT), x);
+    // Place 3 stands in the column the side parity gives it, 0.4 of half the road's width
+    // from the centre line: off the ideal line, which lies 2 m inside the ring's centre line.
+    const float side = (3 + track->side_parity) % 2 != 0 ? 1.0f : -1.0f;
+    const float column = side * 0.4f * 0.5f * track->node_widths[node];
     t_vector3 expected{};
-    get_track_offset_point(*track, x, node, 0.0f, 0, expected);
+    get_track_offset_point(*track, x, node, column - track->ideal_line_offsets[node], 0, expected);
     const t_vector3 position = get_mobile_position(car);
-    EXPECT_NEAR(position.x, expected.x, 1e-3f);
-    EXPECT_NEAR(position.z, expected.z, 1e-3f);
-    // The ring's ideal line lies 2 m inside its centre line.
-    EXPECT_NEAR(std::hypot(position.x, position.z), TEST_RING_RADIUS - 2.0f, 0.05f);
+    EXPECT_NEAR(position.x, expected.x, 0.05f);
+    EXPECT_NEAR(position.z, expected.z, 0.05f);
+    EXPECT_NEAR(std::fabs(std::hypot(position.x, position.z) - TEST_RING_RADIUS), std::fabs(column), 0.05f);
+    EXPECT_GT(std::fabs(column), 1.0f);
     t_vector3 direction{};
     get_track_direction_at_distance(*track, x, node, direction);
     const t_vector3 forward = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);

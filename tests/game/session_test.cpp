@@ -122,14 +122,19 @@ TEST_F(game_session, fifty_sessions_in_a_row_leave_no_block_handle_or_device_obj
     session.draw = false;
     run_harness_session(session);
     const t_harness_counts before = count_harness_objects();
+    // Every track in every weather comes round, and the field and the players vary.
     for (int32_t i = 0; i < 50; ++i) {
+        session.track = (i * 5) % TRACK_COUNT;
         session.weather = i % WEATHER_COUNT;
+        session.human_players = i % 3;
+        session.field_size = i % 2 == 0 ? FIELD_SIZE_ALL_CATEGORIES : FIELD_SIZE_PLAYER_CATEGORY;
         run_harness_session(session);
     }
     const t_harness_counts after = count_harness_objects();
     EXPECT_EQ(after.live_blocks, before.live_blocks);
     EXPECT_EQ(after.entity_handles, before.entity_handles);
     EXPECT_EQ(after.device_objects, before.device_objects);
+    EXPECT_EQ(after.elevation_caches, 0);
 }
 
 TEST_F(game_session, a_track_without_the_weathers_folder_loads_its_normal_folder)

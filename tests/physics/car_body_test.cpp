@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "databases/db_car.h"
+#include "databases/db_load.h"
+#include "databases/db_team.h"
 #include "databases/db_tyre.h"
 #include "databases/g_csetup.h"
 #include "entity/system/en_attrib.h"
@@ -67,7 +70,7 @@ protected:
 
     // A car body at the place, its wheel points hanging at the springs' natural length and its
     // lower corners raised by the ground clearance.
-    t_rigid_body* make_car(const t_vector3& place, float roll)
+    t_rigid_body* make_car(const t_vector3& place, float roll, t_3d_object_id shape = NO_3D_OBJECT)
     {
         t_entity* car = make_owner(place);
         t_matrix attitude;
@@ -76,8 +79,9 @@ protected:
         set_entity_vector(car, VECTOR_TYPE_POSITION, {place.x, place.y, place.z, 1.0f});
         set_entity_ptr(car, PTR_TYPE_DRIVER, &setup);
         set_entity_ptr(car, PTR_TYPE_CAR_DATA, &data);
-        t_rigid_body* body = build_rigid_body("Player Rigid Body", car, PHYSICS_TYPE_CAR,
-                                              find_3d_object_by_name(database, "CARTEST"), 0);
+        t_rigid_body* body =
+            build_rigid_body("Player Rigid Body", car, PHYSICS_TYPE_CAR,
+                             shape != NO_3D_OBJECT ? shape : find_3d_object_by_name(database, "CARTEST"), 0);
         for (int32_t i = 0; i < CAR_WHEEL_POINTS; ++i) {
             t_contact_point& point = body->contact_points[i];
             for (t_vector3& stage : point.local_position) {
@@ -138,4 +142,87 @@ TEST_F(car_body_test, a_car_rests_still_on_its_four_wheels)
         }
         destroy_rigid_body(body);
     }
+}
+
+namespace {
+
+t_3d_object_id built_car_objects = NO_3D_OBJECT;
+
+t_car_shape find_built_car_shape(const char* name)
+{
+    const t_3d_object_id id = find_3d_object_by_name(built_car_objects, name);
+    return {id != NO_3D_OBJECT, static_cast<uint32_t>(id), false, {}};
+}
+
+}  // namespace
+
+// Every shipped car on its own body and mass points, with the base set-up of each team that runs it: it
+// settles on its springs, then stays still with every wheel point clear of both stops.
+TEST_F(car_body_test, every_built_car_rests_still_clear_of_its_bump_stops)
+{
+    free_tyre_database();  // the game's databases bring their own
+    built_car_objects = load_3d_object_database((std::string(KVR_DIST_DIR) + "/3ddata/cars").c_str());
+    ASSERT_NE(built_car_objects, NO_3D_OBJECT);
+    set_car_shape_lookup(find_built_car_shape);
+    load_game_databases(1, nullptr);
+    constexpr float STOP_CLEARANCE = 0.01f;  // metres from either stop at rest
+    int32_t cars_tried = 0;
+    for (int32_t type = 0; type < CAR_TYPE_COUNT; ++type) {
+        const t_car_data* car = get_car_data(type);
+        ASSERT_NE(car, nullptr) << type;
+        int32_t bodywork_points = 0;
+        for (const t_mass_point* p = car->mass_points; p != nullptr; p = p->next) {
+            bodywork_points += p->kind == MASS_POINT_BODYWORK ? 1 : 0;
+        }
+        EXPECT_EQ(bodywork_points, 4) << type;
+        bool tried = false;
+        for (int32_t team = 0; team < TEAM_SLOT_COUNT; ++team) {
+            const t_team_record* record = get_team_by_id(team);
+            const t_car_setup* base = get_team_car_setup_by_id(team);
+            if (record == nullptr || record->name == nullptr || record->car_type != type || base == nullptr) {
+                continue;
+            }
+            tried = true;
+            setup = *base;
+            data = *car;
+            t_rigid_body* body =
+                make_car(FLAT_GROUND, 0.0f, static_cast<t_3d_object_id>(car->shape_object_id));
+            EXPECT_FLOAT_EQ(body->mass, car->summed_mass) << type;
+            run_ticks(*body, SETTLING_TICKS);
+            const t_vector3 place = body->position[0];
+            const t_vector3 up = get_matrix_row(body->attitude[0], MATRIX_ROW_UP);
+            float moved = 0.0f;
+            float turned = 0.0f;
+            float highest = -1.0f;
+            float lowest = 1.0f;
+            for (int32_t tick = 0; tick < WATCHED_TICKS; ++tick) {
+                integrate_rigid_body(*body);
+                moved = std::max(moved, std::fabs(body->position[0].y - place.y));
+                turned =
+                    std::max(turned, vector_distance(get_matrix_row(body->attitude[0], MATRIX_ROW_UP), up));
+                for (int32_t i = 0; i < CAR_WHEEL_POINTS; ++i) {
+                    highest = std::max(highest, body->contact_points[i].local_position[0].y);
+                    lowest = std::min(lowest, body->contact_points[i].local_position[0].y);
+                }
+            }
+            const std::string what =
+                std::string("car ") + std::to_string(type) + ", team " + std::to_string(team);
+            EXPECT_LT(moved, 0.0001f) << what << ": sinks or jitters";
+            EXPECT_LT(turned, 0.0001f) << what << ": rocks";
+            EXPECT_LT(highest, setup.min_extension[0] - STOP_CLEARANCE) << what << ": on the bump stop";
+            EXPECT_GT(lowest, -setup.max_extension[0] + STOP_CLEARANCE) << what << ": hangs at full droop";
+            for (int32_t i = 0; i < CAR_WHEEL_POINTS; ++i) {
+                EXPECT_EQ(body->contact_points[i].in_contact, 1) << what << " wheel " << i;
+            }
+            destroy_rigid_body(body);
+        }
+        cars_tried += tried ? 1 : 0;
+    }
+    EXPECT_EQ(cars_tried, CAR_TYPE_COUNT) << "every car is run by a team";
+    data = {};
+    free_game_databases(1);
+    set_car_shape_lookup(nullptr);
+    free_3d_object_database(built_car_objects);
+    built_car_objects = NO_3D_OBJECT;
+    load_tyre_database();
 }

@@ -47,7 +47,7 @@ TEST_F(collision_player_test, a_players_car_inside_another_jumps_along_the_lap_a
         prepare_car_for_session(car, 0, 0, 0.3f);
         t_entity* other = create_car_with_driver(1, 0, get_entity_int(car, INT_TYPE_DRIVER_INDEX),
                                                  get_entity_first(get_race_entity(), LIST_TYPE_CHECKPOINT));
-        prepare_car_for_session(other, 1, 1, 0.3f);
+        prepare_car_for_session(other, 0, 1, 0.3f);  // on the same grid place: inside it
         const float before = get_entity_float(car, FLOAT_TYPE_INTERPOLANT);
         EXPECT_EQ(car_model_reset_pending(car), 0);
         car_collision_pass(car);

@@ -16,6 +16,7 @@ protected:
         sound_fixture::SetUp();
         init_music();
         init_direct_music();
+        set_music_enabled(1);
         ASSERT_EQ(is_music_available(), 1);
         music_ends = 0;
         set_music_end_callback(count_music_end);
@@ -121,6 +122,21 @@ TEST_F(sound_music, missing_or_garbled_pieces_do_not_play)
     EXPECT_EQ(play_music_file(broken, 1.0f), 0);
     EXPECT_EQ(is_music_playing(), 0);
     EXPECT_EQ(frames_until_end(3), -1);
+}
+
+TEST_F(sound_music, switched_off_music_stops_and_starts_no_piece_while_file_samples_play)
+{
+    t_sound_sample* piece = make_piece(0, "menu1.wav", 0.5f);
+    ASSERT_EQ(play_music_file(piece, 1.0f), 1);
+    set_music_enabled(0);
+    EXPECT_EQ(is_music_playing(), 0);
+    EXPECT_EQ(play_music_file(piece, 1.0f), 0);
+    EXPECT_LT(rms(render_seconds(0.1f).left), 1e-3);
+    t_sound_sample* click = get_sound_sample(1);
+    set_sound_file_sample(click, "sounds\\ui\\uiaccept.wav");
+    EXPECT_EQ(play_sample_file(click, 1.0f), 1);
+    set_music_enabled(1);
+    EXPECT_EQ(play_music_file(piece, 1.0f), 1);
 }
 
 TEST_F(sound_music, a_file_sample_plays_on_the_second_player)

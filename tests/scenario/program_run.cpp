@@ -1,5 +1,6 @@
 #include "scenario/program_run.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
@@ -65,6 +66,48 @@ unsigned long search_children(Display* display, Window parent, const char* name)
     unsigned long found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
         if (window_name(display, children[i]) == name) {
+            found = children[i];
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+bool is_dialog(Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    bool dialog = false;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), 0, 16, False,
+                           XA_ATOM, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        const Atom wanted = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !dialog; ++i) {
+            dialog = atoms[i] == wanted;
+        }
+        XFree(data);
+    }
+    return dialog;
+}
+
+unsigned long search_dialog(Display* display, Window parent)
+{
+    Window root = 0;
+    Window parent_of = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &parent_of, &children, &count) == 0) {
+        return 0;
+    }
+    unsigned long found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        if (is_dialog(display, children[i])) {
             found = children[i];
         }
     }
@@ -164,6 +207,21 @@ unsigned long find_window(const char* name, int timeout_milliseconds)
     }
     for (int waited = 0; waited <= timeout_milliseconds; waited += POLL_MILLISECONDS) {
         if (unsigned long window = search_children(display, DefaultRootWindow(display), name)) {
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MILLISECONDS));
+    }
+    return 0;
+}
+
+unsigned long find_dialog_window(int timeout_milliseconds)
+{
+    Display* display = open_display();
+    if (display == nullptr) {
+        return 0;
+    }
+    for (int waited = 0; waited <= timeout_milliseconds; waited += POLL_MILLISECONDS) {
+        if (unsigned long window = search_dialog(display, DefaultRootWindow(display))) {
             return window;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MILLISECONDS));

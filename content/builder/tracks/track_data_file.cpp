@@ -36,6 +36,21 @@ float smooth_step(float t)
     return t * t * (3.0f - 2.0f * t);
 }
 
+// The game stands the pole car on the left of the grid for side parity 1, on the right for 0.
+bool pole_on_left(const t_track_layout& layout)
+{
+    if (layout.grid.empty()) {
+        return false;
+    }
+    const t_layout_spot& pole = layout.grid.front();
+    const t_layout_sample frame = sample_layout_at(layout, pole.track_distance);
+    float across = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        across += (pole.position[axis] - frame.position[axis]) * frame.left[axis];
+    }
+    return across > 0.0f;
+}
+
 float pit_sign(const t_track_layout& layout)
 {
     return layout.source.pit.side == SIDE_LEFT ? 1.0f : -1.0f;
@@ -302,7 +317,7 @@ std::string make_track_data_file(const t_track_layout& layout, const t_racing_li
         line_text(text, "%.7f", value.value);
     }
     line_text(text, "side parity");
-    line_text(text, "%d", 0);
+    line_text(text, "%d", pole_on_left(layout) ? 1 : 0);
     line_text(text, "pit lane speed (m/s)");
     line_text(text, "%.3f", PIT_LANE_SPEED);
     line_text(text, "-");

@@ -405,8 +405,33 @@ float planar_u(float x)
     return x / PLANAR_TEXTURE_SIZE;
 }
 
+// The sample steps that carry the painted front of a grid place: GROUND_GRID_LEFT or
+// GROUND_GRID_RIGHT, GROUND_ROAD elsewhere.
+std::vector<int32_t> grid_step_textures(const t_track_layout& layout)
+{
+    const std::size_t n = layout.samples.size();
+    std::vector<int32_t> textures(n, GROUND_ROAD);
+    const float step = layout.sample_spacing;
+    for (const t_layout_spot& place : layout.grid) {
+        const float front = wrap_lap_distance(layout, place.track_distance + GRID_PLACE_AHEAD);
+        const t_layout_sample frame = sample_layout_at(layout, place.track_distance);
+        float across = 0.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            across += (place.position[axis] - frame.position[axis]) * frame.left[axis];
+        }
+        // Step i runs from (i + MESH_SHIFT) to (i + 1 + MESH_SHIFT) sample spacings.
+        const auto i =
+            static_cast<std::size_t>(std::floor(front / step - MESH_SHIFT + static_cast<float>(n))) % n;
+        if (i + 1 < n) {
+            textures[i] = across > 0.0f ? GROUND_GRID_LEFT : GROUND_GRID_RIGHT;
+        }
+    }
+    return textures;
+}
+
 void lay_track(const t_track_layout& layout, const t_terrain& terrain, t_cutter& cutter)
 {
+    const std::vector<int32_t> road_textures = grid_step_textures(layout);
     // The ground's cross lines lie a quarter step past the samples, so that no sample of the
     // centre line (nor a node of the track data, every second sample) falls on an edge of the
     // road's triangles, where rounding could let the height search miss both of them.
@@ -420,9 +445,14 @@ void lay_track(const t_track_layout& layout, const t_terrain& terrain, t_cutter&
         // The road: one plane across from edge to edge; the step over the start line carries it.
         {
             const bool start = i + 1 == n;
-            const int32_t texture = start ? GROUND_START : GROUND_ROAD;
-            const float va = start ? 0.5f + (da - layout.lap_length) / step : da / ROAD_TEXTURE_LENGTH;
-            const float vb = start ? 0.5f + (db - layout.lap_length) / step : db / ROAD_TEXTURE_LENGTH;
+            const bool grid = road_textures[i] != GROUND_ROAD;
+            const int32_t texture = start ? GROUND_START : road_textures[i];
+            float va = start ? 0.5f + (da - layout.lap_length) / step : da / ROAD_TEXTURE_LENGTH;
+            float vb = start ? 0.5f + (db - layout.lap_length) / step : db / ROAD_TEXTURE_LENGTH;
+            if (grid) {
+                va = 0.0f;
+                vb = 1.0f;
+            }
             const t_vertex al =
                 knot_vertex(a, a.half_width[SIDE_LEFT], ground_height(a, a.half_width[SIDE_LEFT]), 0.0f, va);
             const t_vertex ar = knot_vertex(a, -a.half_width[SIDE_RIGHT],

@@ -30,7 +30,6 @@ constexpr float ROOMY_SCALE = 8.0f;            // a size at which no two corners
 constexpr float NEIGHBOUR_EXCLUSION = 120.0f;  // along the lap: nearer samples are the same part
 constexpr float NEIGHBOUR_GAP = 1.0f;          // kept between two parts' ground
 constexpr float GRID_FIRST_SLOT = 8.0f;        // pole position lies this many slot spacings behind the line
-constexpr float GRID_SIDE = 0.4f;              // of the half width, each column's offset from the centre
 
 using t_words = std::vector<std::string>;
 
@@ -970,7 +969,8 @@ void place_grid(const t_layout_source& source, t_track_layout& layout, const t_p
         const float distance = wrap_lap_distance(layout, -behind);
         const t_layout_sample frame = sample_layout_at(layout, distance);
         const float side = (slot % 2 == 0 ? pole_side : -pole_side);
-        const float offset = side * GRID_SIDE * frame.half_width[side > 0.0f ? SIDE_LEFT : SIDE_RIGHT];
+        const float offset =
+            side * GRID_COLUMN_SHARE * frame.half_width[side > 0.0f ? SIDE_LEFT : SIDE_RIGHT];
         layout.grid.push_back({layout_point_beside(layout, distance, offset), frame.heading, distance});
     }
 }

@@ -134,7 +134,11 @@ struct t_track_layout {
 };
 
 inline constexpr float LAYOUT_SAMPLE_SPACING = 2.0f;  // the spacing aimed at
-inline constexpr float PIT_APRON_WIDTH = 3.0f;        // from the pit lane's edge to the garage doors
+// Of half the road's width: each grid column's middle from the centre line (the game stands its
+// grid cars there too).
+inline constexpr float GRID_COLUMN_SHARE = 0.4f;
+inline constexpr float GRID_PLACE_AHEAD = 2.8f;  // metres from a grid place to its painted front
+inline constexpr float PIT_APRON_WIDTH = 3.0f;   // from the pit lane's edge to the garage doors
 
 // Reads a circuit source. False with "line N: ..." on a fault.
 bool parse_layout_source(const std::string& text, t_layout_source& source, std::string& error);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "tracks/track_layout.h"
+
 namespace {
 
 constexpr int32_t SIDE = 256;
@@ -140,6 +142,36 @@ t_image draw_road(float wet, bool start_line)
     return image;
 }
 
+// The road as draw_road has it, with the front of a grid place: u across the road, v over one
+// sample step along it. The column's middle lies GRID_COLUMN_SHARE of half the width off centre.
+t_image draw_grid_road(float wet, bool left)
+{
+    constexpr float COLUMN_HALF_WIDTH = 0.085f;  // of the road's width, about 1.1 m
+    constexpr float BAR_START = 0.55f;           // v: the bar across the column's front
+    constexpr float BAR_END = 0.8f;
+    constexpr float LEG_WIDTH = 0.012f;  // u
+    t_image image = draw_road(wet, false);
+    const float middle = 0.5f + (left ? -0.5f : 0.5f) * GRID_COLUMN_SHARE;
+    const t_colour paint{0.92f, 0.92f, 0.9f};
+    for (int32_t y = 0; y < SIDE; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / SIDE;
+        for (int32_t x = 0; x < SIDE; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / SIDE;
+            const float across = std::fabs(u - middle);
+            const bool bar = v > BAR_START && v < BAR_END && across < COLUMN_HALF_WIDTH;
+            const bool leg =
+                v <= BAR_START && across < COLUMN_HALF_WIDTH && across > COLUMN_HALF_WIDTH - LEG_WIDTH;
+            if (bar || leg) {
+                const std::size_t at = (static_cast<std::size_t>(y) * SIDE + x) * 4;
+                const t_colour under{image.rgba[at] / 255.0f, image.rgba[at + 1] / 255.0f,
+                                     image.rgba[at + 2] / 255.0f};
+                image.set(x, y, mix(under, paint, 0.85f * wet + 0.1f));
+            }
+        }
+    }
+    return image;
+}
+
 t_image draw_pit_lane(float wet)
 {
     t_image image = make_image(SIDE, SIDE);
@@ -253,9 +285,9 @@ t_image draw_wall(float wet)
 }
 
 constexpr std::array<const char*, GROUND_TEXTURE_COUNT> TEXTURE_NAMES{
-    "TARMAC_ROAD",    "TARMAC_START_LINE", "TARMAC_PIT_LANE", "KERB_STRIPES",
-    "TARMAC_RUN_OFF", "CONCRETE_APRON",    "DIRT_RUN_OFF",    "GRASS_VERGE",
-    "GRAVEL_TRAP",    "GRASS_FIELD",       "WALL_BARRIER"};
+    "TARMAC_ROAD",  "TARMAC_START_LINE", "TARMAC_GRID_LEFT", "TARMAC_GRID_RIGHT", "TARMAC_PIT_LANE",
+    "KERB_STRIPES", "TARMAC_RUN_OFF",    "CONCRETE_APRON",   "DIRT_RUN_OFF",      "GRASS_VERGE",
+    "GRAVEL_TRAP",  "GRASS_FIELD",       "WALL_BARRIER"};
 
 }  // namespace
 
@@ -307,6 +339,10 @@ std::vector<t_source_texture> draw_ground_textures(t_track_weather weather)
             break;
         case GROUND_WALL:
             image = draw_wall(wet);
+            break;
+        case GROUND_GRID_LEFT:
+        case GROUND_GRID_RIGHT:
+            image = draw_grid_road(wet, kind == GROUND_GRID_LEFT);
             break;
         default:
             break;

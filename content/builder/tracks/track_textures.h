@@ -10,8 +10,13 @@
 #include "tracks/track_weather.h"
 
 enum t_ground_texture : int32_t {
-    GROUND_ROAD,      // across the road: u 0 at the left edge to 1 at the right, v along 16 m
-    GROUND_START,     // the road with the start line across it, v 0 to 1 over one sample step
+    GROUND_ROAD,   // across the road: u 0 at the left edge to 1 at the right, v along 16 m
+    GROUND_START,  // the road with the start line across it, v 0 to 1 over one sample step
+    // The road with the front of a grid place in its left or right column (GRID_COLUMN_SHARE),
+    // v 0 to 1 over one sample step: a bar across the column with legs running back along it.
+    // Road textures come before the land's, whose batch the height search must meet last.
+    GROUND_GRID_LEFT,
+    GROUND_GRID_RIGHT,
     GROUND_PIT_LANE,  // across the pit lane, v along 16 m
     GROUND_KERB,      // across the kerb, v along one red and one white stripe
     GROUND_RUN_OFF_TARMAC,

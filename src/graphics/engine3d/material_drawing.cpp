@@ -1,6 +1,7 @@
 // Material bins and their passes, the translucent groups, and the silhouette textures.
 #include "graphics/engine3d/material_drawing.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -10,10 +11,12 @@
 #include "graphics/device/screen_record.h"
 #include "graphics/device/screens.h"
 #include "graphics/device/vertex_batches.h"
+#include "graphics/engine3d/screen_projection.h"
 #include "graphics/engine3d/vertex_shaders.h"
 #include "graphics/engine3d/view_3d.h"
 #include "graphics/objects/database_buffers.h"
 #include "graphics/objects/object_database.h"
+#include "host/host_gpu.h"
 #include "platform/log.h"
 
 namespace {
@@ -32,6 +35,9 @@ constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFFU;
 constexpr uint32_t OPAQUE_BLACK = 0xFF000000U;
 constexpr uint32_t ALPHA_REFERENCE = 127;
 constexpr uint32_t PROJECTION_ALPHA_REFERENCE = 1;
+constexpr int32_t PROJECTION_BOX_CORNERS = 8;
+constexpr float PROJECTION_NEAREST_DEPTH = 1e-3f;  // metres before the projector
+constexpr float PROJECTION_SINGULAR = 1e-12f;
 constexpr int32_t BIN_SHIFT = 3;
 constexpr uint32_t BIN_MASK = BIN_SLOT_COUNT - 1;
 constexpr float BYTE_SCALE = 1.0f / 255.0f;
@@ -781,6 +787,118 @@ void queue_projection_receiver(t_draw_record& record, const t_texture_projection
     materials.receiver_tail = receiver;
 }
 
+bool find_projection_square(const t_3d_geometry_record& geometry, const t_matrix& world,
+                            const t_texture_projection& projection, t_projection_square& square)
+{
+    t_viewport_extent extent{};
+    if (get_current_camera() == nullptr || !get_viewport_extent(extent)) {
+        return false;
+    }
+    // World to texture: (s, t, q), the texture's square where 0 <= s / q, t / q <= 1 and q > 0.
+    t_matrix to_texture{};
+    multiply_matrices(to_texture, projection.world_to_projector, projection.projector_to_texture);
+    float q_low = INFINITY;
+    float q_high = -INFINITY;
+    const t_3d_bounding_box& box = geometry.box;
+    for (int32_t corner = 0; corner < PROJECTION_BOX_CORNERS; ++corner) {
+        const t_vector4 local{(corner & 1) != 0 ? box.max_x : box.min_x,
+                              (corner & 2) != 0 ? box.max_y : box.min_y,
+                              (corner & 4) != 0 ? box.max_z : box.min_z, 1.0f};
+        t_vector4 placed{};
+        transform_vector4(placed, world, local);
+        t_vector4 texture{};
+        transform_vector4(texture, to_texture, {placed.x, placed.y, placed.z, 1.0f});
+        q_low = std::fmin(q_low, texture.z);
+        q_high = std::fmax(q_high, texture.z);
+    }
+    // The square lies on either side of the projector's plane (s / q and t / q keep their value
+    // when q changes sign): a receiver reaching that plane is unbounded.
+    const bool before = q_low > PROJECTION_NEAREST_DEPTH;
+    const bool behind = q_high < -PROJECTION_NEAREST_DEPTH;
+    if (!(before || behind) || !std::isfinite(q_low) || !std::isfinite(q_high)) {
+        return false;
+    }
+    const float a00 = matrix_element(to_texture, 0, 0);
+    const float a01 = matrix_element(to_texture, 0, 1);
+    const float a02 = matrix_element(to_texture, 0, 2);
+    const float a10 = matrix_element(to_texture, 1, 0);
+    const float a11 = matrix_element(to_texture, 1, 1);
+    const float a12 = matrix_element(to_texture, 1, 2);
+    const float a20 = matrix_element(to_texture, 2, 0);
+    const float a21 = matrix_element(to_texture, 2, 1);
+    const float a22 = matrix_element(to_texture, 2, 2);
+    const float determinant =
+        a00 * (a11 * a22 - a12 * a21) - a01 * (a10 * a22 - a12 * a20) + a02 * (a10 * a21 - a11 * a20);
+    if (!(std::fabs(determinant) > PROJECTION_SINGULAR)) {
+        return false;
+    }
+    t_matrix inverse{};
+    invert_matrix_3x3(inverse, to_texture);
+    // The square's corners at the receiver's nearest and farthest depth bound the slab of the
+    // projector's pyramid that can meet it.
+    std::array<t_vector4, PROJECTION_BOX_CORNERS> corners{};
+    for (int32_t corner = 0; corner < PROJECTION_BOX_CORNERS; ++corner) {
+        const float q = (corner & 4) != 0 ? q_high : q_low;
+        const float s = (corner & 1) != 0 ? q : 0.0f;
+        const float t = (corner & 2) != 0 ? q : 0.0f;
+        const t_vector4 wanted{s - matrix_element(to_texture, 3, 0), t - matrix_element(to_texture, 3, 1),
+                               q - matrix_element(to_texture, 3, 2), 0.0f};
+        t_vector4 point{};
+        transform_vector4(point, inverse, wanted);
+        transform_point_to_camera_space({point.x, point.y, point.z},
+                                        corners[static_cast<std::size_t>(corner)]);
+    }
+    // What of the slab lies before the near plane: its corners there, and where its edges cross.
+    float x0 = INFINITY;
+    float y0 = INFINITY;
+    float x1 = -INFINITY;
+    float y1 = -INFINITY;
+    const float near = extent.near_clip;
+    const auto include = [&](const t_vector4& camera) {
+        const t_screen_point screen = project_camera_point(camera, extent);
+        x0 = std::fmin(x0, screen.x);
+        y0 = std::fmin(y0, screen.y);
+        x1 = std::fmax(x1, screen.x);
+        y1 = std::fmax(y1, screen.y);
+    };
+    for (int32_t corner = 0; corner < PROJECTION_BOX_CORNERS; ++corner) {
+        const t_vector4& a = corners[static_cast<std::size_t>(corner)];
+        if (a.z >= near) {
+            include(a);
+        }
+        for (int32_t axis_bit : {1, 2, 4}) {
+            if ((corner & axis_bit) != 0) {
+                continue;
+            }
+            const t_vector4& b = corners[static_cast<std::size_t>(corner | axis_bit)];
+            if ((a.z < near) != (b.z < near)) {
+                const float f = (near - a.z) / (b.z - a.z);
+                include({a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, near, 0.0f});
+            }
+        }
+    }
+    if (!(x0 <= x1) || !(y0 <= y1)) {
+        // Wholly behind the camera: nothing of it shows.
+        square = {};
+        return true;
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+        return false;
+    }
+    // A pixel of margin for the rasteriser's rounding, then within the viewport.
+    const float left = extent.left;
+    const float top = extent.top;
+    const float right = extent.left + 2.0f * extent.half_width;
+    const float bottom = extent.top + 2.0f * extent.half_height;
+    square.x0 = static_cast<int32_t>(std::floor(std::fmax(x0 - 1.0f, left)));
+    square.y0 = static_cast<int32_t>(std::floor(std::fmax(y0 - 1.0f, top)));
+    square.x1 = static_cast<int32_t>(std::ceil(std::fmin(x1 + 1.0f, right)));
+    square.y1 = static_cast<int32_t>(std::ceil(std::fmin(y1 + 1.0f, bottom)));
+    square.x1 = std::max(square.x1, square.x0);
+    square.y1 = std::max(square.y1, square.y0);
+    return true;
+}
+
 void flush_prelit_materials()
 {
     if (materials.table_used[TABLE_TWO_PASS]) {
@@ -818,6 +936,27 @@ void flush_prelit_materials()
     set_blending(false, 0, 0);
     set_render_state_flushing(HOST_GPU_ALPHA_TEST, 1);
 }
+
+namespace {
+
+// A projection's texture reaches only the receiver's pixels within its square, and draws there
+// only; bounding them in a rectangle spares the rasteriser the rest of a large receiver, drawn
+// once for every projection thrown on it. False when no pixel of it shows.
+bool keep_projection_to_its_square(const t_draw_record& record, const t_texture_projection& projection)
+{
+    t_projection_square square{};
+    if (!find_projection_square(*record.geometry, record.world, projection, square)) {
+        host_gpu_clear_draw_scissor();
+        return true;
+    }
+    if (square.x1 <= square.x0 || square.y1 <= square.y0) {
+        return false;
+    }
+    host_gpu_set_draw_scissor(square.x0, square.y0, square.x1 - square.x0, square.y1 - square.y0);
+    return true;
+}
+
+}  // namespace
 
 void flush_projected_textures()
 {
@@ -875,11 +1014,15 @@ void flush_projected_textures()
             bind_texture(0, p->texture);
             set_clamped(0, true);
             set_linear_without_mipmaps(0);
+            if (!keep_projection_to_its_square(record, *p)) {
+                continue;
+            }
             for (int32_t b = 0; b < geometry.opaque.batch_count; ++b) {
                 draw_batch(record, geometry.opaque.batches[b], get_material_texture_serial(p->texture));
             }
         }
     }
+    host_gpu_clear_draw_scissor();
     stage_coordinates(0, 0);
     set_texture_stage_state_flushing(0, HOST_STAGE_COORDINATE_TRANSFORM, HOST_TRANSFORM_OFF);
     set_render_state_flushing(HOST_GPU_BLEND, 0);

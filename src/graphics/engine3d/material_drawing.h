@@ -63,6 +63,19 @@ void queue_geometry_batches(const t_3d_geometry_record& geometry, t_draw_record&
 // Notes that the record's geometry receives the instance's projections.
 void queue_projection_receiver(t_draw_record& record, const t_texture_projection* projections);
 
+// The pixels of the current view, top-left origin and x1, y1 past the end, that a projection can
+// reach on geometry placed by `world`: its texture's square carried through the projector's
+// depths over the geometry's box. False when no rectangle can be found (no camera or view, the
+// geometry reaching the projector's plane or behind the camera); the whole view then counts.
+struct t_projection_square {
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+};
+bool find_projection_square(const t_3d_geometry_record& geometry, const t_matrix& world,
+                            const t_texture_projection& projection, t_projection_square& square);
+
 void flush_prelit_materials();
 void flush_projected_textures();
 void flush_lit_materials();

@@ -31,11 +31,13 @@ struct t_music_state {
     t_music_player music;
     t_music_player file_player;  // single sound files
     t_music_end_callback end_callback;
+    int32_t enabled;  // 0: music pieces never start; single sound files still play
 };
 
 t_music_state music_state = {{0, nullptr, UNKNOWN_FILE_SIZE, 0, 0, 0, SOUND_VOLUME_FULL},
                              {0, nullptr, UNKNOWN_FILE_SIZE, 0, 0, 0, SOUND_VOLUME_FULL},
-                             nullptr};
+                             nullptr,
+                             1};
 
 float gain_of(int32_t hundredths)
 {
@@ -167,7 +169,7 @@ void release_direct_music()
 
 int32_t play_music_file(t_sound_sample* sample, float volume)
 {
-    if (music_state.music.available == 0) {
+    if (music_state.music.available == 0 || music_state.enabled == 0) {
         return 0;
     }
     if (get_sound_sample_count() == 0) {
@@ -179,6 +181,14 @@ int32_t play_music_file(t_sound_sample* sample, float volume)
         return 0;
     }
     return start_piece(music_state.music, std::string(MUSIC_FOLDER) + "\\" + sample->file_name, volume);
+}
+
+void set_music_enabled(int32_t enabled)
+{
+    music_state.enabled = enabled != 0 ? 1 : 0;
+    if (music_state.enabled == 0) {
+        stop_music_segment();
+    }
 }
 
 int32_t stop_music_segment()

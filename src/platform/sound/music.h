@@ -19,8 +19,10 @@ void init_direct_music();
 void release_music();
 void release_direct_music();
 
-// 1 when the piece plays, 0 otherwise (no file, an unreadable file, no music).
+// 1 when the piece plays, 0 otherwise (no file, an unreadable file, no music, music switched off).
 int32_t play_music_file(t_sound_sample* sample, float volume);
+// The "nomusic" and "nostream" switches turn music off (0) for the run; on (1) by default.
+void set_music_enabled(int32_t enabled);
 int32_t stop_music_segment();
 // A pause and resume pair: focus loss and gain, and the pause of all sounds. Music plays again
 // once every pause has been resumed, from where it stopped.

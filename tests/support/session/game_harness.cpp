@@ -155,6 +155,24 @@ void make_game_folder(const std::string& folder)
     fs::create_directories(fs::path(folder) / "logfile");
 }
 
+// As a race whose qualifying was not run has it: every computer driver gets a time by his
+// place in the entry, human players none, so they start from the back.
+void fill_missing_qualifying()
+{
+    constexpr float BASE_LAP_TIME = 70.0f;  // seconds
+    for (int32_t category = 0; category < RACE_ENTRY_CATEGORY_COUNT; ++category) {
+        for (int32_t row = 0; row < race_weekend.category_counts[category]; ++row) {
+            t_result_row* result = get_session_result(SESSION_TYPE_QUALIFYING, category, row);
+            if (result == nullptr || is_driver_in_race(result->driver_index) != 0) {
+                continue;
+            }
+            result->best_lap_splits[0] = BASE_LAP_TIME + static_cast<float>(12 * category + row + 1);
+        }
+    }
+    classify_session(SESSION_TYPE_QUALIFYING);
+    set_results_valid(SESSION_TYPE_QUALIFYING, 1);
+}
+
 }  // namespace
 
 bool start_harness_game(const t_harness_options& options)
@@ -250,8 +268,14 @@ void run_harness_session(const t_harness_session& session)
         }
         set_player_camera_view(player, session.camera_view);
     }
+    if (session.field_size >= 0) {
+        set_race_option_flag(session.field_size);
+    }
     clear_race_weekend();
     setup_race_grid();
+    if (session.session_type == SESSION_TYPE_RACE) {
+        fill_missing_qualifying();
+    }
     // The race entry as the weekend's screens leave it: every qualifying row of the grid.
     clear_race_entry();
     for (int32_t category = 0; category < RACE_ENTRY_CATEGORY_COUNT; ++category) {

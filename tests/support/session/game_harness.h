@@ -20,6 +20,7 @@ struct t_harness_session {
     int32_t human_players = 1;
     int32_t camera_view = 0;   // the players' camera sub-type: 0 chase, 1 cockpit
     int32_t session_type = 2;  // 0 practice, 1 qualifying, 2 race
+    int32_t field_size = -1;   // t_field_size_type of the grid; -1 keeps the options' own
     int32_t frames = 1;        // displayed frames before the session is left
     bool draw = true;          // false: the frames run the simulation only and present nothing drawn
     std::vector<t_scripted_key> keys;

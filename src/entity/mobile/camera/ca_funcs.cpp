@@ -219,6 +219,13 @@ int32_t is_camera_viewport_assigned(t_entity* camera)
     return (camera_record(camera).flags & CAMERA_FLAG_VIEWPORT) != 0 ? 1 : 0;
 }
 
+void set_camera_viewport_assigned(t_entity* camera, int32_t assigned)
+{
+    t_camera_record& record = camera_record(camera);
+    record.flags =
+        assigned != 0 ? (record.flags | CAMERA_FLAG_VIEWPORT) : (record.flags & ~CAMERA_FLAG_VIEWPORT);
+}
+
 void set_free_camera(t_entity* camera)
 {
     camera_module.free_camera = camera;

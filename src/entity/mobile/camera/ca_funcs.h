@@ -99,6 +99,7 @@ int32_t is_player_mirror_active(t_entity* player);
 // 1 while the camera's viewport flag is set (from creation on): the race view then also draws
 // the player's front and back view textures from it.
 int32_t is_camera_viewport_assigned(t_entity* camera);
+void set_camera_viewport_assigned(t_entity* camera, int32_t assigned);
 
 // The free-roaming camera of the session, which the modes treat apart.
 void set_free_camera(t_entity* camera);

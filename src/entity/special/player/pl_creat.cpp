@@ -4,13 +4,19 @@
 
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
+#include "entity/mobile/camera/ca_tv.h"
 #include "entity/mobile/mb_funcs.h"
+#include "entity/mobile/vehicle/car/cr_links.h"
+#include "entity/mobile/vehicle/car/cr_steps.h"
+#include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/special/race/rc_services.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
+#include "game/g_timeaccl.h"
 
 namespace {
 
@@ -31,6 +37,12 @@ enum t_player_owned_list : int32_t {
 
 struct t_player_record {
     int32_t id;
+    float radio_timer;  // seconds
+    int32_t display_emotions;
+    int32_t radio_target;
+    int32_t previous_radio_message;
+    int32_t current_radio_message;
+    int32_t radio_importance_boost;
     std::array<t_entity_links, PLAYER_LIST_COUNT> links;
     std::array<t_entity*, PLAYER_OWNS_COUNT> first;
     void* car_model;  // PTR_TYPE_CAR_MODEL: the t_car_model of the player's car, while it has one
@@ -58,15 +70,55 @@ int32_t owned_slot(t_list_type list_type)
     }
 }
 
-int32_t get_id(t_entity* entity, t_int_type /*id*/)
+int32_t* int_field(t_entity* entity, t_int_type id)
 {
-    return player_record(entity).id;
+    t_player_record& record = player_record(entity);
+    switch (id) {
+    case INT_TYPE_PLAYER_ID:
+        return &record.id;
+    case INT_TYPE_DISPLAY_EMOTIONS:
+        return &record.display_emotions;
+    case INT_TYPE_PLAYER_PCR_CURRENT_TARGET_ID:
+        return &record.radio_target;
+    case INT_TYPE_PLAYER_PCR_PREVIOUS_MESSAGE_ID:
+        return &record.previous_radio_message;
+    case INT_TYPE_PLAYER_PCR_CURRENT_MESSAGE_ID:
+        return &record.current_radio_message;
+    default:
+        return &record.radio_importance_boost;
+    }
 }
 
-void set_id(t_entity* entity, t_int_type /*id*/, int32_t value)
+constexpr t_int_type PLAYER_INT_TYPES[] = {
+    INT_TYPE_PLAYER_ID,
+    INT_TYPE_DISPLAY_EMOTIONS,
+    INT_TYPE_PLAYER_PCR_CURRENT_TARGET_ID,
+    INT_TYPE_PLAYER_PCR_PREVIOUS_MESSAGE_ID,
+    INT_TYPE_PLAYER_PCR_CURRENT_MESSAGE_ID,
+    INT_TYPE_PLAYER_PCR_IMPORTANCE_BOOST,
+};
+
+int32_t get_int(t_entity* entity, t_int_type id)
 {
-    player_record(entity).id = value;
+    return *int_field(entity, id);
 }
+
+void set_int(t_entity* entity, t_int_type id, int32_t value)
+{
+    *int_field(entity, id) = value;
+}
+
+float get_radio_timer(t_entity* entity, t_float_type /*id*/)
+{
+    return player_record(entity).radio_timer;
+}
+
+void set_radio_timer(t_entity* entity, t_float_type /*id*/, float value)
+{
+    player_record(entity).radio_timer = value;
+}
+
+t_player_car_physics_hooks car_physics_hooks{};
 
 void* get_car_model(t_entity* entity, t_ptr_type /*id*/)
 {
@@ -155,7 +207,38 @@ t_entity* find_player_car(int32_t player_id)
     return first;
 }
 
+t_mirror_panel_query mirror_panel_query = nullptr;
+
+// The rear-view mirror camera, off until a camera mode shows it, drawn into the HUD's mirror panel.
+void add_player_mirror(t_entity* player, t_entity* car, const t_vector3& at)
+{
+    t_entity* mirror = create_camera(CAMERA_SUB_TYPE_REAR_VIEW_MIRROR, at.x, at.y, at.z);
+    if (mirror == nullptr) {
+        return;
+    }
+    entity_list_insert(mirror, LIST_TYPE_PLAYER_MIRROR, player, nullptr);
+    set_camera_viewed_entity(mirror, car);
+    set_entity_int(mirror, INT_TYPE_ALIVE, 0);
+    t_mirror_panel panel{};
+    if (mirror_panel_query != nullptr) {
+        panel = mirror_panel_query(get_entity_int(player, INT_TYPE_PLAYER_ID));
+    }
+    set_camera_viewport_assigned(mirror, 0);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_X_START, panel.x_start);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_Y_START, panel.y_start);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_X_SIZE, panel.width);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_Y_SIZE, panel.height);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_X_VIEW_PERCENTAGE, 1.0f);
+    set_entity_float(mirror, FLOAT_TYPE_SCREEN_Y_VIEW_PERCENTAGE,
+                     panel.width > 0.0f ? panel.height / panel.width : 0.0f);
+}
+
 }  // namespace
+
+void set_player_mirror_panel_query(t_mirror_panel_query query)
+{
+    mirror_panel_query = query;
+}
 
 void register_player_entity_class()
 {
@@ -165,7 +248,11 @@ void register_player_entity_class()
     ops.destroy = destroy_player;
     ops.kill = destroy_player;
     ops.destroy_family = destroy_player;
-    install_int_accessors(ENTITY_TYPE_PLAYER, INT_TYPE_PLAYER_ID, {set_id, set_id, get_id});
+    for (t_int_type id : PLAYER_INT_TYPES) {
+        install_int_accessors(ENTITY_TYPE_PLAYER, id, {set_int, set_int, get_int});
+    }
+    install_float_accessors(ENTITY_TYPE_PLAYER, FLOAT_TYPE_PLAYER_PCR_TIMER,
+                            {set_radio_timer, get_radio_timer, set_radio_timer});
     install_ptr_accessors(ENTITY_TYPE_PLAYER, PTR_TYPE_CAR_MODEL, {get_car_model, set_car_model});
     for (t_list_type list_type : {LIST_TYPE_PLAYER, LIST_TYPE_UPDATE}) {
         install_list_accessors(ENTITY_TYPE_PLAYER, list_type, MEMBER_ACCESSORS);
@@ -175,8 +262,39 @@ void register_player_entity_class()
     }
 }
 
+namespace {
+
+// A race without human players is watched by one player whose camera the TV director moves
+// from car to car; without TV cameras on the track it chases the first car.
+void set_up_spectator()
+{
+    t_entity* player = create_entity(ENTITY_TYPE_PLAYER, {entity_attr_int(INT_TYPE_PLAYER_ID, 0)});
+    if (player == nullptr) {
+        return;
+    }
+    t_entity* camera = create_camera(CAMERA_SUB_TYPE_CHASE, 0.0f, 0.0f, 0.0f);
+    if (camera == nullptr) {
+        return;
+    }
+    entity_list_insert(camera, LIST_TYPE_PLAYER_CAMERA, player, nullptr);
+    t_entity* race = get_race_entity();
+    set_camera_viewed_entity(camera, race != nullptr ? get_entity_first(race, LIST_TYPE_CAR) : nullptr);
+    set_camera_sub_type(camera, CAMERA_SUB_TYPE_TV);
+    set_entity_int(camera, INT_TYPE_CAMERA_DIRECTOR_MODE, 1);
+    attach_tv_camera(camera);
+    if (get_entity_ptr(camera, PTR_TYPE_CAMERA_OBJECT) == nullptr) {
+        set_camera_sub_type(camera, CAMERA_SUB_TYPE_CHASE);
+    }
+}
+
+}  // namespace
+
 void setup_race_players(int32_t human_players)
 {
+    if (human_players <= 0) {
+        set_up_spectator();
+        return;
+    }
     for (int32_t id = 0; id < human_players && id < PLAYER_LIMIT; ++id) {
         t_entity* player = create_entity(ENTITY_TYPE_PLAYER, {entity_attr_int(INT_TYPE_PLAYER_ID, id)});
         if (player == nullptr) {
@@ -186,6 +304,9 @@ void setup_race_players(int32_t human_players)
         if (car != nullptr) {
             entity_list_insert(car, LIST_TYPE_PLAYER_CAR, player, nullptr);
             set_entity_int(car, INT_TYPE_PLAYER_CAR, 1);  // a human's car, whoever drives it
+            if (car_physics_hooks.create != nullptr) {
+                car_physics_hooks.create(car);
+            }
         }
         const t_vector3 at = car != nullptr ? get_mobile_position(car) : t_vector3{};
         t_entity* camera = create_camera(get_player_camera_view(id), at.x, at.y, at.z);
@@ -195,8 +316,62 @@ void setup_race_players(int32_t human_players)
         entity_list_insert(camera, LIST_TYPE_PLAYER_CAMERA, player, nullptr);
         set_camera_viewed_entity(camera, car);
         apply_player_count_camera_settings(camera);
+        apply_camera_viewport(camera, 1);
         activate_camera(camera);
+        add_player_mirror(player, car, at);
     }
 }
 
-void set_player_cameras_mode(int32_t /*mode*/) {}
+void set_player_car_physics_hooks(const t_player_car_physics_hooks& hooks)
+{
+    car_physics_hooks = hooks;
+}
+
+const t_player_car_physics_hooks& get_player_car_physics_hooks()
+{
+    return car_physics_hooks;
+}
+
+namespace {
+
+void update_car_pit_exit_delay(t_entity* car)
+{
+    update_player_pit_exit_delay(car, get_frame_dt(), player_exit_pit_lane);
+}
+
+void clear_pit_exit_delay_of(int32_t player_id)
+{
+    if (player_id >= 0 && player_id < PLAYER_LIMIT) {
+        if (t_entity* player = get_player_entity_by_id(player_id); player != nullptr) {
+            clear_player_pit_exit_delay(get_player_car_entity(player));
+        }
+    }
+}
+
+void run_player_pit_exit(t_entity* player)
+{
+    player_exit_pit_lane(player != nullptr ? get_player_car_entity(player) : nullptr);
+}
+
+void clear_player_delay(t_entity* player)
+{
+    if (player != nullptr) {
+        clear_player_pit_exit_delay(get_player_car_entity(player));
+    }
+}
+
+}  // namespace
+
+void install_player_links()
+{
+    t_car_frame_steps steps{};
+    steps.update_pit_exit_delay = update_car_pit_exit_delay;
+    add_car_frame_steps(steps);
+    t_car_links_table& links = get_car_links();
+    links.set_pit_exit_delay = set_player_pit_exit_delay;
+    links.clear_pit_exit_delay = clear_pit_exit_delay_of;
+    t_race_services services = get_race_services();
+    services.run_player_pit_exit = run_player_pit_exit;
+    services.clear_player_pit_exit_delay = clear_player_delay;
+    set_race_services(services);
+}

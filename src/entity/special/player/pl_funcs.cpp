@@ -1,5 +1,23 @@
 #include "entity/special/player/pl_funcs.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "entity/mobile/camera/ca_funcs.h"
+#include "entity/mobile/camera/ca_modes.h"
+#include "entity/mobile/vehicle/car/cr_funcs.h"
+#include "entity/mobile/vehicle/vh_funcs.h"
+#include "entity/special/player/pl_creat.h"
+#include "entity/special/race/rc_funcs.h"
+#include "entity/system/en_funcs.h"
+#include "entity/system/en_msgs.h"
+#include "game/g_options.h"
+#include "game/g_race.h"
+#include "game/g_replay.h"
+#include "platform/input/input_events.h"
+#include "platform/log.h"
+
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_lists.h"
@@ -33,4 +51,267 @@ t_entity* get_camera_player(t_entity* entity)
 {
     t_entity* camera = get_entity_first(entity, LIST_TYPE_CAMERA_VIEWING);
     return camera != nullptr ? get_entity_parent(camera, LIST_TYPE_PLAYER_CAMERA) : nullptr;
+}
+
+namespace {
+
+constexpr int32_t PLAYER_ID_LIMIT = 2;
+constexpr int32_t PLAYER_COUNT_LIMIT = 4;
+constexpr float SPLIT_SIZE = 0.495f;
+constexpr float SPLIT_SECOND_START = 0.505f;
+constexpr float WIDE_HEIGHT = 0.666666f;
+constexpr float WIDE_Y_START = 0.166666f;
+constexpr float WIDE_Y_VIEW = 1.2f;
+constexpr float CATCHUP_FULL_DISTANCE = 350.0f;  // metres; with the 0.5 below, full effect at 700 m
+constexpr float CATCHUP_BY_SKILL[] = {1.0f, 0.4f};
+constexpr float CATCHUP_OTHER_SKILLS = 0.1f;
+
+// Car race state 2, the position battle.
+constexpr int32_t POSITION_BATTLE_STATE = 2;
+constexpr auto PIT_EXIT_RADIO_MESSAGE = static_cast<t_entity_message>(69);
+
+std::array<float, PLAYER_ID_LIMIT> pit_exit_delays{};
+
+float& pit_exit_delay(int32_t player_id)
+{
+    if (player_id < 0 || player_id >= PLAYER_ID_LIMIT) {
+        fatal_error("PLAYER: Invalid player ID %d", player_id);
+    }
+    return pit_exit_delays[static_cast<std::size_t>(player_id)];
+}
+
+int32_t player_count()
+{
+    int32_t count = 0;
+    if (t_entity* race = get_race_entity(); race != nullptr) {
+        for (t_entity* p = get_entity_first(race, LIST_TYPE_PLAYER); p != nullptr;
+             p = get_entity_successor(p, LIST_TYPE_PLAYER)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+float track_distance(t_entity* car)
+{
+    return get_entity_record<t_vehicle_record>(car)->vehicle.interpolant;
+}
+
+}  // namespace
+
+t_entity* get_car_player(t_entity* car)
+{
+    return car != nullptr ? get_entity_parent(car, LIST_TYPE_PLAYER_CAR) : nullptr;
+}
+
+t_entity* get_player_viewed_entity(t_entity* player)
+{
+    t_entity* camera = player != nullptr ? get_player_camera_entity(player) : nullptr;
+    return camera != nullptr ? get_entity_parent(camera, LIST_TYPE_CAMERA_VIEWING) : nullptr;
+}
+
+int32_t is_entity_viewed_by_player(t_entity* entity)
+{
+    const int32_t count = get_human_player_count();
+    for (int32_t id = 0; id < count && id < PLAYER_ID_LIMIT; ++id) {
+        if (entity != nullptr && get_player_viewed_entity(get_player_entity_by_id(id)) == entity) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+t_player_viewport compute_player_viewport(t_entity* player, int32_t split_off)
+{
+    const t_player_viewport full = {0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    const int32_t count = player_count();
+    if (split_off != 0 || count <= 1) {
+        return full;
+    }
+    if (count > PLAYER_COUNT_LIMIT) {
+        fatal_error("PLAYER: Invalid number of players %d", count);
+    }
+    const int32_t id = player != nullptr ? get_entity_int(player, INT_TYPE_PLAYER_ID) : -1;
+    if (count == 2) {
+        if (id < 0 || id > 1) {
+            fatal_error("PLAYER: Invalid player ID %d", id);
+        }
+        const float start = id == 0 ? 0.0f : SPLIT_SECOND_START;
+        if (is_widescreen() != 0) {
+            return {start, WIDE_Y_START, SPLIT_SIZE, WIDE_HEIGHT, 1.0f, WIDE_Y_VIEW};
+        }
+        return {0.0f, start, 1.0f, SPLIT_SIZE, 1.0f, SPLIT_SIZE};
+    }
+    // Three or four: quarters, ids in reading order.
+    if (id < 0 || id >= count) {
+        fatal_error("PLAYER: Invalid player ID %d", id);
+    }
+    return {(id % 2) != 0 ? SPLIT_SECOND_START : 0.0f,
+            id >= 2 ? SPLIT_SECOND_START : 0.0f,
+            SPLIT_SIZE,
+            SPLIT_SIZE,
+            1.0f,
+            1.0f};
+}
+
+void apply_camera_viewport(t_entity* camera, int32_t split_off)
+{
+    if (camera == nullptr) {
+        return;
+    }
+    t_entity* player = get_entity_parent(camera, LIST_TYPE_PLAYER_CAMERA);
+    const t_player_viewport view = compute_player_viewport(player, split_off);
+    set_camera_viewport_assigned(camera, 1);
+    set_entity_float(camera, FLOAT_TYPE_SCREEN_X_START, view.x_start);
+    set_entity_float(camera, FLOAT_TYPE_SCREEN_Y_START, view.y_start);
+    set_entity_float(camera, FLOAT_TYPE_SCREEN_X_SIZE, view.x_size);
+    set_entity_float(camera, FLOAT_TYPE_SCREEN_Y_SIZE, view.y_size);
+    set_entity_float(camera, FLOAT_TYPE_SCREEN_X_VIEW_PERCENTAGE, view.x_view_percentage);
+    set_entity_float(camera, FLOAT_TYPE_SCREEN_Y_VIEW_PERCENTAGE, view.y_view_percentage);
+    if (split_off == 0 && player_count() == 2 && is_widescreen() != 0) {
+        set_entity_int(camera, INT_TYPE_ASPECT_RATIO, 0);
+    }
+}
+
+void set_player_cameras_mode(int32_t split_off)
+{
+    t_entity* race = get_race_entity();
+    if (race == nullptr) {
+        return;
+    }
+    for (t_entity* p = get_entity_first(race, LIST_TYPE_PLAYER); p != nullptr;
+         p = get_entity_successor(p, LIST_TYPE_PLAYER)) {
+        apply_camera_viewport(get_player_camera_entity(p), split_off);
+    }
+}
+
+void toggle_player_emotions(t_input_event& event)
+{
+    if (t_entity* player = get_player_entity_by_id(event.player); player != nullptr) {
+        set_entity_int(player, INT_TYPE_DISPLAY_EMOTIONS,
+                       get_entity_int(player, INT_TYPE_DISPLAY_EMOTIONS) != 0 ? 0 : 1);
+    }
+}
+
+void set_player_pit_exit_delay(int32_t player_id)
+{
+    pit_exit_delay(player_id) = PLAYER_PIT_EXIT_DELAY;
+    if (get_replay_mode() != REPLAY_MODE_PLAYING) {
+        reset_player_camera(player_id);
+    }
+}
+
+float get_player_pit_exit_delay(int32_t player_id)
+{
+    return pit_exit_delay(player_id);
+}
+
+void update_player_pit_exit_delay(t_entity* car, float frame_time, t_pit_exit_function on_exit)
+{
+    t_entity* player = get_car_player(car);
+    if (player == nullptr) {
+        return;
+    }
+    float& delay = pit_exit_delay(get_entity_int(player, INT_TYPE_PLAYER_ID));
+    if (delay <= 0.0f) {
+        return;
+    }
+    delay -= frame_time;
+    if (delay <= 0.0f) {
+        delay = 0.0f;
+        if (on_exit != nullptr) {
+            on_exit(car);
+        }
+    }
+}
+
+void clear_player_pit_exit_delay(t_entity* car)
+{
+    if (t_entity* player = get_car_player(car); player != nullptr) {
+        pit_exit_delay(get_entity_int(player, INT_TYPE_PLAYER_ID)) = 0.0f;
+    }
+}
+
+void advance_player_pcr_timer(t_entity* player, float frame_time)
+{
+    set_entity_float(player, FLOAT_TYPE_PLAYER_PCR_TIMER,
+                     get_entity_float(player, FLOAT_TYPE_PLAYER_PCR_TIMER) + frame_time);
+}
+
+void update_player_catchup(int32_t players, int32_t skill_level, float lap_length)
+{
+    t_entity* race = get_race_entity();
+    t_entity* first = race != nullptr ? get_entity_first(race, LIST_TYPE_PLAYER) : nullptr;
+    t_entity* first_car = first != nullptr ? get_player_car_entity(first) : nullptr;
+    if (players != 2) {
+        if (first_car != nullptr) {
+            set_entity_float(first_car, FLOAT_TYPE_CATCHUP_VALUE, 0.0f);
+        }
+        return;
+    }
+    t_entity* second = first != nullptr ? get_entity_successor(first, LIST_TYPE_PLAYER) : nullptr;
+    t_entity* second_car = second != nullptr ? get_player_car_entity(second) : nullptr;
+    if (first_car == nullptr || second_car == nullptr) {
+        return;
+    }
+    const float a = track_distance(first_car);
+    const float b = track_distance(second_car);
+    const float gap = std::min(std::fabs(a - b), 1.0f);
+    const float factor = std::clamp(gap * lap_length * 0.5f / CATCHUP_FULL_DISTANCE, 0.0f, 1.0f);
+    const float skill = skill_level >= 0 && skill_level < static_cast<int32_t>(std::size(CATCHUP_BY_SKILL))
+                            ? CATCHUP_BY_SKILL[skill_level]
+                            : CATCHUP_OTHER_SKILLS;
+    const float strength = factor * skill;
+    t_entity* leader = a > b ? first_car : second_car;
+    t_entity* follower = leader == first_car ? second_car : first_car;
+    set_entity_float(leader, FLOAT_TYPE_CATCHUP_VALUE, -strength);
+    set_entity_float(follower, FLOAT_TYPE_CATCHUP_VALUE, strength * 0.5f);
+}
+
+void player_exit_pit_lane(t_entity* car)
+{
+    if (car == nullptr || get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) == LAST_LAP_FLAG_FINISHED) {
+        return;
+    }
+    const t_player_car_physics_hooks& physics = get_player_car_physics_hooks();
+    if (physics.request_reset != nullptr) {
+        physics.request_reset(car);
+    }
+    const int32_t car_state = get_entity_int(car, INT_TYPE_CAR_RACE_STATE);
+    const int32_t session = get_session_type();
+    const bool fresh_tyres = car_state == POSITION_BATTLE_STATE || session == SESSION_TYPE_QUALIFYING ||
+                             (session == SESSION_TYPE_PRACTICE && car_state == RACE_CAR_STATE_PIT_EXIT);
+    if (fresh_tyres && physics.fit_fresh_tyres != nullptr) {
+        physics.fit_fresh_tyres(car);
+    }
+    int32_t next_state = RACE_CAR_STATE_RACING;
+    switch (get_game_type()) {
+    case GAME_TYPE_SINGLE_RACE:
+    case GAME_TYPE_CHAMPIONSHIP:
+    case GAME_TYPE_CHALLENGE:
+        switch (session) {
+        case SESSION_TYPE_PRACTICE:
+        case SESSION_TYPE_QUALIFYING:
+            next_state = RACE_CAR_STATE_PIT_EXIT;
+            break;
+        case SESSION_TYPE_RACE:
+            next_state = RACE_CAR_STATE_RACING;
+            break;
+        default:
+            fatal_error("BH_PITS: exit_pit_lane (), illegal session type");
+        }
+        break;
+    default:
+        next_state =
+            get_entity_int(car, INT_TYPE_LAP_NUMBER) < 0 ? RACE_CAR_STATE_PIT_EXIT : RACE_CAR_STATE_RACING;
+        break;
+    }
+    set_entity_int(car, INT_TYPE_CAR_RACE_STATE, next_state);
+    if (get_entity_int(car, INT_TYPE_LAP_NUMBER) > 0) {
+        t_entity* race = get_race_entity();
+        t_entity* engineer = race != nullptr ? get_entity_first(race, LIST_TYPE_RACE_ENGINEER) : nullptr;
+        if (engineer != nullptr) {
+            send_entity_message(PIT_EXIT_RADIO_MESSAGE, engineer, car);
+        }
+    }
 }

@@ -48,6 +48,9 @@ void register_car_pointer_accessors();
 // Wheels 0 and 1 are the front axle's, 2 and 3 the back axle's.
 const t_tyre_data* get_wheel_tyre_data(t_entity* car, int32_t wheel);  // null for another wheel
 int32_t get_wheel_tyre_type(t_entity* car, int32_t wheel);             // fatal for another wheel
+// The tyre sound of the wheel (0 none, 2 skidding, 3 and 4 sliding sideways); fatal for another
+// wheel.
+void set_car_tyre_sound_state(t_entity* car, int32_t wheel, int32_t state);
 // Metres from the car's centre line to the wheel's centre; negative for the left wheels, 0 for
 // another wheel.
 float get_wheel_lateral_offset(t_entity* car, int32_t wheel);

@@ -18,7 +18,8 @@ struct t_car_start_limits {
 struct t_car_links_table {
     // Attainable cornering speed (metres per second) for a corner value; none: no limit.
     float (*speed_limit)(t_entity* car, float corner_value);
-    // The lateral offset a grid car keeps beside the car ahead; none: the racing line's.
+    // The lateral offset a computer car keeps beside the car ahead. Grid cars do not ask it:
+    // they stand on the track's grid places.
     float (*alongside_offset)(t_entity* car, t_entity* other);
     // The limits and drag estimate when the car's dynamics start; none: the speed and zeroes.
     t_car_start_limits (*start_limits)(t_entity* car, float accelerator_input);

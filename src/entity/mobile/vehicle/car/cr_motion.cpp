@@ -23,6 +23,8 @@
 #include "entity/system/en_funcs.h"
 #include "game/g_ai_console.h"
 #include "game/g_timeaccl.h"
+#include "physics/car_life.h"
+#include "physics/ph_terrain.h"
 #include "physics/ph_tyre_tables.h"
 #include "platform/log.h"
 
@@ -219,23 +221,6 @@ void apply_axle_force(t_entity* car, const t_axle_inputs& in, const t_vector3& a
     p.acceleration = to4(add(to3(p.acceleration), world), 0.0f);
 }
 
-// The surface type of a track material key (a texture of the track database); the track's own
-// surfaces decide, and an unknown key is tarmac.
-int32_t surface_property_for_key(int32_t key)
-{
-    for (int32_t i = 0; i < get_surface_texture_count(); ++i) {
-        const t_surface_texture_pair* pair = get_surface_texture_pair(i);
-        if (pair != nullptr && pair->texture_index == key) {
-            const t_surface_data* surface = pair->surface_type >= 0 && pair->surface_type < SURFACE_TYPE_COUNT
-                                                ? get_surface_data(pair->surface_type)
-                                                : nullptr;
-            return surface != nullptr ? int32_t{surface->type} : pair->surface_type;
-        }
-    }
-    const t_surface_data* tarmac = get_surface_data(SURFACE_TARMAC);
-    return tarmac != nullptr ? int32_t{tarmac->type} : int32_t{SURFACE_TARMAC};
-}
-
 // The roughest surface under the four wheels; nothing known keeps the last.
 void update_average_surface_type(t_car_record& r)
 {
@@ -244,8 +229,8 @@ void update_average_surface_type(t_car_record& r)
     for (const t_mass_particle* p : {&r.particles.front, &r.particles.back}) {
         for (const t_elevation_cache* cache : {p->left_cache, p->right_cache}) {
             if (cache != nullptr) {
-                roughest = std::max(
-                    roughest, surface_property_for_key(get_elevation_cache_object_id(cache) & KEY_MASK));
+                roughest = std::max(roughest, int32_t{get_surface_property_for_key(
+                                                  get_elevation_cache_object_id(cache) & KEY_MASK)});
             }
         }
     }
@@ -475,15 +460,19 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
     rotate_vector(
         wheel_dir, att,
         {std::sin(heading) * std::cos(pitch), std::sin(pitch), std::cos(heading) * std::cos(pitch)});
-    r.wheel_heading[0] = heading;
-    r.wheel_heading[1] = heading;
+    if (car_model_reset_pending(car) == 0) {
+        r.wheel_heading[0] = heading;
+        r.wheel_heading[1] = heading;
+    }
     apply_axle_force(car, {&dm.front, front_tyre, 0, car_direction, wheel_dir, FRONT_SLIDE_ANGLE, mp + x}, u,
                      mp - x, braking, dt);
 
     // Standstill.
+    bool stopped = false;
     if ((braking || force == 0.0f) && vector_length_squared(to3(dm.front.velocity)) < 1.0f &&
         vector_length_squared(to3(dm.back.velocity)) < 1.0f) {
         zero_motion(car, true);
+        stopped = true;
     }
     const int32_t state = r.race_state;
     if ((state == CAR_RACE_STATE_PIT_SERVICE || state == CAR_RACE_STATE_PIT_ENTRY ||
@@ -491,6 +480,7 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
         force <= 0.0f && std::fabs(dm.front.forward_speed) < 1.0f &&
         std::fabs(dm.back.forward_speed) < 1.0f) {
         zero_motion(car, false);
+        stopped = true;
     }
 
     update_average_surface_type(r);
@@ -504,7 +494,8 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
         tyre_drag = std::clamp(surface->drag, 0.0f, 5.0f);
     }
     const float k = 0.05f * tyre_drag + 0.004f;
-    const float drag = k * r.ai_drag_value * std::min(vector_length(car_velocity), 1.0f);
+    // Drag opposes motion: a car stopped dead in this step is not pushed back by it.
+    const float drag = stopped ? 0.0f : k * r.ai_drag_value * std::min(vector_length(car_velocity), 1.0f);
     for (t_mass_particle* p : {&dm.front, &dm.back}) {
         p->acceleration = to4(sub(to3(p->acceleration), scale(car_direction, drag)), 0.0f);
     }

@@ -37,6 +37,8 @@ constexpr float RACE_START_INPUT = 0.25f;      // accelerator input of cars that
 constexpr float FUEL_RESERVE = 1.2f;           // laps of fuel carried per lap to run
 constexpr float PIT_LANE_START_SPEED = 15.0f;  // metres per second
 constexpr float SLOW_START_SPEED = 30.0f;      // metres per second
+// Each column of the grid stands this share of half the road's width from the centre line.
+constexpr float GRID_COLUMN_SHARE = 0.4f;
 
 const t_track_data& session_track()
 {
@@ -57,14 +59,29 @@ int32_t human_player_id(t_entity* car)
     return car_record(car).player_type - 1;
 }
 
-// The racing line's own offset at a lap fraction, linear between the nodes on either side.
-float racing_line_offset_at(const t_track_data& track, float fraction, int32_t node)
+// A per-node value at a lap fraction, linear between the nodes on either side.
+float node_value_at(const t_track_data& track, const float* values, float fraction, int32_t node)
 {
     const int32_t n = track.node_count;
     const int32_t next = (node + 1) % n;
     const float t = std::clamp((fraction - track.node_fractions[node]) * track.spacing_factor, 0.0f, 1.0f);
-    return track.ideal_line_offsets[node] +
-           (track.ideal_line_offsets[next] - track.ideal_line_offsets[node]) * t;
+    return values[node] + (values[next] - values[node]) * t;
+}
+
+// The racing line's own offset at a lap fraction.
+float racing_line_offset_at(const t_track_data& track, float fraction, int32_t node)
+{
+    return node_value_at(track, track.ideal_line_offsets, fraction, node);
+}
+
+// The offset from the racing line of the grid place of a race position. The places stand two
+// abreast and alternate sides: the pole's column lies left when the track's side parity is 1.
+float grid_place_offset(const t_track_data& track, int32_t race_position, float fraction, int32_t node)
+{
+    const int32_t place = std::max(race_position, 0);
+    const float side = (place + track.side_parity) % 2 != 0 ? 1.0f : -1.0f;
+    const float half_width = 0.5f * node_value_at(track, track.node_widths, fraction, node);
+    return side * GRID_COLUMN_SHARE * half_width - racing_line_offset_at(track, fraction, node);
 }
 
 // The road's height under a point; the point keeps its own where there is no road.
@@ -450,10 +467,9 @@ void place_car_on_track(t_entity* car, float interpolant, bool grid)
     const float fraction = wrap_vehicle_interpolant(interpolant);
     v.current_vertex = find_float_table_interval(track, fraction);
     r.racing_line_offset = racing_line_offset_at(track, fraction, v.current_vertex);
-    float offset = 0.0f;
-    if (grid && get_car_links().alongside_offset != nullptr) {
-        offset = get_car_links().alongside_offset(car, get_entity_predecessor(car, LIST_TYPE_CAR));
-    }
+    // A grid car stands on its painted place; the computer driver's offset beside the car
+    // ahead is its own to steer for once the race is under way.
+    const float offset = grid ? grid_place_offset(track, r.race_position, fraction, v.current_vertex) : 0.0f;
     t_vector3 point{};
     get_track_offset_point(track, fraction, v.current_vertex, offset, 0, point);
     point.y = ground_height(point);

@@ -7,13 +7,13 @@
 #include <cstdint>
 
 #include "entity/mobile/vehicle/car/cr_motion.h"
+#include "entity/mobile/vehicle/car/cr_wheel_count.h"
 #include "entity/mobile/vehicle/vh_funcs.h"
 
 struct t_3d_node_state;
 struct t_3d_movable_node_state;
 struct t_car_setup;
 
-inline constexpr int32_t CAR_WHEEL_COUNT = 4;  // 0 front left, 1 front right, 2 back left, 3 back right
 inline constexpr int32_t REV_LIGHT_GROUP_COUNT = 12;
 inline constexpr int32_t EXHAUST_FRAME_COUNT = 4;  // flash frames each side
 

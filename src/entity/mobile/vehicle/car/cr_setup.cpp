@@ -28,6 +28,8 @@ namespace {
 
 constexpr int32_t DIFFICULTY_TRACK = 11;     // a track whose computer cars are set by the blend
 constexpr int32_t DIFFICULTY_CAR_TYPE = 14;  // on it, this car type's blend is halved
+// A cockpit database holds its car's cockpit as its one object; the car data names the database.
+constexpr int32_t COCKPIT_OBJECT_INDEX = 0;
 
 // Multipliers of the four computer-driver factors, and the blend used on the difficulty track.
 struct t_difficulty_row {
@@ -188,7 +190,7 @@ void set_up_car_from_team(t_entity* car, int32_t team_id)
     r.setup = get_team_car_setup_by_id(team_id);
     const t_car_data* data = get_car_data(team->car_type);
     r.vehicle.vehicle.shape = static_cast<int32_t>(data->shape_object_id);
-    r.vehicle.vehicle.cockpit_index = team->car_type;
+    r.vehicle.vehicle.cockpit_index = COCKPIT_OBJECT_INDEX;
     r.components = {team->car_type,     team->brake_type,     team->engine_type,
                     team->gearbox_type, team->back_tyre_type, team->front_tyre_type};
     r.vehicle.vehicle.mass = data->summed_mass + r.setup->ballast_mass;

@@ -47,6 +47,14 @@ int32_t get_wheel_tyre_type(t_entity* car, int32_t wheel)
                           is_front_wheel(wheel) ? INT_TYPE_CAR_FRONT_TYRE_TYPE : INT_TYPE_CAR_BACK_TYRE_TYPE);
 }
 
+void set_car_tyre_sound_state(t_entity* car, int32_t wheel, int32_t state)
+{
+    if (!is_known_wheel(wheel)) {
+        fatal_error("CAR: unknown wheel %d", wheel);
+    }
+    car_record(car).tyre_sound_state[static_cast<std::size_t>(wheel)] = state;
+}
+
 // The set-up holds no track widths, so the wheel's hub part (or the car's dimensions) gives it.
 float get_wheel_lateral_offset(t_entity* car, int32_t wheel)
 {

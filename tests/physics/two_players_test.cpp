@@ -1,0 +1,124 @@
+// Two players in one race: their split views, the catch-up between their cars and the pit-exit
+// delay of each.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "entity/mobile/vehicle/vh_funcs.h"
+#include "entity/special/player/pl_funcs.h"
+#include "entity/system/en_attrib.h"
+#include "entity/system/en_funcs.h"
+#include "entity/system/en_lists.h"
+#include "game/g_options.h"
+#include "physics/car_model_fixture.h"
+
+namespace {
+
+class two_players_test : public car_model_test {
+protected:
+    void SetUp() override
+    {
+        car_model_test::SetUp();
+        set_human_player_count(2);
+        cars[0] = add_player_car(0, 0)->car;
+        cars[1] = add_player_car(1, 1)->car;
+        players[0] = get_player_entity_by_id(0);
+        players[1] = get_player_entity_by_id(1);
+    }
+
+    static void set_track_distance(t_entity* car, float laps)
+    {
+        get_entity_record<t_vehicle_record>(car)->vehicle.interpolant = laps;
+    }
+
+    t_entity* cars[2] = {};
+    t_entity* players[2] = {};
+};
+
+TEST_F(two_players_test, each_player_gets_half_the_screen_unless_the_split_is_off)
+{
+    struct t_case {
+        const char* what;
+        int32_t widescreen;
+        int32_t split_off;
+        int32_t player;
+        t_player_viewport view;
+    };
+    const t_case cases[] = {
+        {"top half", 0, 0, 0, {0.0f, 0.0f, 1.0f, 0.495f, 1.0f, 0.495f}},
+        {"bottom half after a gap", 0, 0, 1, {0.0f, 0.505f, 1.0f, 0.495f, 1.0f, 0.495f}},
+        {"left on a wide display", 1, 0, 0, {0.0f, 0.166666f, 0.495f, 0.666666f, 1.0f, 1.2f}},
+        {"right on a wide display", 1, 0, 1, {0.505f, 0.166666f, 0.495f, 0.666666f, 1.0f, 1.2f}},
+        {"menus over the race", 0, 1, 1, {0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
+    };
+    ASSERT_NE(players[1], nullptr);
+    for (const t_case& c : cases) {
+        set_widescreen(c.widescreen);
+        const t_player_viewport v = compute_player_viewport(players[c.player], c.split_off);
+        EXPECT_FLOAT_EQ(v.x_start, c.view.x_start) << c.what;
+        EXPECT_FLOAT_EQ(v.y_start, c.view.y_start) << c.what;
+        EXPECT_FLOAT_EQ(v.x_size, c.view.x_size) << c.what;
+        EXPECT_FLOAT_EQ(v.y_size, c.view.y_size) << c.what;
+        EXPECT_FLOAT_EQ(v.x_view_percentage, c.view.x_view_percentage) << c.what;
+        EXPECT_FLOAT_EQ(v.y_view_percentage, c.view.y_view_percentage) << c.what;
+    }
+    set_widescreen(0);
+    // A player whose id is outside the split is refused, not drawn over the other.
+    set_entity_int(players[1], INT_TYPE_PLAYER_ID, -1);
+    EXPECT_DEATH(compute_player_viewport(players[1], 0), "PLAYER: Invalid player ID -1");
+}
+
+TEST_F(two_players_test, the_car_ahead_is_held_back_and_the_one_behind_helped_by_the_gap)
+{
+    struct t_case {
+        const char* what;
+        float first;  // laps
+        float second;
+        int32_t skill;
+        float lap_length;  // metres
+        float first_value;
+        float second_value;
+    };
+    const t_case cases[] = {
+        {"0.3 laps of 3500 m, medium", 3.5f, 3.2f, 1, 3500.0f, -0.4f, 0.2f},
+        {"100 m apart, easy", 1.0f, 1.1f, 0, 1000.0f, 100.0f / 700.0f * 0.5f, -100.0f / 700.0f},
+        {"level: the second player leads", 2.0f, 2.0f, 3, 1000.0f, 0.0f, 0.0f},
+        {"laps apart count as one", 1.0f, 4.0f, 2, 3500.0f, 0.05f, -0.1f},
+    };
+    for (const t_case& c : cases) {
+        set_track_distance(cars[0], c.first);
+        set_track_distance(cars[1], c.second);
+        update_player_catchup(2, c.skill, c.lap_length);
+        EXPECT_NEAR(get_entity_float(cars[0], FLOAT_TYPE_CATCHUP_VALUE), c.first_value, 1e-5f) << c.what;
+        EXPECT_NEAR(get_entity_float(cars[1], FLOAT_TYPE_CATCHUP_VALUE), c.second_value, 1e-5f) << c.what;
+    }
+    update_player_catchup(1, 0, 1000.0f);
+    EXPECT_EQ(get_entity_float(cars[0], FLOAT_TYPE_CATCHUP_VALUE), 0.0f);
+}
+
+int32_t pit_exits = 0;
+void count_pit_exit(t_entity*)
+{
+    ++pit_exits;
+}
+
+TEST_F(two_players_test, a_pit_exit_delay_runs_out_once_for_its_own_player)
+{
+    pit_exits = 0;
+    set_player_pit_exit_delay(1);
+    EXPECT_FLOAT_EQ(get_player_pit_exit_delay(1), 3.0f);
+    EXPECT_FLOAT_EQ(get_player_pit_exit_delay(0), 0.0f);
+    int32_t frames = 0;
+    while (pit_exits == 0 && frames < 1000) {
+        update_player_pit_exit_delay(cars[0], 1.0f / 60.0f, count_pit_exit);
+        update_player_pit_exit_delay(cars[1], 1.0f / 60.0f, count_pit_exit);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 180, 1);
+    EXPECT_EQ(get_player_pit_exit_delay(1), 0.0f);
+    update_player_pit_exit_delay(cars[1], 1.0f / 60.0f, count_pit_exit);
+    EXPECT_EQ(pit_exits, 1);
+    EXPECT_DEATH(set_player_pit_exit_delay(2), "PLAYER: Invalid player ID 2");
+}
+
+}  // namespace
