@@ -9,10 +9,8 @@
 #include "databases/track/track_config.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/mobile/vehicle/car/cr_steps.h"
-#include "graphics/device/device.h"
 #include "graphics/device/render_state.h"
 #include "graphics/engine3d/effect_sprites.h"
-#include "graphics/engine3d/vertex_shaders.h"
 #include "physics/ph_collide.h"
 
 namespace {
@@ -347,9 +345,6 @@ void create_particle_system()
     pool.tyre_mark_surfaces[SURFACE_TARMAC] = 1;
     pool.tyre_mark_surfaces[SURFACE_KERB] = 1;
     pool.tyre_mark_surfaces[SURFACE_CONCRETE] = 1;
-    if (device_usable != 0 && effect_buffers.screen[0] == nullptr) {
-        create_effect_buffers();
-    }
     t_car_frame_steps steps{};
     steps.update_car_tyre_marks = update_car_wheel_effects;
     add_car_frame_steps(steps);
@@ -358,7 +353,6 @@ void create_particle_system()
 
 void release_particle_system()
 {
-    release_effect_buffers();
     if (get_collision_hooks().spawn_surface_particles == spawn_collision_particles) {
         get_collision_hooks().spawn_surface_particles = nullptr;
     }
