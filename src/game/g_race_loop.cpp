@@ -79,7 +79,7 @@ void simulate_frame(int32_t ticks)
         }
         game_run_state.game_time += cut.sub_step_time;
         run_update_phase(UPDATE_PHASE_CARS);
-        update_particles(cut.sub_step_time);
+        update_particle_emitters(cut.sub_step_time);
         update_race_positions();
         control_behaviour();
         physics_frame_collisions(cut.sub_step_time);

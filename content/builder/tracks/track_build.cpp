@@ -14,6 +14,7 @@
 #include "tracks/track_list.h"
 #include "tracks/track_map.h"
 #include "tracks/track_racing_line.h"
+#include "tracks/track_triggers.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +67,11 @@ fs::path data_file(const fs::path& game, const t_track_entry& track)
 }
 
 // Every output of a track, the data file last (it is written last).
+fs::path trigger_part_file(const fs::path& game, const t_track_entry& track)
+{
+    return game / "data" / "triggers" / "tracks" / (track.file_stem + ".txt");
+}
+
 std::vector<fs::path> track_outputs(const fs::path& game, const t_track_entry& track)
 {
     std::vector<fs::path> outputs;
@@ -75,6 +81,7 @@ std::vector<fs::path> track_outputs(const fs::path& game, const t_track_entry& t
         outputs.push_back(config_file(game, directory));
     }
     outputs.push_back(data_file(game, track));
+    outputs.push_back(trigger_part_file(game, track));
     return outputs;
 }
 
@@ -149,7 +156,33 @@ bool build_track(const fs::path& game, const t_track_entry& track, int index, co
         error = "cannot write " + data_file(game, track).string();
         return false;
     }
+    if (!write_text(trigger_part_file(game, track), make_track_triggers(line, track.id))) {
+        error = "cannot write " + trigger_part_file(game, track).string();
+        return false;
+    }
     return true;
+}
+
+// The game's triggers file: every track's part in list order, then END.
+bool write_game_triggers(const fs::path& game, const std::vector<t_track_entry>& tracks)
+{
+    std::string text = "// Driving hints of every track, made by the track builder.\n";
+    for (const t_track_entry& track : tracks) {
+        std::error_code error;
+        const fs::path part = trigger_part_file(game, track);
+        const auto size = fs::file_size(part, error);
+        if (error) {
+            continue;
+        }
+        std::string body(static_cast<std::size_t>(size), '\0');
+        if (FILE* f = std::fopen(part.c_str(), "rb")) {
+            body.resize(std::fread(body.data(), 1, body.size(), f));
+            std::fclose(f);
+            text += body;
+        }
+    }
+    text += "END\n";
+    return write_text(game / "data" / "triggers" / "tr_game.dat", text);
 }
 
 // The packed-tracks folder the game may be told to use is the same folder.
@@ -183,7 +216,8 @@ int build_tracks(const fs::path& content, const fs::path& game, fs::file_time_ty
         }
     }
     if (stale.empty()) {
-        return 0;
+        const bool have = fs::exists(game / "data" / "triggers" / "tr_game.dat");
+        return have || write_game_triggers(game, tracks) ? 0 : 1;
     }
     std::printf("kvr_builder: %zu tracks to build\n", stale.size());
     std::fflush(stdout);
@@ -205,6 +239,10 @@ int build_tracks(const fs::path& content, const fs::path& game, fs::file_time_ty
         std::printf("kvr_builder: track %s (%s)\n", track.directory.c_str(), track.file_stem.c_str());
         std::fflush(stdout);
     });
+    if (!write_game_triggers(game, tracks)) {
+        std::fprintf(stderr, "kvr_builder: cannot write the triggers file\n");
+        ++failures;
+    }
     return failures;
 }
 

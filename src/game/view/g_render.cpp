@@ -13,6 +13,7 @@
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
+#include "game/g_particles.h"
 #include "game/g_replay.h"
 #include "game/g_skill.h"
 #include "game/game_main.h"
@@ -329,6 +330,7 @@ void draw_track_pass(t_view_record& record, int32_t player, int32_t slot)
     draw_render_list(0);
     prepare_effect_sprite_states();
     draw_tyre_marks();
+    draw_particle_emitters();
     if (slot == VIEW_SLOT_SCREEN && racing_line_visible() != 0) {
         draw_driving_line(focus);
     }

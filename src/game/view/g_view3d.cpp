@@ -15,6 +15,7 @@
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
+#include "game/g_particles.h"
 #include "game/g_race.h"
 #include "game/g_replay.h"
 #include "game/view/g_glow_list.h"
@@ -29,6 +30,7 @@
 #include "graphics/engine3d/material_drawing.h"
 #include "graphics/engine3d/render_lists.h"
 #include "graphics/engine3d/tyre_marks.h"
+#include "graphics/engine3d/vertex_shaders.h"
 #include "graphics/engine3d/view_3d.h"
 #include "graphics/objects/database_buffers.h"
 #include "graphics/objects/object_database.h"
@@ -377,6 +379,8 @@ void load_car_3d_objects()
                                     START_CAMERA_POSITION.y, START_CAMERA_POSITION.z);
     race_view.view = create_3d_view();
     init_tyre_marks();
+    create_particle_system();
+    create_effect_buffers();  // the particles' sprites
     create_glow_sprite_resources();
     clear_deferred_glow_list();
     t_3d_view* view = race_view.view;
@@ -412,6 +416,7 @@ void release_car_3d_objects()
 {
     release_race_view_sky();
     release_tyre_mark_buffers();
+    release_effect_buffers();
     release_glow_sprite_resources();
     free_race_render_targets();
     for (t_texture_graphic*& graphic : race_view.emoticons) {
