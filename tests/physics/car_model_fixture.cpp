@@ -45,18 +45,6 @@ t_car_shape find_test_car_shape(const char*)
     return {id != NO_3D_OBJECT, static_cast<uint32_t>(id), true, {1.8f, 1.2f, 4.4f}};
 }
 
-t_entity* create_linked_stand_in(t_entity_type type, t_entity_attributes attributes)
-{
-    t_entity* entity = create_stand_in(type, attributes);
-    if (entity == nullptr) {
-        return nullptr;
-    }
-    for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
-        link_entity_to_stored_parent(entity, static_cast<t_list_type>(list_type));
-    }
-    return entity;
-}
-
 void note_sound(t_entity*, int32_t sound, const t_vector3&, const t_vector3&, float)
 {
     played_car_sounds.push_back(sound);

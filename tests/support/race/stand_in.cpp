@@ -103,3 +103,15 @@ void register_stand_in_class(t_entity_type type, t_entity_create_op create)
         install_list_accessors(type, static_cast<t_list_type>(list_type), stand_in_list_accessors);
     }
 }
+
+t_entity* create_linked_stand_in(t_entity_type type, t_entity_attributes attributes)
+{
+    t_entity* entity = create_stand_in(type, attributes);
+    if (entity == nullptr) {
+        return nullptr;
+    }
+    for (int32_t list_type = LIST_TYPE_CAMERA; list_type < NUM_LIST_TYPES; ++list_type) {
+        link_entity_to_stored_parent(entity, static_cast<t_list_type>(list_type));
+    }
+    return entity;
+}

@@ -20,6 +20,8 @@ t_stand_in_record& stand_in(t_entity* entity);
 
 // Allocates the entity and applies the attributes, nothing more.
 t_entity* create_stand_in(t_entity_type type, t_entity_attributes attributes);
+// create_stand_in, and the entity joins each list whose parent its attributes name.
+t_entity* create_linked_stand_in(t_entity_type type, t_entity_attributes attributes);
 // Clears the lists it owns, leaves the lists it is in, and stops being the race entity.
 void destroy_stand_in(t_entity* entity);
 
