@@ -404,6 +404,13 @@ void link_ui_object(t_ui_object* object, t_ui_object* parent, t_ui_object* after
     if (parent != nullptr && is_ui_object_within(parent, object)) {
         fatal_error("UI_SYS: a ui object cannot become a child of its own subtree");
     }
+    // An object is in one list at a time: out of its old one first.
+    if (ui_common(object).parent != nullptr) {
+        unlink_ui_object(object);
+    }
+    if (after_sibling == object) {
+        after_sibling = nullptr;
+    }
     t_ui_common& c = ui_common(object);
     c.parent = parent;
     if (parent == nullptr) {

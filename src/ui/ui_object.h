@@ -272,7 +272,8 @@ t_ui_object* get_ui_type_template(t_ui_type type);
 // The copy step of creation: the template's defaults, then the clearing of what no object shares.
 void copy_ui_template_data(t_ui_object* object);
 
-// Makes parent the object's parent, directly after after_sibling or first when that is null.
+// Makes parent the object's parent, directly after after_sibling or first when that is null; the
+// object leaves the list it was in.
 void link_ui_object(t_ui_object* object, t_ui_object* parent, t_ui_object* after_sibling);
 void unlink_ui_object(t_ui_object* object);
 // Unlinks the object and links it last under the parent; null only detaches it.
