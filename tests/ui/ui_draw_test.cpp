@@ -1,6 +1,8 @@
 // UI frames drawn through the real device and read back: clipping to parents, the screen stack
 // with a fade over it, picture strips, re-parenting while the tree is drawn, and the loop.
 #include <array>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "graphics/draw2d/clip_rectangle.h"
 #include "graphics/draw2d/draw_2d.h"
 #include "graphics/pictures/psd_image.h"
+#include "graphics/pictures/texture_fonts.h"
 #include "graphics/pictures/texture_graphics.h"
 #include "platform/timers.h"
 #include "support/test_folder.h"
@@ -85,6 +88,13 @@ t_ui_object* panel(t_ui_object* parent, float x, float y, float width, float hei
                              ui_rgba(UI_ATTR_FILL_COLOUR, red, green, blue, 255)});
 }
 
+int32_t hook_calls = 0;
+
+void count_hook(t_ui_object* /*object*/, int32_t /*argument*/)
+{
+    ++hook_calls;
+}
+
 }  // namespace
 
 TEST_F(t_ui_draw_test, objects_are_drawn_inside_their_parents_and_hidden_ones_not_at_all)
@@ -97,8 +107,15 @@ TEST_F(t_ui_draw_test, objects_are_drawn_inside_their_parents_and_hidden_ones_no
     panel(hidden, 0.0f, 0.0f, 1.0f, 1.0f, 255, 0, 255);
     set_ui_visible(hidden, 0);
     panel(base, 0.6f, 0.6f, 0.2f, 0.2f, 0, 255, 255, UI_TYPE_GRAPHIC);
+    // A button shows no movie: with a movie fill kind it is a plain panel, and its hook runs.
+    t_ui_object* button = panel(base, 0.1f, 0.6f, 0.2f, 0.2f, 255, 128, 0, UI_TYPE_BUTTON);
+    set_ui_attributes(button, {ui_int(UI_ATTR_FILL_KIND, UI_FILL_MOVIE_STREAM),
+                               ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(count_hook))});
+    hook_calls = 0;
     show_ui_screen(base);
     draw("ui_clip");
+    EXPECT_EQ(hook_calls, 1);
+    EXPECT_TRUE(pixel_near(pixel(100, 330), 255, 128, 0));
     EXPECT_TRUE(pixel_near(pixel(80, 60), 0, 200, 0));
     EXPECT_TRUE(pixel_near(pixel(180, 130), 255, 255, 0)) << "the child inside its parent";
     EXPECT_TRUE(pixel_near(pixel(200, 130), 0, 0, 96)) << "the child cut at its parent's right";
@@ -126,6 +143,8 @@ TEST_F(t_ui_draw_test, a_fade_over_the_top_screen_is_drawn_and_popping_uncovers_
     draw("ui_fade_half");
     EXPECT_TRUE(pixel_near(pixel(320, 240), 127, 0, 0, 4)) << "half way";
     EXPECT_TRUE(pixel_near(pixel(20, 20), 20, 20, 20, 4));
+    EXPECT_FLOAT_EQ(ui_common(below).channels[UI_CHANNEL_COLOUR].time, 0.0f)
+        << "a hidden screen stands still";
     draw();
     draw("ui_fade_done");
     EXPECT_TRUE(pixel_near(pixel(320, 240), 255, 0, 0));
@@ -165,6 +184,10 @@ TEST_F(t_ui_draw_test, an_unstretched_picture_box_shows_the_frame_its_alignment_
     box(100.0f, 0, -1.0f);
     box(200.0f, 0, 0.0f);
     box(300.0f, 1, 0.0f);
+    // Mirrored: the alignment is negated and the picture runs leftwards from there, so -1 shows
+    // the first frame turned round.
+    t_ui_object* mirrored = box(400.0f, 0, -1.0f);
+    set_ui_attributes(mirrored, {ui_ints(UI_ATTR_MIRROR, 1, 0)});
     // An auto-size graphic takes the picture's size when its screen is shown.
     t_ui_object* sized =
         create_ui_object(UI_TYPE_GRAPHIC, {ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PARENT, base),
@@ -182,6 +205,8 @@ TEST_F(t_ui_draw_test, an_unstretched_picture_box_shows_the_frame_its_alignment_
     EXPECT_TRUE(pixel_near(pixel(216, 116), 255, 0, 0, 8)) << "first frame";
     EXPECT_TRUE(pixel_near(pixel(305, 116), 255, 0, 0, 8)) << "stretched: the whole strip";
     EXPECT_TRUE(pixel_near(pixel(326, 116), 0, 255, 0, 8));
+    EXPECT_TRUE(pixel_near(pixel(404, 116), 255, 0, 0, 8));
+    EXPECT_TRUE(pixel_near(pixel(428, 116), 255, 0, 0, 8));
 
     // Freeing the picture clears it from the objects; the next frame draws no stale texture.
     free_texture_graphic(strip);
@@ -278,4 +303,64 @@ TEST_F(t_ui_draw_test, the_loop_runs_its_callback_each_pass_and_ends_after_one_m
     end_ui_loop(0);
     read_frame("ui_loop");
     EXPECT_TRUE(pixel_near(pixel(320, 240), 200, 0, 0));
+}
+
+namespace {
+
+struct t_lit_span {
+    int32_t first;  // columns with a bright pixel, -1 when none
+    int32_t last;
+};
+
+}  // namespace
+
+TEST_F(t_ui_draw_test, an_area_shows_its_own_text_or_the_language_text_of_its_text_id)
+{
+    for (const char* name : {"fonts/fontbase.dat", "fonts/fontdata.dat"}) {
+        const std::string source = std::string(KVR_DIST_DIR) + "/" + name;
+        std::filesystem::create_directories("fonts");
+        std::filesystem::copy_file(source, name, std::filesystem::copy_options::overwrite_existing);
+    }
+    init_font_system(1);
+    load_font(0, "Tahoma", 0, 20, 1.0f, 0);
+    set_font(0);
+    const char16_t* texts[] = {u"", u"WWWWWWWW"};
+    set_ui_user_context(texts);
+    t_ui_object* base = screen(0, 0, 0);
+    const auto label = [&](float y, int32_t text_id, int32_t justification) {
+        return create_ui_object(
+            UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, base), ui_int(UI_ATTR_RELATIVE, 0),
+                           ui_floats(UI_ATTR_POSITION, 100.0f, y), ui_floats(UI_ATTR_SIZE, 200.0f, 40.0f),
+                           ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 255), ui_attr(UI_ATTR_TEXT, u"WW"),
+                           ui_int(UI_ATTR_TEXT_ID, text_id), ui_int(UI_ATTR_JUSTIFICATION, justification),
+                           ui_rgba(UI_ATTR_TEXT_COLOUR, 255, 255, 255, 255)});
+    };
+    label(100.0f, 0, 1);
+    label(200.0f, 1, 2);
+    show_ui_screen(base);
+    draw("ui_texts");
+    const auto span = [&](int32_t top) {
+        t_lit_span lit = {-1, -1};
+        for (int32_t x = 0; x < WIDTH; ++x) {
+            for (int32_t y = top; y < top + 40; ++y) {
+                if (pixel(x, y).red > 128) {
+                    lit.first = lit.first < 0 ? x : lit.first;
+                    lit.last = x;
+                    break;
+                }
+            }
+        }
+        return lit;
+    };
+    const t_lit_span own = span(100);
+    const t_lit_span language = span(200);
+    ASSERT_GE(own.first, 0) << "the own text is drawn";
+    ASSERT_GE(language.first, 0) << "the language text is drawn";
+    EXPECT_GE(own.first, 100);
+    EXPECT_LT(own.first, 110) << "left justified";
+    EXPECT_LE(language.last, 300);
+    EXPECT_GT(language.last, 290) << "right justified";
+    EXPECT_GT(language.last - language.first, 3 * (own.last - own.first)) << "eight letters, not two";
+    set_ui_user_context({});
+    free_fonts();
 }

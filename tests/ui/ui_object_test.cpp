@@ -245,3 +245,44 @@ TEST_F(t_ui_test, texts_are_owned_copies_and_append_joins_them)
     set_ui_attributes(object, {ui_null(UI_ATTR_TEXT)});
     EXPECT_EQ(ui_ops(object).get_text(object), nullptr);
 }
+
+namespace {
+
+int32_t hook_calls = 0;
+
+void count_hook(t_ui_object* /*object*/, int32_t /*argument*/)
+{
+    ++hook_calls;
+}
+
+}  // namespace
+
+TEST_F(t_ui_test, the_current_colour_blends_only_while_the_colour_channel_runs)
+{
+    t_ui_object* object =
+        area({ui_rgba(UI_ATTR_FILL_TARGET_COLOUR, 200, 100, 0, 255),
+              ui_rgba(UI_ATTR_FILL_START_COLOUR, 0, 0, 100, 55), ui_float(UI_ATTR_COLOUR_VALUE, 0.5f)});
+    EXPECT_EQ(ui_ops(object).get_current_colour(object, UI_COLOUR_FILL), make_ui_colour(100, 50, 50, 155));
+    set_ui_attributes(object, {ui_int(UI_ATTR_COLOUR_ACTIVE, 0)});
+    EXPECT_EQ(ui_ops(object).get_current_colour(object, UI_COLOUR_FILL), make_ui_colour(200, 100, 0, 255));
+    // Text colours do not start the channel.
+    set_ui_attributes(object, {ui_rgba(UI_ATTR_TEXT_COLOUR, 1, 2, 3, 4)});
+    EXPECT_EQ(ui_common(object).channels[UI_CHANNEL_COLOUR].active, 0);
+    EXPECT_EQ(ui_ops(object).get_current_colour(object, UI_COLOUR_TEXT), make_ui_colour(1, 2, 3, 4));
+}
+
+TEST_F(t_ui_test, a_movie_object_without_a_playing_movie_still_finishes_its_draw)
+{
+    hook_calls = 0;
+    t_ui_object* movie =
+        create_ui_object(UI_TYPE_MOVIE, {ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(count_hook))});
+    ASSERT_EQ(ui_common(movie).relayout_count, UI_RELAYOUT_MARK);
+    ui_ops(movie).draw(movie);
+    EXPECT_EQ(ui_common(movie).relayout_count, UI_RELAYOUT_MARK - 1);
+    EXPECT_EQ(hook_calls, 1);
+    ui_common(movie).relayout_count = 0;
+    ui_ops(movie).draw(movie);
+    EXPECT_EQ(hook_calls, 1) << "nothing while no re-layout is due";
+    set_ui_attributes(movie, {ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE), ui_int(UI_ATTR_RELAYOUT, 0)});
+    EXPECT_DEATH(ui_ops(movie).draw(movie), "MO_DRAW: illegal graphic type for movie 3");
+}
