@@ -17,6 +17,13 @@ float blend(float start, float target, float value)
     return start + value * (target - start);
 }
 
+void call_ui_action_slot(t_ui_object* object, t_ui_action_slot slot, int32_t argument)
+{
+    if (t_ui_function function = ui_common(object).actions[slot]) {
+        function(object, argument);
+    }
+}
+
 // The position or size before the parent is added, in pixels.
 float local_x(const t_ui_object* object)
 {
@@ -24,7 +31,7 @@ float local_x(const t_ui_object* object)
     const float x = c.channels[UI_CHANNEL_POSITION].active != 0
                         ? blend(c.start_x, c.target_x, c.channels[UI_CHANNEL_POSITION].value)
                         : c.target_x;
-    return c.relative != 0 ? x * get_ui_parent_width(object) : x;
+    return get_ui_scaled_width(object, x);
 }
 
 float local_y(const t_ui_object* object)
@@ -33,7 +40,7 @@ float local_y(const t_ui_object* object)
     const float y = c.channels[UI_CHANNEL_POSITION].active != 0
                         ? blend(c.start_y, c.target_y, c.channels[UI_CHANNEL_POSITION].value)
                         : c.target_y;
-    return c.relative != 0 ? y * get_ui_parent_height(object) : y;
+    return get_ui_scaled_height(object, y);
 }
 
 // Recomputed up to the root, so that a parent moved this frame carries its children along.
@@ -55,6 +62,55 @@ void set_subtree_relayout(t_ui_object* object)
          child = ui_common(child).next_sibling) {
         ui_common(child).relayout_count = UI_RELAYOUT_MARK;
         set_subtree_relayout(child);
+    }
+}
+
+void animate_ui_channel(t_ui_object* object, t_ui_channel_id channel)
+{
+    t_ui_channel& ch = ui_common(object).channels[channel];
+    const float step = get_ui_frame_step();
+    bool at_end = false;
+    switch (ch.value_type) {
+    case VALUE_TYPE_ONCE:
+    case VALUE_TYPE_LOOP:
+    case VALUE_TYPE_FORWARD:
+        ch.time += step;
+        at_end = ch.time - ch.delay > ch.duration;
+        break;
+    case VALUE_TYPE_BACK:
+        ch.time -= step;
+        at_end = ch.time < 0.0f;
+        break;
+    default:
+        fatal_error("BASIC: unknown t_value_type %d", ch.value_type);
+    }
+    if (!at_end) {
+        return;
+    }
+    ch.value = get_ui_channel_value(object, channel);
+    // The done action may re-parent or re-time the object: read the channel again afterwards.
+    call_ui_action_slot(object, CHANNEL_DONE_ACTIONS[channel], 0);
+    play_ui_object_sound(object, UI_SOUND_CHANNEL_DONE);
+    t_ui_channel& after = ui_common(object).channels[channel];
+    switch (after.value_type) {
+    case VALUE_TYPE_ONCE:
+        after.active = 0;
+        break;
+    case VALUE_TYPE_LOOP:
+        after.time = 0.0f;
+        after.active = 1;
+        break;
+    case VALUE_TYPE_FORWARD:
+        after.value_type = VALUE_TYPE_BACK;
+        after.active = 1;
+        break;
+    case VALUE_TYPE_BACK:
+        after.value_type = VALUE_TYPE_FORWARD;
+        after.time = 0.0f;
+        after.active = 1;
+        break;
+    default:
+        fatal_error("BASIC: unknown t_value_type %d", after.value_type);
     }
 }
 
@@ -151,6 +207,16 @@ void set_ui_relative(t_ui_object* object, int32_t relative)
     ui_common(object).relative = relative != 0 ? 1 : 0;
 }
 
+float get_ui_scaled_width(const t_ui_object* object, float width)
+{
+    return ui_common(object).relative != 0 ? width * get_ui_parent_width(object) : width;
+}
+
+float get_ui_scaled_height(const t_ui_object* object, float height)
+{
+    return ui_common(object).relative != 0 ? height * get_ui_parent_height(object) : height;
+}
+
 float get_ui_parent_width(const t_ui_object* object)
 {
     const t_ui_object* parent = ui_common(object).parent;
@@ -172,14 +238,11 @@ void update_ui_object_values(t_ui_object* object)
     c.x = absolute_x(object);
     c.y = absolute_y(object);
     const t_ui_channel& size = c.channels[UI_CHANNEL_SIZE];
-    float width = size.active != 0 ? blend(c.start_width, c.target_width, size.value) : c.target_width;
-    float height = size.active != 0 ? blend(c.start_height, c.target_height, size.value) : c.target_height;
-    if (c.relative != 0) {
-        width *= get_ui_parent_width(object);
-        height *= get_ui_parent_height(object);
-    }
-    c.width = width;
-    c.height = height;
+    const float width = size.active != 0 ? blend(c.start_width, c.target_width, size.value) : c.target_width;
+    const float height =
+        size.active != 0 ? blend(c.start_height, c.target_height, size.value) : c.target_height;
+    c.width = get_ui_scaled_width(object, width);
+    c.height = get_ui_scaled_height(object, height);
 }
 
 // ---- Channels
@@ -205,60 +268,26 @@ float get_ui_frame_step()
     return step > UI_LONG_FRAME ? UI_SHORT_STEP : step;
 }
 
-void animate_ui_channel(t_ui_object* object, t_ui_channel_id channel)
+void animate_basic_value(t_ui_object* object)
 {
-    t_ui_channel& ch = ui_common(object).channels[channel];
-    const float step = get_ui_frame_step();
-    bool at_end = false;
-    switch (ch.value_type) {
-    case VALUE_TYPE_ONCE:
-    case VALUE_TYPE_LOOP:
-    case VALUE_TYPE_FORWARD:
-        ch.time += step;
-        at_end = ch.time - ch.delay > ch.duration;
-        break;
-    case VALUE_TYPE_BACK:
-        ch.time -= step;
-        at_end = ch.time < 0.0f;
-        break;
-    default:
-        fatal_error("BASIC: unknown t_value_type %d", ch.value_type);
-    }
-    if (!at_end) {
-        return;
-    }
-    ch.value = get_ui_channel_value(object, channel);
-    // The done action may re-parent or re-time the object: read the channel again afterwards.
-    call_ui_action_slot(object, CHANNEL_DONE_ACTIONS[channel], 0);
-    play_ui_object_sound(object, UI_SOUND_CHANNEL_DONE);
-    t_ui_channel& after = ui_common(object).channels[channel];
-    switch (after.value_type) {
-    case VALUE_TYPE_ONCE:
-        after.active = 0;
-        break;
-    case VALUE_TYPE_LOOP:
-        after.time = 0.0f;
-        after.active = 1;
-        break;
-    case VALUE_TYPE_FORWARD:
-        after.value_type = VALUE_TYPE_BACK;
-        after.active = 1;
-        break;
-    case VALUE_TYPE_BACK:
-        after.value_type = VALUE_TYPE_FORWARD;
-        after.time = 0.0f;
-        after.active = 1;
-        break;
-    default:
-        fatal_error("BASIC: unknown t_value_type %d", after.value_type);
-    }
+    animate_ui_channel(object, UI_CHANNEL_COLOUR);
+}
+
+void animate_basic_position(t_ui_object* object)
+{
+    animate_ui_channel(object, UI_CHANNEL_POSITION);
+}
+
+void animate_basic_size(t_ui_object* object)
+{
+    animate_ui_channel(object, UI_CHANNEL_SIZE);
 }
 
 void animate_ui_channels(t_ui_object* object)
 {
-    animate_ui_channel(object, UI_CHANNEL_COLOUR);
-    animate_ui_channel(object, UI_CHANNEL_POSITION);
-    animate_ui_channel(object, UI_CHANNEL_SIZE);
+    animate_basic_value(object);
+    animate_basic_position(object);
+    animate_basic_size(object);
 }
 
 void set_ui_channel_active(t_ui_object* object, t_ui_channel_id channel, int32_t active)
@@ -325,11 +354,24 @@ t_ui_function get_ui_action(const t_ui_object* object, t_ui_action_slot slot)
     return ui_common(object).actions[slot];
 }
 
-void call_ui_action_slot(t_ui_object* object, t_ui_action_slot slot, int32_t argument)
+void call_draw_hook(t_ui_object* object)
 {
-    if (t_ui_function function = ui_common(object).actions[slot]) {
-        function(object, argument);
-    }
+    call_ui_action_slot(object, UI_ACTION_DRAW_HOOK, 0);
+}
+
+void call_colour_done_action(t_ui_object* object)
+{
+    call_ui_action_slot(object, UI_ACTION_COLOUR_DONE, 0);
+}
+
+void call_position_done_action(t_ui_object* object)
+{
+    call_ui_action_slot(object, UI_ACTION_POSITION_DONE, 0);
+}
+
+void call_size_done_action(t_ui_object* object)
+{
+    call_ui_action_slot(object, UI_ACTION_SIZE_DONE, 0);
 }
 
 void call_ui_action_function(t_ui_object* object, int32_t event)
@@ -346,7 +388,7 @@ void call_ui_action_function(t_ui_object* object, int32_t event)
     }
 }
 
-void call_ui_select_action(t_ui_object* object, int32_t event)
+void call_select_action(t_ui_object* object, int32_t event)
 {
     const t_ui_common& c = ui_common(object);
     if (c.actions[UI_ACTION_SELECT] == nullptr) {
@@ -374,7 +416,7 @@ void finish_ui_object_draw(t_ui_object* object)
     if (c.relayout_count > 0) {
         --c.relayout_count;
     }
-    call_ui_action_slot(object, UI_ACTION_DRAW_HOOK, 0);
+    call_draw_hook(object);
     play_ui_object_sound(object, UI_SOUND_WHEN_DRAWN);
 }
 

@@ -33,6 +33,10 @@ void set_ui_relative_size(t_ui_object* object, float width, float height);
 void set_ui_size_all(t_ui_object* object, float width, float height);
 void set_ui_relative(t_ui_object* object, int32_t relative);
 
+// A width or height in the object's own terms as pixels: times the parent's (or display's)
+// current size when the object is relative.
+float get_ui_scaled_width(const t_ui_object* object, float width);
+float get_ui_scaled_height(const t_ui_object* object, float height);
 // The parent's current width and height, or the display's.
 float get_ui_parent_width(const t_ui_object* object);
 float get_ui_parent_height(const t_ui_object* object);
@@ -44,8 +48,11 @@ void update_ui_object_values(t_ui_object* object);
 
 // The value from the elapsed time: (time - delay) / duration, clamped to 0..1.
 float get_ui_channel_value(const t_ui_object* object, t_ui_channel_id channel);
-// One frame step of a channel; at its end the done action runs and the channel turns by its type.
-void animate_ui_channel(t_ui_object* object, t_ui_channel_id channel);
+// One frame step of the colour, position or size channel; at its end the done action runs and the
+// channel turns by its type.
+void animate_basic_value(t_ui_object* object);
+void animate_basic_position(t_ui_object* object);
+void animate_basic_size(t_ui_object* object);
 // The three steps, colour first.
 void animate_ui_channels(t_ui_object* object);
 void set_ui_channel_active(t_ui_object* object, t_ui_channel_id channel, int32_t active);
@@ -71,13 +78,16 @@ void set_ui_highlight_state(t_ui_object* object, int32_t state);
 
 void set_ui_action(t_ui_object* object, t_ui_action_slot slot, t_ui_function function);
 t_ui_function get_ui_action(const t_ui_object* object, t_ui_action_slot slot);
-// Calls the slot when it is set.
-void call_ui_action_slot(t_ui_object* object, t_ui_action_slot slot, int32_t argument);
+// Each calls its slot with 0 when the slot is set.
+void call_draw_hook(t_ui_object* object);
+void call_colour_done_action(t_ui_object* object);
+void call_position_done_action(t_ui_object* object);
+void call_size_done_action(t_ui_object* object);
 // The main action: fatal without one; marks the re-layout, sets the highlight state from the
 // event, and calls the action when the object's mode is the event or any.
 void call_ui_action_function(t_ui_object* object, int32_t event);
 // The highlight cursor's call: only when the object's select filter is the event, 3 or 6.
-void call_ui_select_action(t_ui_object* object, int32_t event);
+void call_select_action(t_ui_object* object, int32_t event);
 // Starts the object's sound when its sound event is the given one.
 void play_ui_object_sound(t_ui_object* object, int32_t event);
 

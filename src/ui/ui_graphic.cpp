@@ -48,7 +48,7 @@ void draw_graphic(t_ui_object* object)
     if (c.relayout_count > 0) {
         --c.relayout_count;
     }
-    call_ui_action_slot(object, UI_ACTION_DRAW_HOOK, 0);
+    call_draw_hook(object);
     set_ui_clip_rect(saved);
     play_ui_object_sound(object, UI_SOUND_WHEN_DRAWN);
 }

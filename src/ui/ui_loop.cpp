@@ -151,7 +151,7 @@ void draw_ui_frame()
                 }
             }
         }
-        screen = is_live(screen) && screen->stack_next != nullptr ? screen->stack_next : next_screen;
+        screen = is_live(screen) ? screen->stack_next : next_screen;
         if (screen != nullptr && !is_live(screen)) {
             break;
         }

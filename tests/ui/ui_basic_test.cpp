@@ -41,7 +41,7 @@ protected:
         frame_timer.frame_time = seconds;
         std::vector<float> values;
         for (int32_t i = 0; i < frames; ++i) {
-            animate_ui_channel(object, UI_CHANNEL_POSITION);
+            animate_basic_position(object);
             values.push_back(get_ui_channel_value(object, UI_CHANNEL_POSITION));
         }
         return values;
@@ -196,8 +196,8 @@ TEST_F(t_channel_test, the_main_action_runs_for_its_mode_and_leaves_the_highligh
         object_with({ui_int(UI_ATTR_SELECT_FILTER, 2),
                      ui_attr(UI_ATTR_SELECT_ACTION, static_cast<t_ui_function>(record))});
     calls.clear();
-    call_ui_select_action(selectable, 1);
-    call_ui_select_action(selectable, 2);
+    call_select_action(selectable, 1);
+    call_select_action(selectable, 2);
     ASSERT_EQ(calls.size(), 1U);
     EXPECT_EQ(calls[0].argument, 2);
 }

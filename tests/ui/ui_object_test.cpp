@@ -1,8 +1,10 @@
 // The object pool, templates, handler defaults, the tree, destruction and the attribute lists.
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "graphics/pictures/texture_fonts.h"
 #include "graphics/pictures/texture_graphics.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
@@ -285,4 +287,36 @@ TEST_F(t_ui_test, a_movie_object_without_a_playing_movie_still_finishes_its_draw
     EXPECT_EQ(hook_calls, 1) << "nothing while no re-layout is due";
     set_ui_attributes(movie, {ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE), ui_int(UI_ATTR_RELAYOUT, 0)});
     EXPECT_DEATH(ui_ops(movie).draw(movie), "MO_DRAW: illegal graphic type for movie 3");
+}
+
+namespace {
+
+std::vector<int32_t> rows_taken;
+
+void take_row(t_ui_object* /*list*/, int32_t row)
+{
+    rows_taken.push_back(row);
+}
+
+}  // namespace
+
+TEST_F(t_ui_test, list_rows_stack_below_each_other_and_tell_the_list_which_was_taken)
+{
+    init_font_system(1);  // no font loaded: rows are the 4 extra pixels high
+    t_ui_object* list = area({ui_int(UI_ATTR_RELATIVE, 0), ui_floats(UI_ATTR_SIZE, 200.0f, 100.0f),
+                              ui_attr(UI_ATTR_MAIN_ACTION, static_cast<t_ui_function>(take_row))});
+    set_ui_attributes(list, {ui_row(UI_TYPE_AREA, u"first"), ui_row(UI_TYPE_AREA, u"second")});
+    t_ui_object* second = get_ui_child(list, 1);
+    ASSERT_NE(second, nullptr);
+    const t_ui_common& c = ui_common(second);
+    EXPECT_FLOAT_EQ(c.target_x, 12.0f);
+    EXPECT_FLOAT_EQ(c.target_y, 4.0f);
+    EXPECT_FLOAT_EQ(c.target_width, 200.0f);
+    EXPECT_EQ(c.row, 1);
+    EXPECT_EQ(c.mode, UI_MODE_ORDINARY);
+    EXPECT_EQ(std::u16string(ui_ops(second).get_text(second)), u"second");
+    rows_taken.clear();
+    call_ui_action_function(second, UI_EVENT_NORMAL);
+    EXPECT_EQ(rows_taken, std::vector<int32_t>{1});
+    free_fonts();
 }
