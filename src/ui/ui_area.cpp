@@ -119,7 +119,9 @@ void draw_area(t_ui_object* object)
     }
     call_draw_hook(object);
     set_ui_clip_rect(saved);
-    play_ui_object_sound(object, UI_SOUND_WHEN_DRAWN);
+    if (is_ui_object_live(object)) {
+        play_ui_object_sound(object, UI_SOUND_WHEN_DRAWN);
+    }
 }
 
 // A button leaves the clip rectangle to the tree drawing and shows no movie.

@@ -90,6 +90,9 @@ void animate_ui_channel(t_ui_object* object, t_ui_channel_id channel)
     ch.value = get_ui_channel_value(object, channel);
     // The done action may re-parent or re-time the object: read the channel again afterwards.
     call_ui_action_slot(object, CHANNEL_DONE_ACTIONS[channel], 0);
+    if (!is_ui_object_live(object)) {
+        return;
+    }
     play_ui_object_sound(object, UI_SOUND_CHANNEL_DONE);
     t_ui_channel& after = ui_common(object).channels[channel];
     switch (after.value_type) {
@@ -286,8 +289,12 @@ void animate_basic_size(t_ui_object* object)
 void animate_ui_channels(t_ui_object* object)
 {
     animate_basic_value(object);
-    animate_basic_position(object);
-    animate_basic_size(object);
+    if (is_ui_object_live(object)) {
+        animate_basic_position(object);
+    }
+    if (is_ui_object_live(object)) {
+        animate_basic_size(object);
+    }
 }
 
 void set_ui_channel_active(t_ui_object* object, t_ui_channel_id channel, int32_t active)
@@ -384,7 +391,9 @@ void call_ui_action_function(t_ui_object* object, int32_t event)
     c.highlight_state = event == UI_EVENT_HIGHLIGHT ? UI_HIGHLIGHT_ON : UI_HIGHLIGHT_NONE;
     if (c.mode == event || c.mode == UI_MODE_ANY) {
         c.actions[UI_ACTION_MAIN](object, event);
-        play_ui_object_sound(object, UI_SOUND_ACTION);
+        if (is_ui_object_live(object)) {
+            play_ui_object_sound(object, UI_SOUND_ACTION);
+        }
     }
 }
 
@@ -417,7 +426,9 @@ void finish_ui_object_draw(t_ui_object* object)
         --c.relayout_count;
     }
     call_draw_hook(object);
-    play_ui_object_sound(object, UI_SOUND_WHEN_DRAWN);
+    if (is_ui_object_live(object)) {
+        play_ui_object_sound(object, UI_SOUND_WHEN_DRAWN);
+    }
 }
 
 void draw_basic_ui_object(t_ui_object* object)

@@ -50,7 +50,9 @@ void draw_graphic(t_ui_object* object)
     }
     call_draw_hook(object);
     set_ui_clip_rect(saved);
-    play_ui_object_sound(object, UI_SOUND_WHEN_DRAWN);
+    if (is_ui_object_live(object)) {
+        play_ui_object_sound(object, UI_SOUND_WHEN_DRAWN);
+    }
 }
 
 int32_t get_graphic_fill_kind(const t_ui_object* object)

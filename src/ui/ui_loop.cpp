@@ -27,14 +27,14 @@ struct t_ui_loop_state {
     int32_t end;
     t_ui_loop_callback callback;
     t_ui_object* current_object;
-    uint32_t frame;  // drawn UI frames
+    uint32_t frame;  // drawn UI frames; new objects hold 0, so the count starts at 1
 };
 
-t_ui_loop_state ui_loop = {};
+t_ui_loop_state ui_loop = {0, nullptr, nullptr, 1};
 
 bool is_live(const t_ui_object* object)
 {
-    return object != nullptr && object->ui_type != UI_TYPE_UNKNOWN && object->data != nullptr;
+    return is_ui_object_live(object);
 }
 
 t_ui_rect current_rect(const t_ui_object* object)
@@ -47,8 +47,10 @@ t_ui_rect current_rect(const t_ui_object* object)
 void step_ui_object(t_ui_object* object)
 {
     animate_ui_channels(object);
-    play_ui_object_sound(object, UI_SOUND_EVERY_FRAME);
-    update_ui_object_values(object);
+    if (is_live(object)) {
+        play_ui_object_sound(object, UI_SOUND_EVERY_FRAME);
+        update_ui_object_values(object);
+    }
 }
 
 }  // namespace
@@ -136,6 +138,10 @@ void draw_ui_frame()
             screen->drawn_frame = ui_loop.frame;
             set_ui_clip_rect(whole);
             step_ui_object(screen);
+            if (!is_live(screen)) {
+                screen = is_live(next_screen) ? next_screen : nullptr;
+                continue;
+            }
             set_ui_relayout(screen);
             ui_ops(screen).draw(screen);
             if (is_live(screen)) {

@@ -261,6 +261,13 @@ t_ui_object* create_ui_object(t_ui_type type, std::span<const t_ui_attribute> at
 // Destroys the object and its whole subtree.
 void destroy_ui_object(t_ui_object* object);
 
+// False once the record was destroyed (its type and block are gone), which a callback may do to
+// the object that called it.
+inline bool is_ui_object_live(const t_ui_object* object)
+{
+    return object != nullptr && object->ui_type != UI_TYPE_UNKNOWN && object->data != nullptr;
+}
+
 int32_t get_ui_live_object_count();
 void reset_ui_live_object_count();
 // Records on the in-use list (templates included), for checks.

@@ -9,6 +9,7 @@
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
 #include "ui/ui_handlers.h"
+#include "ui/ui_loop.h"
 #include "ui/ui_screen.h"
 #include "ui_fixture.h"
 
@@ -319,4 +320,39 @@ TEST_F(t_ui_test, list_rows_stack_below_each_other_and_tell_the_list_which_was_t
     call_ui_action_function(second, UI_EVENT_NORMAL);
     EXPECT_EQ(rows_taken, std::vector<int32_t>{1});
     free_fonts();
+}
+
+namespace {
+
+int32_t drawn_after = 0;
+
+void destroy_self(t_ui_object* object, int32_t /*argument*/)
+{
+    destroy_ui_object(object);
+}
+
+void count_drawn(t_ui_object* /*object*/, int32_t /*argument*/)
+{
+    ++drawn_after;
+}
+
+}  // namespace
+
+TEST_F(t_ui_test, an_object_that_destroys_itself_while_drawn_leaves_the_walk_going)
+{
+    t_ui_object* parent = area();
+    // A colour channel without a duration ends at once and calls its done action.
+    area({ui_attr(UI_ATTR_PARENT, parent), ui_float(UI_ATTR_COLOUR_DURATION, 0.0f),
+          ui_attr(UI_ATTR_COLOUR_DONE_ACTION, static_cast<t_ui_function>(destroy_self))});
+    t_ui_object* doomed_hook = area({ui_attr(UI_ATTR_PARENT, parent),
+                                     ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(destroy_self))});
+    area({ui_attr(UI_ATTR_PARENT, doomed_hook)});
+    area({ui_attr(UI_ATTR_PARENT, parent),
+          ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(count_drawn))});
+    drawn_after = 0;
+    const int32_t live = get_ui_live_object_count();
+    draw_ui_tree(ui_common(parent).first_child);
+    EXPECT_EQ(drawn_after, 1);
+    EXPECT_EQ(get_ui_live_object_count(), live - 3);
+    EXPECT_EQ(children(parent).size(), 1U);
 }
