@@ -40,11 +40,21 @@ struct t_indexed_strip {
     t_flat_box box;
 };
 
+// A piece's strips are also listed by square tiles of its ground: each tile lists, in search
+// order, the strips whose box reaches into it.
 struct t_indexed_piece {
     const t_3d_object* piece;
     int32_t first_strip;  // the opaque strips, then the translucent ones, in their batches' order
     int32_t strip_count;
+    float tile_origin_x;  // metres, in the piece's axes: the corner of tile (0, 0)
+    float tile_origin_z;
+    int32_t tile_columns;  // 0 for a piece without strips
+    int32_t tile_rows;
+    int32_t first_tile;  // into the index's tile_first
 };
+
+constexpr float STRIP_TILE_SIZE = 8.0f;     // metres
+constexpr float STRIP_TILE_MARGIN = 0.01f;  // metres: a point on a tile's edge finds the strips of both
 
 // Every road piece of the loaded track, made at the first query after a track load: a search
 // visits the strips in the same order as the piece's batches but passes over the triangles whose
@@ -56,6 +66,8 @@ struct t_elevation_index {
     std::vector<t_indexed_strip> strips;
     std::vector<t_vector3> corners;  // metres, in the piece's axes
     std::vector<t_flat_box> chunks;
+    std::vector<int32_t> tile_first;   // per tile of every piece, into tile_strips; one more at the end
+    std::vector<int32_t> tile_strips;  // strip numbers, ascending within a tile
 };
 
 struct t_elevation_state {
@@ -254,6 +266,50 @@ void index_part(const t_3d_geometry_part& part, t_elevation_index& index)
     }
 }
 
+int32_t tile_of(float at, float origin)
+{
+    return static_cast<int32_t>(std::floor((at - origin) / STRIP_TILE_SIZE));
+}
+
+void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
+{
+    piece.first_tile = static_cast<int32_t>(index.tile_first.size()) - 1;
+    piece.tile_columns = 0;
+    piece.tile_rows = 0;
+    if (piece.strip_count == 0) {
+        return;
+    }
+    t_flat_box region = index.strips[static_cast<std::size_t>(piece.first_strip)].box;
+    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
+        const t_flat_box& box = index.strips[static_cast<std::size_t>(s)].box;
+        region = {std::min(region.min_x, box.min_x), std::max(region.max_x, box.max_x),
+                  std::min(region.min_z, box.min_z), std::max(region.max_z, box.max_z)};
+    }
+    piece.tile_origin_x = region.min_x;
+    piece.tile_origin_z = region.min_z;
+    piece.tile_columns = tile_of(region.max_x, region.min_x) + 1;
+    piece.tile_rows = tile_of(region.max_z, region.min_z) + 1;
+    std::vector<std::vector<int32_t>> tiles(static_cast<std::size_t>(piece.tile_columns * piece.tile_rows));
+    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
+        const t_flat_box& box = index.strips[static_cast<std::size_t>(s)].box;
+        const int32_t first_column = std::max(0, tile_of(box.min_x - STRIP_TILE_MARGIN, piece.tile_origin_x));
+        const int32_t last_column =
+            std::min(piece.tile_columns - 1, tile_of(box.max_x + STRIP_TILE_MARGIN, piece.tile_origin_x));
+        const int32_t first_row = std::max(0, tile_of(box.min_z - STRIP_TILE_MARGIN, piece.tile_origin_z));
+        const int32_t last_row =
+            std::min(piece.tile_rows - 1, tile_of(box.max_z + STRIP_TILE_MARGIN, piece.tile_origin_z));
+        for (int32_t row = first_row; row <= last_row; ++row) {
+            for (int32_t column = first_column; column <= last_column; ++column) {
+                tiles[static_cast<std::size_t>(row * piece.tile_columns + column)].push_back(s);
+            }
+        }
+    }
+    for (const std::vector<int32_t>& tile : tiles) {
+        index.tile_strips.insert(index.tile_strips.end(), tile.begin(), tile.end());
+        index.tile_first.push_back(static_cast<int32_t>(index.tile_strips.size()));
+    }
+}
+
 void build_elevation_index()
 {
     t_elevation_index& index = state.index;
@@ -264,6 +320,8 @@ void build_elevation_index()
     index.strips.clear();
     index.corners.clear();
     index.chunks.clear();
+    index.tile_first.assign(1, 0);
+    index.tile_strips.clear();
     for (int32_t row = 0; row < grid.rows; ++row) {
         for (int32_t column = 0; column < grid.columns; ++column) {
             const t_track_sector* sector = get_track_sector(column, row);
@@ -279,12 +337,15 @@ void build_elevation_index()
             }
             if (entry < 0) {
                 entry = static_cast<int32_t>(index.pieces.size());
-                t_indexed_piece indexed{&piece, static_cast<int32_t>(index.strips.size()), 0};
+                t_indexed_piece indexed{};
+                indexed.piece = &piece;
+                indexed.first_strip = static_cast<int32_t>(index.strips.size());
                 if (const t_3d_geometry_record* geometry = get_road_geometry(piece)) {
                     index_part(geometry->opaque, index);
                     index_part(geometry->translucent, index);
                 }
                 indexed.strip_count = static_cast<int32_t>(index.strips.size()) - indexed.first_strip;
+                tile_piece(indexed, index);
                 index.pieces.push_back(indexed);
             }
             index.cell_pieces[static_cast<std::size_t>(row * grid.columns + column)] = entry;
@@ -337,8 +398,16 @@ bool try_cached_strip(t_elevation_cache& cache, t_flat_point point, float& heigh
 bool search_piece(const t_indexed_piece& indexed, t_elevation_cache& cache, const t_3d_object& piece,
                   t_flat_point point, float& height, t_vector4& normal)
 {
-    for (int32_t s = indexed.first_strip; s < indexed.first_strip + indexed.strip_count; ++s) {
-        const t_indexed_strip& strip = state.index.strips[static_cast<std::size_t>(s)];
+    const int32_t column = tile_of(point.x, indexed.tile_origin_x);
+    const int32_t row = tile_of(point.z, indexed.tile_origin_z);
+    if (column < 0 || column >= indexed.tile_columns || row < 0 || row >= indexed.tile_rows) {
+        return false;  // beyond every strip's box
+    }
+    const t_elevation_index& index = state.index;
+    const auto tile = static_cast<std::size_t>(indexed.first_tile + row * indexed.tile_columns + column);
+    for (int32_t i = index.tile_first[tile]; i < index.tile_first[tile + 1]; ++i) {
+        const int32_t s = index.tile_strips[static_cast<std::size_t>(i)];
+        const t_indexed_strip& strip = index.strips[static_cast<std::size_t>(s)];
         if (!box_holds(strip.box, point)) {
             continue;
         }
