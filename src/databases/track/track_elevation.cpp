@@ -289,9 +289,11 @@ void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
     piece.tile_origin_z = region.min_z;
     piece.tile_columns = tile_of(region.max_x, region.min_x) + 1;
     piece.tile_rows = tile_of(region.max_z, region.min_z) + 1;
-    std::vector<std::vector<int32_t>> tiles(static_cast<std::size_t>(piece.tile_columns * piece.tile_rows));
-    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
-        const t_flat_box& box = index.strips[static_cast<std::size_t>(s)].box;
+    // Count, then place: strips go in ascending order, so each tile's list comes out sorted.
+    const auto tile_count = static_cast<std::size_t>(piece.tile_columns * piece.tile_rows);
+    const std::size_t first_entry = index.tile_strips.size();
+    std::vector<int32_t> counts(tile_count, 0);
+    const auto for_each_tile = [&](const t_flat_box& box, auto&& visit) {
         const int32_t first_column = std::max(0, tile_of(box.min_x - STRIP_TILE_MARGIN, piece.tile_origin_x));
         const int32_t last_column =
             std::min(piece.tile_columns - 1, tile_of(box.max_x + STRIP_TILE_MARGIN, piece.tile_origin_x));
@@ -300,13 +302,26 @@ void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
             std::min(piece.tile_rows - 1, tile_of(box.max_z + STRIP_TILE_MARGIN, piece.tile_origin_z));
         for (int32_t row = first_row; row <= last_row; ++row) {
             for (int32_t column = first_column; column <= last_column; ++column) {
-                tiles[static_cast<std::size_t>(row * piece.tile_columns + column)].push_back(s);
+                visit(static_cast<std::size_t>(row * piece.tile_columns + column));
             }
         }
+    };
+    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
+        for_each_tile(index.strips[static_cast<std::size_t>(s)].box,
+                      [&](std::size_t tile) { ++counts[tile]; });
     }
-    for (const std::vector<int32_t>& tile : tiles) {
-        index.tile_strips.insert(index.tile_strips.end(), tile.begin(), tile.end());
-        index.tile_first.push_back(static_cast<int32_t>(index.tile_strips.size()));
+    std::vector<int32_t> next(tile_count, 0);
+    int32_t end = static_cast<int32_t>(first_entry);
+    for (std::size_t tile = 0; tile < tile_count; ++tile) {
+        next[tile] = end;
+        end += counts[tile];
+        index.tile_first.push_back(end);
+    }
+    index.tile_strips.resize(static_cast<std::size_t>(end));
+    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
+        for_each_tile(index.strips[static_cast<std::size_t>(s)].box, [&](std::size_t tile) {
+            index.tile_strips[static_cast<std::size_t>(next[tile]++)] = s;
+        });
     }
 }
 
