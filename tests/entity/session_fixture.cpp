@@ -13,6 +13,7 @@
 #include "entity/special/race/rc_creat.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/special/race/rc_services.h"
+#include "entity/special/trigger/tr_funcs.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -229,6 +230,7 @@ constexpr t_entity_class_registration session_test_classes[] = {
     {ENTITY_TYPE_DRIVER, register_driver_entity_class, register_driver_messages},
     {ENTITY_TYPE_PLAYER, register_stand_in_player, nullptr},
     {ENTITY_TYPE_RACE, register_race_entity_class, register_race_messages},
+    {ENTITY_TYPE_TRIGGER, register_trigger_entity_class, nullptr},
     {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
     {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
 };
