@@ -21,6 +21,7 @@
 #include "entity/special/race/rc_creat.h"
 #include "entity/special/race/rc_results.h"
 #include "entity/special/race/rc_services.h"
+#include "entity/special/raceeng/re_setup.h"
 #include "entity/special/trigger/tr_funcs.h"
 #include "entity/special/update/up_funcs.h"
 #include "game/g_challenge.h"
@@ -222,6 +223,7 @@ void start_race_session()
     setup_race_players(get_human_player_count());
     clear_timed_texts();
     init_race_for_session();
+    init_setup_review();
     build_ai_pit_lane_tables();
     create_obstacle_bodies();
     create_track_obstacles();

@@ -13,6 +13,7 @@
 #include "entity/entity_sound_3d.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/special/player/pl_creat.h"
+#include "entity/special/raceeng/re_funcs.h"
 #include "entity/special/soundeff/se_funcs.h"
 #include "entity/system/en_classes.h"
 #include "entity/system/en_funcs.h"
@@ -351,6 +352,7 @@ void start_game()
     install_car_physics_links();
     install_car_steering();
     install_player_links();
+    install_race_engineer_links();
     register_ai_skill_console_variables();
     init_ai_drag_table();
     install_ai_acceleration_links();
