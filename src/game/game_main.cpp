@@ -14,6 +14,7 @@
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/special/player/pl_creat.h"
 #include "entity/special/soundeff/se_funcs.h"
+#include "entity/special/soundeff/se_updt.h"
 #include "entity/system/en_classes.h"
 #include "entity/system/en_funcs.h"
 #include "game/g_ai_console.h"
@@ -64,6 +65,7 @@
 #include "platform/sound/sound_device.h"
 #include "platform/sound/sound_manager.h"
 #include "platform/timers.h"
+#include "screens/fe_music.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
 #include "ui/ui_loop.h"
@@ -351,6 +353,7 @@ void start_game()
     install_car_physics_links();
     install_car_steering();
     install_player_links();
+    install_sound_effect_links();
     register_ai_skill_console_variables();
     init_ai_drag_table();
     install_ai_acceleration_links();
