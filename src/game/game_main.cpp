@@ -15,6 +15,7 @@
 #include "entity/special/player/pl_creat.h"
 #include "entity/special/raceeng/re_funcs.h"
 #include "entity/special/soundeff/se_funcs.h"
+#include "entity/special/soundeff/se_updt.h"
 #include "entity/system/en_classes.h"
 #include "entity/system/en_funcs.h"
 #include "game/g_ai_console.h"
@@ -65,6 +66,7 @@
 #include "platform/sound/sound_device.h"
 #include "platform/sound/sound_manager.h"
 #include "platform/timers.h"
+#include "screens/fe_music.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
 #include "ui/ui_loop.h"
@@ -353,6 +355,7 @@ void start_game()
     install_car_steering();
     install_player_links();
     install_race_engineer_links();
+    install_sound_effect_links();
     register_ai_skill_console_variables();
     init_ai_drag_table();
     install_ai_acceleration_links();
