@@ -16,6 +16,7 @@
 #include "pictures/picture_build.h"
 #include "pictures/picture_dxg.h"
 #include "shader_build.h"
+#include "sounds/engineer_speech.h"
 #include "sounds/race_sounds.h"
 #include "sounds/sound_synth.h"
 #include "sounds/wav_writer.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
     const fs::file_time_type newest_builder = error ? fs::file_time_type::max() : builder_time;
     int failures = build_sounds(content, game, newest_builder);
     failures += build_race_sounds(game);
+    failures += build_engineer_speech(content, game, newest_builder);
     failures += build_object_databases(content, game, newest_builder);
     failures += build_car_databases(content, game, newest_builder);
     failures += build_shaders(content, game);
