@@ -77,10 +77,7 @@ protected:
     }
 
     // Past the quiet time that follows creation or any speech.
-    void settle()
-    {
-        frame(static_cast<int32_t>(QUIET_TIME / 0.05f) + 2);
-    }
+    void settle() { frame(static_cast<int32_t>(QUIET_TIME / 0.05f) + 2); }
 
     // The messages played since the clocks last moved on.
     static std::vector<int32_t> spoken()
@@ -184,10 +181,10 @@ TEST_F(race_engineer_test, near_the_line_a_running_car_hears_line_messages_and_a
         int32_t message;
         bool allowed;
     } const cases[] = {
-        {0.5f, LAST_LAP_FLAG_RUNNING, 66, true},     {0.1f, LAST_LAP_FLAG_RUNNING, 66, true},
-        {0.05f, LAST_LAP_FLAG_RUNNING, 66, false},   {0.95f, LAST_LAP_FLAG_RUNNING, 77, true},
-        {0.95f, LAST_LAP_FLAG_RUNNING, 70, false},   {0.02f, LAST_LAP_FLAG_FINISHED, 73, true},
-        {0.02f, LAST_LAP_FLAG_FINISHED, 77, false},  {0.02f, LAST_LAP_FLAG_FINISHED, 65, false},
+        {0.5f, LAST_LAP_FLAG_RUNNING, 66, true},    {0.1f, LAST_LAP_FLAG_RUNNING, 66, true},
+        {0.05f, LAST_LAP_FLAG_RUNNING, 66, false},  {0.95f, LAST_LAP_FLAG_RUNNING, 77, true},
+        {0.95f, LAST_LAP_FLAG_RUNNING, 70, false},  {0.02f, LAST_LAP_FLAG_FINISHED, 73, true},
+        {0.02f, LAST_LAP_FLAG_FINISHED, 77, false}, {0.02f, LAST_LAP_FLAG_FINISHED, 65, false},
         {0.5f, LAST_LAP_FLAG_FINISHED, 63, true},
     };
     for (const t_case& c : cases) {
@@ -342,7 +339,8 @@ protected:
         set_entity_ptr(car, PTR_TYPE_CAR_ENGINE_DATA, &engine);
         set_entity_ptr(car, PTR_TYPE_CAR_GEARBOX_DATA, &gearbox);
         for (int32_t k = 0; k < 8; ++k) {
-            points[static_cast<std::size_t>(k)].wheel = k < 4 ? &wheels[static_cast<std::size_t>(k)] : nullptr;
+            points[static_cast<std::size_t>(k)].wheel =
+                k < 4 ? &wheels[static_cast<std::size_t>(k)] : nullptr;
         }
         body.contact_points = points.data();
         model.rigid_body = &body;

@@ -175,9 +175,8 @@ void register_stand_in_car()
     for (t_float_type id : car_floats) {
         install_float_accessors(ENTITY_TYPE_CAR, id, {set_float, get_float, set_float});
     }
-    for (t_ptr_type id :
-         {PTR_TYPE_LAP_TIME_ARRAY, PTR_TYPE_BEST_LAP_ARRAY, PTR_TYPE_TIME_AT_CHECKPOINT_ARRAY, PTR_TYPE_DRIVER,
-          PTR_TYPE_CAR_ENGINE_DATA, PTR_TYPE_CAR_GEARBOX_DATA}) {
+    for (t_ptr_type id : {PTR_TYPE_LAP_TIME_ARRAY, PTR_TYPE_BEST_LAP_ARRAY, PTR_TYPE_TIME_AT_CHECKPOINT_ARRAY,
+                          PTR_TYPE_DRIVER, PTR_TYPE_CAR_ENGINE_DATA, PTR_TYPE_CAR_GEARBOX_DATA}) {
         install_ptr_accessors(ENTITY_TYPE_CAR, id, {get_ptr, set_ptr});
     }
     for (t_list_type list_type : {LIST_TYPE_CAR, LIST_TYPE_CHECKPOINT, LIST_TYPE_PLAYER_CAR}) {

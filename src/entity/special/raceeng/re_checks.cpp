@@ -134,7 +134,8 @@ bool announce_start(t_entity* car, int32_t lap, bool& announced)
     const int32_t session = get_session_type();
     const int32_t game = get_game_type();
     const int32_t state = get_entity_int(car, INT_TYPE_CAR_RACE_STATE);
-    const bool out_lap = lap == BEFORE_FIRST_LAP && session == SESSION_TYPE_PRACTICE && game != GAME_TYPE_TIME_TRIAL;
+    const bool out_lap =
+        lap == BEFORE_FIRST_LAP && session == SESSION_TYPE_PRACTICE && game != GAME_TYPE_TIME_TRIAL;
     if (out_lap && !is_on_track_state(state)) {
         return false;
     }
@@ -150,7 +151,7 @@ bool announce_start(t_entity* car, int32_t lap, bool& announced)
                                                                       : RADIO_TIME_TRIAL_START);
     } else if (session == SESSION_TYPE_PRACTICE) {
         send_race_engineer_message(car, get_player_practice_flag(0) != 0 ? RADIO_PRACTICE_EXPLAIN
-                                                                          : RADIO_PRACTICE_ENCOURAGE);
+                                                                         : RADIO_PRACTICE_ENCOURAGE);
     }
     return true;
 }
@@ -165,8 +166,9 @@ void report_race_progress(t_entity* car)
         send_race_engineer_message(car, RADIO_LAST_LAP);
         break;
     case LAST_LAP_FLAG_FINISHED: {
-        const int32_t ahead = get_entity_int(car, INT_TYPE_RACE_POSITION) == 0 ? 0 : count_class_cars_ahead(car);
-        send_race_engineer_message(car, ahead == 0                         ? RADIO_RESULT_WON
+        const int32_t ahead =
+            get_entity_int(car, INT_TYPE_RACE_POSITION) == 0 ? 0 : count_class_cars_ahead(car);
+        send_race_engineer_message(car, ahead == 0                        ? RADIO_RESULT_WON
                                         : ahead <= RESULT_TOP_THREE_AHEAD ? RADIO_RESULT_TOP_THREE
                                                                           : RADIO_RESULT_OTHER);
         break;
@@ -200,14 +202,15 @@ void check_qualifying_lap(t_entity* car)
         }
     }
     send_race_engineer_message(car, b <= best.front() ? RADIO_QUALIFYING_POLE
-                                    : b > best.back()  ? RADIO_QUALIFYING_OTHER
-                                                       : RADIO_QUALIFYING_TOP_THREE);
+                                    : b > best.back() ? RADIO_QUALIFYING_OTHER
+                                                      : RADIO_QUALIFYING_TOP_THREE);
 }
 
 void check_fastest_race_lap(t_entity* car)
 {
     const float t = get_last_lap_time(car);
-    if (get_car_laps_remaining(car) > 0 && t > 0.0f && t <= class_best_lap(get_race_engineer_car_class(car))) {
+    if (get_car_laps_remaining(car) > 0 && t > 0.0f &&
+        t <= class_best_lap(get_race_engineer_car_class(car))) {
         send_race_engineer_message(car, RADIO_FASTEST_LAP);
     }
 }
@@ -388,8 +391,8 @@ int32_t count_class_cars_ahead(t_entity* car)
     const int32_t position = get_entity_int(car, INT_TYPE_RACE_POSITION);
     int32_t count = 0;
     t_entity* race = get_race_entity();
-    for (t_entity* other = race != nullptr ? get_entity_first(race, LIST_TYPE_CAR) : nullptr; other != nullptr;
-         other = get_entity_successor(other, LIST_TYPE_CAR)) {
+    for (t_entity* other = race != nullptr ? get_entity_first(race, LIST_TYPE_CAR) : nullptr;
+         other != nullptr; other = get_entity_successor(other, LIST_TYPE_CAR)) {
         if (other != car && get_race_engineer_car_class(other) == car_class &&
             get_entity_int(other, INT_TYPE_RACE_POSITION) < position) {
             ++count;

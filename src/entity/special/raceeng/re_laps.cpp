@@ -85,11 +85,15 @@ void report_contract_test_lap(t_entity* car, t_entity* engineer)
     if (laps_left <= 0) {
         message = v.last < target || earlier_success ? RADIO_TEST_END_SUCCESS : RADIO_TEST_END_FAILED;
     } else if (v.last < target) {
-        message = !earlier_success ? RADIO_TEST_SUCCESSFUL_LAP : is_best_lap(v) ? RADIO_TEST_BEST_AFTER_SUCCESS : 0;
+        message = !earlier_success ? RADIO_TEST_SUCCESSFUL_LAP
+                  : is_best_lap(v) ? RADIO_TEST_BEST_AFTER_SUCCESS
+                                   : 0;
     } else if (laps_left == 1) {
         message = !earlier_success && v.last > target ? RADIO_TEST_LAST_LAP : 0;
     } else {
-        message = is_best_lap(v) ? RADIO_TEST_UNSUCCESSFUL_BEST : !earlier_success ? RADIO_TEST_UNSUCCESSFUL_LAP : 0;
+        message = is_best_lap(v)     ? RADIO_TEST_UNSUCCESSFUL_BEST
+                  : !earlier_success ? RADIO_TEST_UNSUCCESSFUL_LAP
+                                     : 0;
     }
     if (message != 0) {
         send_race_engineer_message(car, message);
@@ -119,7 +123,8 @@ void race_engineer_message(int32_t gained)
     }
     t_entity* passed_driver = get_entity_first(passed, LIST_TYPE_DRIVER);
     float sum = 0.0f;
-    if (passed_class == player_class && get_game_type() == GAME_TYPE_CHAMPIONSHIP && passed_driver != nullptr &&
+    if (passed_class == player_class && get_game_type() == GAME_TYPE_CHAMPIONSHIP &&
+        passed_driver != nullptr &&
         has_driver_strong_relationship(get_entity_int(car, INT_TYPE_DRIVER_INDEX), passed_driver, sum)) {
         send_race_engineer_message(car, RADIO_RIVAL_OVERTAKEN);
     }

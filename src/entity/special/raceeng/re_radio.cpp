@@ -24,8 +24,8 @@ constexpr float NEAR_LINE_AFTER = 0.1f;
 // these.
 constexpr bool is_line_message(int32_t message)
 {
-    return (message >= 20 && message <= 32) || (message >= 39 && message <= 58) || message == 62 || message == 64 ||
-           message == 65 || message == 69 || message == 76 || message == 77;
+    return (message >= 20 && message <= 32) || (message >= 39 && message <= 58) || message == 62 ||
+           message == 64 || message == 65 || message == 69 || message == 76 || message == 77;
 }
 
 // A finished car in a race or qualifying hears its result only.
@@ -57,8 +57,8 @@ bool any_player_without_car()
     return false;
 }
 
-int32_t handle_radio_message(t_entity_message message, t_entity* /*engineer*/, const t_message_value& /*first*/,
-                             t_message_arguments& /*further*/)
+int32_t handle_radio_message(t_entity_message message, t_entity* /*engineer*/,
+                             const t_message_value& /*first*/, t_message_arguments& /*further*/)
 {
     race_engineer_dispatch(entity_message_radio_type(message));
     return 1;
@@ -78,7 +78,8 @@ void race_engineer_dispatch(int32_t radio_type)
 {
     t_entity* engineer = get_race_engineer();
     if (engineer == nullptr || radio_type < 0 || radio_type >= RADIO_MESSAGE_COUNT ||
-        get_human_player_count() >= 2 || get_replay_mode() == REPLAY_MODE_PLAYING || any_player_without_car()) {
+        get_human_player_count() >= 2 || get_replay_mode() == REPLAY_MODE_PLAYING ||
+        any_player_without_car()) {
         return;
     }
     t_radio_message& kind = *get_radio_message(radio_type);

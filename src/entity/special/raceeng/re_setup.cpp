@@ -67,7 +67,8 @@ constexpr int32_t advice_messages[SETUP_GROUP_COUNT][3] = {
 constexpr std::array<uint8_t, SETUP_ITEM_COUNT> make_item_groups()
 {
     std::array<uint8_t, SETUP_ITEM_COUNT> groups{};
-    for (const int32_t item : {SETUP_ITEM_FRONT_BRAKE_PAD, SETUP_ITEM_BACK_BRAKE_PAD, SETUP_ITEM_BRAKE_DISTRIBUTION}) {
+    for (const int32_t item :
+         {SETUP_ITEM_FRONT_BRAKE_PAD, SETUP_ITEM_BACK_BRAKE_PAD, SETUP_ITEM_BRAKE_DISTRIBUTION}) {
         groups[static_cast<std::size_t>(item)] = SETUP_GROUP_BRAKES;
     }
     groups[SETUP_ITEM_FINAL_DRIVE] = SETUP_GROUP_GEARS;
@@ -174,8 +175,10 @@ void gather_top_gear_revs(t_setup_review& r, const t_car_model& model)
     if (model.car == nullptr) {
         return;
     }
-    const auto* gearbox = static_cast<const t_gearbox_data*>(get_entity_ptr(model.car, PTR_TYPE_CAR_GEARBOX_DATA));
-    const auto* engine = static_cast<const t_engine_data*>(get_entity_ptr(model.car, PTR_TYPE_CAR_ENGINE_DATA));
+    const auto* gearbox =
+        static_cast<const t_gearbox_data*>(get_entity_ptr(model.car, PTR_TYPE_CAR_GEARBOX_DATA));
+    const auto* engine =
+        static_cast<const t_engine_data*>(get_entity_ptr(model.car, PTR_TYPE_CAR_ENGINE_DATA));
     if (gearbox == nullptr || engine == nullptr || !(engine->max_rpm > 0.0f)) {
         return;
     }
@@ -198,10 +201,12 @@ int32_t check_wing_balance(int32_t p, const t_setup_review& r, const t_car_setup
     const t_item_value v = read_item(setup, SETUP_ITEM_BACK_WING);
     const float middle = 0.5f * (v.minimum + v.maximum);
     if (d > WING_BALANCE_LIMIT && v.value < v.maximum) {
-        return v.value <= middle ? add_step(p, SETUP_ITEM_BACK_WING, -1) : add_step(p, SETUP_ITEM_FRONT_WING, 1);
+        return v.value <= middle ? add_step(p, SETUP_ITEM_BACK_WING, -1)
+                                 : add_step(p, SETUP_ITEM_FRONT_WING, 1);
     }
     if (d < -WING_BALANCE_LIMIT && v.value > v.minimum) {
-        return v.value <= middle ? add_step(p, SETUP_ITEM_BACK_WING, 1) : add_step(p, SETUP_ITEM_FRONT_WING, -1);
+        return v.value <= middle ? add_step(p, SETUP_ITEM_BACK_WING, 1)
+                                 : add_step(p, SETUP_ITEM_FRONT_WING, -1);
     }
     return 0;
 }
@@ -273,7 +278,8 @@ int32_t check_brake_balance(int32_t p, const t_setup_review& r, const t_car_setu
 int32_t check_suspension_length(int32_t p, const t_setup_review& r, const t_car_setup* setup)
 {
     int32_t changed = 0;
-    const std::array<int32_t, 2> items = {SETUP_ITEM_FRONT_SUSPENSION_LENGTH, SETUP_ITEM_BACK_SUSPENSION_LENGTH};
+    const std::array<int32_t, 2> items = {SETUP_ITEM_FRONT_SUSPENSION_LENGTH,
+                                          SETUP_ITEM_BACK_SUSPENSION_LENGTH};
     for (std::size_t side = 0; side < 2; ++side) {
         const t_item_value v = read_item(setup, items[side]);
         if (r.bottomings[side] > BOTTOMING_LIMIT && v.value < v.maximum) {
@@ -297,13 +303,13 @@ int32_t run_setup_checks(int32_t p, t_setup_review& r, const t_car_setup* setup)
     };
     next(check_final_drive);
     next([](int32_t pl, const t_setup_review& rv, const t_car_setup* s) {
-        return check_pair(pl, s, {SETUP_ITEM_FRONT_SPRING, SETUP_ITEM_BACK_SPRING}, rv.compression, SPRING_TOO_SOFT,
-                          SPRING_TOO_HARD);
+        return check_pair(pl, s, {SETUP_ITEM_FRONT_SPRING, SETUP_ITEM_BACK_SPRING}, rv.compression,
+                          SPRING_TOO_SOFT, SPRING_TOO_HARD);
     });
     next(check_brake_balance);
     next([](int32_t pl, const t_setup_review& rv, const t_car_setup* s) {
-        return check_pair(pl, s, {SETUP_ITEM_FRONT_ANTI_ROLL_BAR, SETUP_ITEM_BACK_ANTI_ROLL_BAR}, rv.roll_imbalance,
-                          ROLL_TOO_SOFT, ROLL_TOO_HARD);
+        return check_pair(pl, s, {SETUP_ITEM_FRONT_ANTI_ROLL_BAR, SETUP_ITEM_BACK_ANTI_ROLL_BAR},
+                          rv.roll_imbalance, ROLL_TOO_SOFT, ROLL_TOO_HARD);
     });
     next(check_suspension_length);
     return n;
@@ -377,7 +383,8 @@ void init_setup_review()
         r.group_enabled = {0, 1, 1, 1, 1};
         t_car_setup& reference = state.reference_setups[static_cast<std::size_t>(p)];
         t_entity* player = get_player_entity_by_id(p);
-        const t_car_setup* stored = player != nullptr ? stored_team_setup(get_player_car_entity(player), p) : nullptr;
+        const t_car_setup* stored =
+            player != nullptr ? stored_team_setup(get_player_car_entity(player), p) : nullptr;
         if (stored != nullptr) {
             reference = *stored;
         } else {
@@ -510,7 +517,8 @@ void restore_reference_setup(int32_t player, int32_t /*row*/)
         return;
     }
     t_entity* entity = get_player_entity_by_id(player);
-    t_car_setup* stored = entity != nullptr ? stored_team_setup(get_player_car_entity(entity), player) : nullptr;
+    t_car_setup* stored =
+        entity != nullptr ? stored_team_setup(get_player_car_entity(entity), player) : nullptr;
     if (stored != nullptr) {
         *stored = state.reference_setups[static_cast<std::size_t>(player)];
     }
@@ -543,8 +551,9 @@ void set_race_engineer_group(int32_t player, int32_t group, int32_t value)
 
 int32_t is_race_engineer_group_enabled(int32_t player, int32_t group)
 {
-    return group >= 0 && group < SETUP_GROUP_COUNT ? review_of(player).group_enabled[static_cast<std::size_t>(group)]
-                                                   : 0;
+    return group >= 0 && group < SETUP_GROUP_COUNT
+               ? review_of(player).group_enabled[static_cast<std::size_t>(group)]
+               : 0;
 }
 
 void report_setup_errors()
@@ -555,7 +564,7 @@ void report_setup_errors()
     if (!radio_lap_values(car, lap, t, b, r)) {
         return;
     }
-    send_race_engineer_message(car, r > 0.0f && t <= r           ? RADIO_ERRORS_RECORD
+    send_race_engineer_message(car, r > 0.0f && t <= r  ? RADIO_ERRORS_RECORD
                                     : t <= b && lap > 1 ? RADIO_ERRORS_BEST_LAP
                                                         : RADIO_ERRORS);
 }
