@@ -1,0 +1,81 @@
+// The race engineer in a real race session: nothing is said while the lights are on, and the
+// first-lap call is made as the race starts (the harness runs without sound, so the call is seen
+// in the radio table, which records the variant played).
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "databases/db_radio.h"
+#include "databases/db_sound_names.h"
+#include "entity/special/raceeng/re_funcs.h"
+#include "screens/i_hud.h"
+#include "support/session/game_harness.h"
+
+namespace {
+
+constexpr int64_t FRAME_NS = 16'666'667;  // a 60 Hz display
+
+// The game runs from the first session to the end of the program.
+class harness_environment : public ::testing::Environment {
+public:
+    void TearDown() override { stop_harness_game(); }
+};
+
+const auto* const harness_end = ::testing::AddGlobalTestEnvironment(new harness_environment);
+
+int32_t sample_id(const char* name)
+{
+    for (int32_t id = 0; id < SOUND_SAMPLE_NAME_COUNT; ++id) {
+        if (std::strcmp(sound_sample_names[static_cast<std::size_t>(id)], name) == 0) {
+            return id;
+        }
+    }
+    return -1;
+}
+
+TEST(engineer_radio, the_first_lap_call_comes_as_the_lights_go_out)
+{
+    if (!start_harness_game({.frame_step_ns = FRAME_NS})) {
+        GTEST_SKIP() << "no display with OpenGL 3.3";
+    }
+    constexpr int32_t first_lap_kind = 57;  // PCR_RACING_START_OF_FIRST_LAP
+    const std::vector<int32_t> first_lap = {sample_id("PCR_15RACE01"), sample_id("PCR_15RACE02")};
+    int32_t go_frame = -1;
+    int32_t said_frame = -1;
+    std::vector<int32_t> said_before_go;
+    std::vector<float> since_played(RADIO_MESSAGE_COUNT, -1.0f);
+    t_harness_session session;
+    session.session_type = 2;
+    session.draw = false;
+    session.frames = 400;
+    session.on_frame = [&](int32_t frame) {
+        if (go_frame < 0 && is_hud_start_go()) {
+            go_frame = frame;
+        }
+        for (int32_t kind = 0; kind < RADIO_MESSAGE_COUNT; ++kind) {
+            const float t = get_radio_message(kind)->engineer_time;
+            // A kind's clock drops back when it plays.
+            if (since_played[static_cast<std::size_t>(kind)] >= 0.0f &&
+                t < since_played[static_cast<std::size_t>(kind)]) {
+                if (go_frame < 0) {
+                    said_before_go.push_back(kind);
+                } else if (kind == first_lap_kind && said_frame < 0) {
+                    said_frame = frame;
+                }
+            }
+            since_played[static_cast<std::size_t>(kind)] = t;
+        }
+    };
+    run_harness_session(session);
+    ASSERT_GE(go_frame, 0) << "the race never started";
+    EXPECT_TRUE(said_before_go.empty());
+    ASSERT_GE(said_frame, 0) << "the first-lap call was not made";
+    EXPECT_LE(said_frame - go_frame, 5);
+    const t_radio_message& kind = *get_radio_message(first_lap_kind);
+    ASSERT_GE(kind.engineer_value, 0);
+    const int32_t sample = kind.samples[kind.engineer_value];
+    EXPECT_TRUE(sample == first_lap[0] || sample == first_lap[1]) << sample;
+}
+
+}  // namespace
