@@ -28,6 +28,7 @@ namespace {
 
 constexpr const char* SOUND_SOURCE_FOLDER = "sounds";
 constexpr const char* SOUND_SCORE_EXTENSION = ".txt";
+constexpr const char* MUSIC_SOURCE_FOLDER = "music";
 
 std::string read_text(const fs::path& path)
 {
@@ -37,7 +38,8 @@ std::string read_text(const fs::path& path)
     return text.str();
 }
 
-// Every score under content/sounds becomes a wav of the same name under the game's sounds.
+// Every score under content/sounds becomes a wav of the same name under the game's sounds (a
+// music piece keeps the extension the game asks for).
 int build_sounds(const fs::path& content, const fs::path& game, fs::file_time_type builder_time)
 {
     const fs::path sources = content / SOUND_SOURCE_FOLDER;
@@ -53,7 +55,8 @@ int build_sounds(const fs::path& content, const fs::path& game, fs::file_time_ty
     int failures = 0;
     for (const fs::path& score : scores) {
         fs::path output = game / SOUND_SOURCE_FOLDER / fs::relative(score, sources);
-        output.replace_extension(".wav");
+        // Music pieces keep the name the game looks them up by; inside they are wav files too.
+        output.replace_extension(score.parent_path().filename() == MUSIC_SOURCE_FOLDER ? ".sgt" : ".wav");
         if (!is_output_stale(output, score, builder_time)) {
             continue;
         }

@@ -295,12 +295,12 @@ std::string get_sound_effect_path(const t_sound_effect_row& row, const char* lan
 bool load_wav_sound_effect(int32_t id, const char* path, int32_t sample_rate)
 {
     t_sound_sample* sample = get_sound_sample(id);
+    if (sample == nullptr || file_exists(path) == 0) {
+        return false;
+    }
     const int32_t file_size = get_file_size(path);
     std::FILE* file = safe_fopen(path, "rb");
-    if (sample == nullptr || file == nullptr) {
-        if (file != nullptr) {
-            safe_fclose(file);
-        }
+    if (file == nullptr) {
         return false;
     }
     t_wav_data data{};
