@@ -13,7 +13,9 @@
 #include "entity/entity_sound_3d.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/special/player/pl_creat.h"
+#include "entity/special/raceeng/re_funcs.h"
 #include "entity/special/soundeff/se_funcs.h"
+#include "entity/special/soundeff/se_updt.h"
 #include "entity/system/en_classes.h"
 #include "entity/system/en_funcs.h"
 #include "game/c_champ.h"
@@ -65,6 +67,7 @@
 #include "platform/sound/sound_device.h"
 #include "platform/sound/sound_manager.h"
 #include "platform/timers.h"
+#include "screens/fe_music.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
 #include "ui/ui_loop.h"
@@ -355,6 +358,8 @@ void start_game()
     install_car_physics_links();
     install_car_steering();
     install_player_links();
+    install_race_engineer_links();
+    install_sound_effect_links();
     register_ai_skill_console_variables();
     init_ai_drag_table();
     install_ai_acceleration_links();

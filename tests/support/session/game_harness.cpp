@@ -34,7 +34,9 @@
 #include "platform/maths/random.h"
 #include "platform/memory.h"
 #include "platform/shell.h"
+#include "platform/sound/music.h"
 #include "platform/timers.h"
+#include "screens/fe_sounds.h"
 
 namespace {
 
@@ -216,6 +218,10 @@ bool start_harness_game(const t_harness_options& options)
     init_timers();
     start_display(startup_settings);
     create_ui_fonts();
+    if (options.game_sound) {
+        init_game_sound();
+        init_music();
+    }
     start_game();
     harness.started = true;
     return true;

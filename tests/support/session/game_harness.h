@@ -44,6 +44,9 @@ struct t_harness_options {
     int32_t height = 480;
     uint32_t seed = 1;          // the game's and the simulation's random state
     int64_t frame_step_ns = 0;  // added to the supplied clock by every frame's input poll
+    // The game's sounds and music as the game main starts them (the sound table, the voices, the
+    // playlists); without, the race runs silent. Open a loopback output first to hear it.
+    bool game_sound = false;
 };
 
 // The track data of the second track names this as its wet folder, which does not exist.

@@ -11,6 +11,7 @@
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/special/race/rc_services.h"
+#include "entity/special/soundeff/se_creat.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -307,6 +308,7 @@ void setup_race_players(int32_t human_players)
             if (car_physics_hooks.create != nullptr) {
                 car_physics_hooks.create(car);
             }
+            setup_player_car_sounds(car);
         }
         const t_vector3 at = car != nullptr ? get_mobile_position(car) : t_vector3{};
         t_entity* camera = create_camera(get_player_camera_view(id), at.x, at.y, at.z);

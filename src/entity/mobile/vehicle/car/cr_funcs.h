@@ -51,6 +51,7 @@ int32_t get_wheel_tyre_type(t_entity* car, int32_t wheel);             // fatal 
 // The tyre sound of the wheel (0 none, 2 skidding, 3 and 4 sliding sideways); fatal for another
 // wheel.
 void set_car_tyre_sound_state(t_entity* car, int32_t wheel, int32_t state);
+int32_t get_car_tyre_sound_state(t_entity* car, int32_t wheel);
 // Metres from the car's centre line to the wheel's centre; negative for the left wheels, 0 for
 // another wheel.
 float get_wheel_lateral_offset(t_entity* car, int32_t wheel);

@@ -55,6 +55,14 @@ void set_car_tyre_sound_state(t_entity* car, int32_t wheel, int32_t state)
     car_record(car).tyre_sound_state[static_cast<std::size_t>(wheel)] = state;
 }
 
+int32_t get_car_tyre_sound_state(t_entity* car, int32_t wheel)
+{
+    if (!is_known_wheel(wheel)) {
+        fatal_error("CAR: unknown wheel %d", wheel);
+    }
+    return car_record(car).tyre_sound_state[static_cast<std::size_t>(wheel)];
+}
+
 // The set-up holds no track widths, so the wheel's hub part (or the car's dimensions) gives it.
 float get_wheel_lateral_offset(t_entity* car, int32_t wheel)
 {
