@@ -2,7 +2,6 @@
 // still on the grid, and its standing start, top speed, stopping distance and steady-corner grip
 // (dry, wet and on grass) are those of a racing car.
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -182,9 +181,6 @@ protected:
         press(h.brake_down, h.brake_up, keys.brake, held.brake);
         press(h.steer_left_down, h.steer_left_up, keys.left, held.left);
         press(h.steer_right_down, h.steer_right_up, keys.right, held.right);
-        for (int32_t p = 0; p < body().contact_count; ++p) {
-            body().contact_points[p].surface_property = static_cast<uint8_t>(surface);
-        }
         physics_step(0.0f);
         car_model_step();
     }
@@ -195,7 +191,6 @@ protected:
     t_ring_track ring;
     t_track_data track{};
     t_keys held;
-    int32_t surface = SURFACE_TARMAC;
     t_car_model* model = nullptr;
     t_rigid_body& body() { return *model->rigid_body; }
 };
@@ -219,20 +214,21 @@ float angle_between(const t_vector3& a, const t_vector3& b)
 }
 
 struct t_car_figures {
-    float rest_drift = 0.0f;      // metres moved over the last two of three seconds at rest
-    float zero_to_100 = 99.0f;    // seconds
-    float top_speed = 0.0f;       // km/h
-    float stop_from_100 = 999.0f; // metres
-    float corner_g[3] = {};       // steady lateral acceleration in g: dry, wet, grass
-    int32_t top_gear = 0;
+    float rest_drift = 0.0f;    // metres moved over the last two of three seconds at rest
+    float zero_to_100 = 99.0f;  // seconds
+    float top_speed = 0.0f;     // km/h
+    int32_t top_gear = 0;       // the gear and engine speed it was reached at
     float top_rpm = 0.0f;
+    float stop_from_100 = 999.0f;  // metres
+    float corner_g[3] = {};        // steady lateral acceleration in g: dry, wet, grass
 };
-
-const char* const CONDITIONS[] = {"dry", "wet", "grass"};
 
 class car_figures_run : public car_figures_test {
 protected:
-    t_vector3 forward() const { return flat_unit(get_matrix_row(model->rigid_body->attitude[0], MATRIX_ROW_FORWARD)); }
+    t_vector3 forward() const
+    {
+        return flat_unit(get_matrix_row(model->rigid_body->attitude[0], MATRIX_ROW_FORWARD));
+    }
     t_vector3 course() const { return flat_unit(model->rigid_body->velocity[0]); }
 
     // Taps the steering keys toward a heading, as a keyboard driver holds a straight.
@@ -243,7 +239,7 @@ protected:
         keys.right = error > 0.002f;
     }
 
-    // Standing start to top speed; returns false when the car left its line.
+    // Standing start to top speed, which is reached once five seconds add less than 0.5 km/h.
     void run_straight(t_car_figures& f)
     {
         const t_vector3 heading = forward();
@@ -300,8 +296,8 @@ protected:
         f.stop_from_100 = distance;
     }
 
-    // Full lock held at a steady speed (the throttle on and off about it); the lateral
-    // acceleration once settled, or 0 when the car spins.
+    // Full lock held at a steady speed (the throttle and brake keys on and off about it): the
+    // lateral acceleration over the last three of nine seconds, or 0 when the car spins.
     float steady_corner(float target_speed)
     {
         t_keys keys;
@@ -327,6 +323,8 @@ protected:
         return samples > 0 ? g_sum / static_cast<float>(samples) : 0.0f;
     }
 
+    // The best steady corner over a range of speeds: slow ones are held back by the steering
+    // lock, fast ones by the grip.
     float best_corner()
     {
         float best = 0.0f;
@@ -334,7 +332,8 @@ protected:
             // Each speed from a straight run-up.
             const t_vector3 heading = forward();
             t_keys keys;
-            for (int32_t tick = 0; tick < 3000 && std::fabs(speed_of(*model) - kmh * KMH) > 3.0f * KMH; ++tick) {
+            for (int32_t tick = 0; tick < 3000 && std::fabs(speed_of(*model) - kmh * KMH) > 3.0f * KMH;
+                 ++tick) {
                 keys.accelerate = speed_of(*model) < kmh * KMH;
                 keys.brake = speed_of(*model) > kmh * KMH + 3.0f * KMH;
                 hold_heading(keys, heading);
@@ -390,62 +389,6 @@ int32_t find_team_for_car(int32_t car_type)
     return -1;
 }
 
-TEST_F(car_figures_run, debug)
-{
-    const int32_t team = find_team_for_car(std::getenv("KVR_CAR") ? std::atoi(std::getenv("KVR_CAR")) : 0);
-    make_car(team);
-    for (int32_t tick = 0; tick < 300; ++tick) {
-        this->tick({});
-        if (tick % 20 == 0) {
-            const t_rigid_body& b = body();
-            std::printf("t %.2f pos %.4f %.4f %.4f v %.3f gear %d clutch %.2f thr %.2f brk %.2f rpm %.0f wrot %.1f %.1f %.1f %.1f\n", tick * TICK,
-                        b.position[0].x, b.position[0].y, b.position[0].z, speed_of(*model), model->gear, model->clutch,
-                        model->throttle, model->brake, model->engine_rpm, b.wheels[0].rotation_speed, b.wheels[1].rotation_speed,
-                        b.wheels[2].rotation_speed, b.wheels[3].rotation_speed);
-            const t_vector3 fw = get_matrix_row(b.attitude[0], MATRIX_ROW_FORWARD);
-            for (int32_t w = 0; w < 4; ++w) {
-                std::printf("   w%d drive %.1f brake %.1f contact fwd %.1f torque %.1f incontact %d\n", w, b.wheels[w].drive_force, model->brake_forces[w],
-                            dot_product(b.wheels[w].contact_force, fw), model->driven_wheel_torques[w], b.contact_points[w].in_contact);
-            }
-            std::printf("   vel %.4f %.4f %.4f\n", b.velocity[0].x, b.velocity[0].y, b.velocity[0].z);
-        }
-    }
-    surface = std::getenv("KVR_SURF") ? std::atoi(std::getenv("KVR_SURF")) : SURFACE_TARMAC;
-    for (float kmh : {60.0f, 120.0f}) {
-        const t_vector3 heading = forward();
-        t_keys keys;
-        for (int32_t tick = 0; tick < 3000 && std::fabs(speed_of(*model) - kmh * KMH) > 3.0f * KMH; ++tick) {
-            keys.accelerate = speed_of(*model) < kmh * KMH;
-            keys.brake = speed_of(*model) > kmh * KMH + 3.0f * KMH;
-            hold_heading(keys, heading);
-            this->tick(keys);
-        }
-        keys = {};
-        for (int32_t tick = 0; tick < 600; ++tick) {
-            const float v = speed_of(*model);
-            keys.accelerate = v < kmh * KMH;
-            keys.brake = v > kmh * KMH + 5.0f * KMH;
-            keys.left = tick > 0;
-            this->tick(keys);
-            if (tick % 25 == 0) {
-                const t_rigid_body& b = body();
-                std::printf("t %.2f v %.1f slipang %.3f steer %.2f angle %.3f yawrate %.3f gear %d wa %.3f %.3f\n", tick * TICK, v / KMH,
-                            angle_between(forward(), course()), model->steering, model->steering_angle,
-                            b.angular_velocity[0].y, model->gear, b.wheels[0].steer_angle, b.wheels[1].steer_angle);
-                for (int32_t w = 0; w < 4; ++w) {
-                    const t_physics_wheel& wh = b.wheels[w];
-                    const t_vector3 side = get_matrix_row(b.attitude[0], MATRIX_ROW_SIDE);
-                    const t_vector3 fw = get_matrix_row(b.attitude[0], MATRIX_ROW_FORWARD);
-                    std::printf("   gf %.2f surf %d ", wh.grip_factor, b.contact_points[w].surface_property);
-                    std::printf("   w%d sa %.3f sacos %.3f slip %.1f lat %.3f lon %.3f G %.0f F side %.0f fwd %.0f rpm %.0f spring %.0f rit %.4f lstate %.0f\n", w, wh.slip_angle, wh.slip_angle_cosine,
-                                wh.slip, wh.lateral_coefficient, wh.longitudinal_coefficient, wh.grip_limit,
-                                dot_product(wh.contact_force, side), dot_product(wh.contact_force, fw), wh.rotation_speed, wh.spring_force[0], wh.rotation_in_tick, wh.tyre_force_state.x);
-                }
-            }
-        }
-    }
-}
-
 TEST_F(car_figures_run, every_car_rests_still_and_goes_stops_and_corners_like_a_racing_car)
 {
     for (int32_t type = 0; type < CAR_TYPE_COUNT; ++type) {
@@ -456,11 +399,22 @@ TEST_F(car_figures_run, every_car_rests_still_and_goes_stops_and_corners_like_a_
         for (const char16_t* c = get_car_data(type)->name; *c != 0; ++c) {
             name += static_cast<char>(*c);
         }
-        std::printf("%-28s rest %.3f m  0-100 %.2f s  top %.0f km/h  100-0 %.1f m  corner %.2f / %.2f / %.2f g\n",
-                    name.c_str(), f.rest_drift, f.zero_to_100, f.top_speed, f.stop_from_100, f.corner_g[0], f.corner_g[1],
-                    f.corner_g[2]);
-        std::printf("    top in gear %d at %.0f rpm (max %.0f)\n", f.top_gear, f.top_rpm, get_car_model_engine(*model)->max_rpm);
+        std::printf(
+            "%-28s rest %.3f m  0-100 %.2f s  top %.0f km/h  100-0 %.1f m  corner %.2f / %.2f / %.2f g\n",
+            name.c_str(), f.rest_drift, f.zero_to_100, f.top_speed, f.stop_from_100, f.corner_g[0],
+            f.corner_g[1], f.corner_g[2]);
+        std::printf("    top in gear %d at %.0f rpm (max %.0f)\n", f.top_gear, f.top_rpm,
+                    get_car_model_engine(*model)->max_rpm);
         std::fflush(stdout);
+        EXPECT_LT(f.rest_drift, 0.01f) << name << ": creeps on the grid";
+        EXPECT_GE(f.zero_to_100, 3.0f) << name;
+        EXPECT_LE(f.zero_to_100, 5.5f) << name;
+        EXPECT_GE(f.top_speed, 240.0f) << name;
+        EXPECT_LE(f.top_speed, 360.0f) << name;
+        EXPECT_LT(f.stop_from_100, 40.0f) << name;
+        EXPECT_GT(f.corner_g[0], 1.1f) << name;
+        EXPECT_LT(f.corner_g[1], f.corner_g[0]) << name << ": no less grip in the wet";
+        EXPECT_LT(f.corner_g[2], f.corner_g[0]) << name << ": no less grip on grass";
         destroy_all_car_models();
         destroy_all_rigid_bodies();
         destroy_world_family();
