@@ -3,7 +3,6 @@
 // with the default driving aids, and reads no more than a player sees: where the car is, where
 // the road goes and how fast the car runs.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -17,8 +16,6 @@
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
-#include "entity/system/en_funcs.h"
-#include "entity/system/en_lists.h"
 #include "game/g_keys.h"
 #include "game/g_options.h"
 #include "game/g_race_loop.h"
@@ -179,46 +176,6 @@ t_lap_result run_laps(int32_t track, int32_t category, int32_t laps)
     return result;
 }
 
-// The computer field's best flying lap per category (0 where no car of it ran one), timed as the
-// driver's laps are: from one crossing of the line to the next.
-std::array<float, 3> run_computer_laps(int32_t track, int32_t laps)
-{
-    std::array<float, 3> best{};
-    std::vector<float> crossings(64, -1.0f);
-    std::vector<int32_t> counts(64, -1000);
-    t_harness_session session;
-    session.track = track;
-    session.human_players = 0;
-    session.laps = laps;
-    session.draw = false;
-    session.frames = 60 * 60 * 4 * laps;
-    session.until_race_over = true;
-    session.on_frame = [&](int32_t) {
-        t_entity* race = get_race_entity();
-        if (race == nullptr) {
-            return;
-        }
-        std::size_t i = 0;
-        for (t_entity* car = get_entity_first(race, LIST_TYPE_CAR); car != nullptr && i < counts.size();
-             car = get_entity_successor(car, LIST_TYPE_CAR), ++i) {
-            const int32_t lap = static_cast<int32_t>(std::floor(get_car_track_distance(car)));
-            if (lap == counts[i]) {
-                continue;
-            }
-            // Only the laps after the standing start count.
-            if (counts[i] >= 2) {
-                const float time = game_run_state.game_time - crossings[i];
-                float& category_best = best[static_cast<std::size_t>(std::clamp(get_car_class(car), 0, 2))];
-                category_best = category_best > 0.0f ? std::min(category_best, time) : time;
-            }
-            counts[i] = lap;
-            crossings[i] = game_run_state.game_time;
-        }
-    };
-    run_harness_session(session);
-    return best;
-}
-
 class drive_lap_test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -235,40 +192,35 @@ float best_lap(const t_lap_result& r)
     return r.laps.size() > 1 ? *std::min_element(r.laps.begin() + 1, r.laps.end()) : 0.0f;
 }
 
-void print_laps(int32_t track, int32_t category, const t_lap_result& r, float computer)
+void print_laps(int32_t track, int32_t category, const t_lap_result& r)
 {
     std::printf("track %d, category %d: laps", track, category);
     for (float t : r.laps) {
         std::printf(" %.2f", t);
     }
-    std::printf(" s; best flying lap %.2f s; the computer cars' best %.2f s (%+.0f%%), the track's reference "
-                "%.2f s (%+.0f%%); spins %d\n",
-                best_lap(r), computer, computer > 0.0f ? (best_lap(r) / computer - 1.0f) * 100.0f : 0.0f,
+    std::printf(" s; best flying lap %.2f s, the track's reference %.2f s (%+.0f%%); spins %d\n", best_lap(r),
                 r.reference, r.reference > 0.0f ? (best_lap(r) / r.reference - 1.0f) * 100.0f : 0.0f,
                 r.spins);
 }
 
 TEST_F(drive_lap_test, a_keyboard_driver_laps_in_a_car_of_each_category_without_spinning)
 {
-    const std::array<float, 3> computer = run_computer_laps(0, 3);
     for (int32_t category = 0; category < 3; ++category) {
         const t_lap_result r = run_laps(0, category, 3);
-        print_laps(0, category, r, computer[static_cast<std::size_t>(category)]);
+        print_laps(0, category, r);
         EXPECT_EQ(r.spins, 0) << "category " << category;
         ASSERT_GT(best_lap(r), 0.0f) << "category " << category << ": no flying lap";
-        EXPECT_LT(best_lap(r), MAX_LAP_SHARE * computer[static_cast<std::size_t>(category)])
-            << "category " << category << ": against the computer cars";
+        EXPECT_LT(best_lap(r), MAX_LAP_SHARE * r.reference) << "category " << category;
     }
 }
 
-TEST_F(drive_lap_test, a_keyboard_driver_laps_every_track_near_the_computer_cars_times)
+TEST_F(drive_lap_test, a_keyboard_driver_laps_every_track_near_its_reference_time)
 {
     for (int32_t track = 1; track < TRACK_COUNT; ++track) {
-        const std::array<float, 3> computer = run_computer_laps(track, 3);
-        const t_lap_result r = run_laps(track, 0, 2);
-        print_laps(track, 0, r, computer[0]);
+        const t_lap_result r = run_laps(track, 0, 3);
+        print_laps(track, 0, r);
         ASSERT_GT(best_lap(r), 0.0f) << "track " << track << ": no flying lap";
-        EXPECT_LT(best_lap(r), MAX_LAP_SHARE * computer[0]) << "track " << track;
+        EXPECT_LT(best_lap(r), MAX_LAP_SHARE * r.reference) << "track " << track;
     }
 }
 
