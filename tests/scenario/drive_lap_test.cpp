@@ -209,7 +209,7 @@ TEST_F(drive_lap_test, a_keyboard_driver_laps_in_a_car_of_each_category_without_
         const t_lap_result r = run_laps(0, category, 3);
         print_laps(0, category, r);
         EXPECT_EQ(r.spins, 0) << "category " << category;
-        ASSERT_GT(best_lap(r), 0.0f) << "category " << category << ": no flying lap";
+        EXPECT_GT(best_lap(r), 0.0f) << "category " << category << ": no flying lap";
         EXPECT_LT(best_lap(r), MAX_LAP_SHARE * r.reference) << "category " << category;
     }
 }
@@ -219,7 +219,7 @@ TEST_F(drive_lap_test, a_keyboard_driver_laps_every_track_near_its_reference_tim
     for (int32_t track = 1; track < TRACK_COUNT; ++track) {
         const t_lap_result r = run_laps(track, 0, 3);
         print_laps(track, 0, r);
-        ASSERT_GT(best_lap(r), 0.0f) << "track " << track << ": no flying lap";
+        EXPECT_GT(best_lap(r), 0.0f) << "track " << track << ": no flying lap";
         EXPECT_LT(best_lap(r), MAX_LAP_SHARE * r.reference) << "track " << track;
     }
 }
