@@ -76,7 +76,7 @@ struct t_keys {
     bool right = false;
 };
 
-class car_figures_test : public ::testing::Test {
+class car_figures_test : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override
     {
@@ -389,43 +389,33 @@ int32_t find_team_for_car(int32_t car_type)
     return -1;
 }
 
-TEST_F(car_figures_run, every_car_rests_still_and_goes_stops_and_corners_like_a_racing_car)
+// One car type per case, so that the cars are measured side by side.
+TEST_P(car_figures_run, the_car_rests_still_and_goes_stops_and_corners_like_a_racing_car)
 {
-    for (int32_t type = 0; type < CAR_TYPE_COUNT; ++type) {
-        const int32_t team = find_team_for_car(type);
-        ASSERT_GE(team, 0) << "no team runs car type " << type;
-        const t_car_figures f = measure(team);
-        std::string name;
-        for (const char16_t* c = get_car_data(type)->name; *c != 0; ++c) {
-            name += static_cast<char>(*c);
-        }
-        std::printf(
-            "%-28s rest %.3f m  0-100 %.2f s  top %.0f km/h  100-0 %.1f m  corner %.2f / %.2f / %.2f g\n",
-            name.c_str(), f.rest_drift, f.zero_to_100, f.top_speed, f.stop_from_100, f.corner_g[0],
-            f.corner_g[1], f.corner_g[2]);
-        std::printf("    top in gear %d at %.0f rpm (max %.0f)\n", f.top_gear, f.top_rpm,
-                    get_car_model_engine(*model)->max_rpm);
-        std::fflush(stdout);
-        EXPECT_LT(f.rest_drift, 0.01f) << name << ": creeps on the grid";
-        EXPECT_GE(f.zero_to_100, 3.0f) << name;
-        EXPECT_LE(f.zero_to_100, 5.5f) << name;
-        EXPECT_GE(f.top_speed, 240.0f) << name;
-        EXPECT_LE(f.top_speed, 360.0f) << name;
-        EXPECT_LT(f.stop_from_100, 40.0f) << name;
-        EXPECT_GT(f.corner_g[0], 1.1f) << name;
-        EXPECT_LT(f.corner_g[1], f.corner_g[0]) << name << ": no less grip in the wet";
-        EXPECT_LT(f.corner_g[2], f.corner_g[0]) << name << ": no less grip on grass";
-        destroy_all_car_models();
-        destroy_all_rigid_bodies();
-        destroy_world_family();
-        create_world_entity();
-        create_update_entities();
-        t_entity* race = create_entity(ENTITY_TYPE_RACE);
-        entity_list_insert(race, LIST_TYPE_UPDATE, get_update_phase_list(UPDATE_PHASE_RACE), nullptr);
-        set_race_entity(race);
-        create_checkpoints();
-        held = {};
+    const int32_t type = GetParam();
+    const int32_t team = find_team_for_car(type);
+    ASSERT_GE(team, 0) << "no team runs car type " << type;
+    const t_car_figures f = measure(team);
+    std::string name;
+    for (const char16_t* c = get_car_data(type)->name; *c != 0; ++c) {
+        name += static_cast<char>(*c);
     }
+    std::printf("%-28s rest %.3f m  0-100 %.2f s  top %.0f km/h (gear %d, %.0f of %.0f rpm)  100-0 %.1f m  "
+                "corner %.2f / %.2f / %.2f g\n",
+                name.c_str(), f.rest_drift, f.zero_to_100, f.top_speed, f.top_gear, f.top_rpm,
+                get_car_model_engine(*model)->max_rpm, f.stop_from_100, f.corner_g[0], f.corner_g[1],
+                f.corner_g[2]);
+    EXPECT_LT(f.rest_drift, 0.01f) << name << ": creeps on the grid";
+    EXPECT_GE(f.zero_to_100, 3.0f) << name;
+    EXPECT_LE(f.zero_to_100, 5.5f) << name;
+    EXPECT_GE(f.top_speed, 240.0f) << name;
+    EXPECT_LE(f.top_speed, 360.0f) << name;
+    EXPECT_LT(f.stop_from_100, 40.0f) << name;
+    EXPECT_GT(f.corner_g[0], 1.1f) << name;
+    EXPECT_LT(f.corner_g[1], f.corner_g[0]) << name << ": no less grip in the wet";
+    EXPECT_LT(f.corner_g[2], f.corner_g[0]) << name << ": no less grip on grass";
 }
+
+INSTANTIATE_TEST_SUITE_P(every_car, car_figures_run, ::testing::Range(0, CAR_TYPE_COUNT));
 
 }  // namespace

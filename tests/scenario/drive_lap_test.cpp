@@ -176,7 +176,7 @@ t_lap_result run_laps(int32_t track, int32_t category, int32_t laps)
     return result;
 }
 
-class drive_lap_test : public ::testing::Test {
+class drive_lap_test : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override
     {
@@ -203,25 +203,32 @@ void print_laps(int32_t track, int32_t category, const t_lap_result& r)
                 r.spins);
 }
 
-TEST_F(drive_lap_test, a_keyboard_driver_laps_in_a_car_of_each_category_without_spinning)
+// The first track in a car of each category (the parameter).
+TEST_P(drive_lap_test, a_keyboard_driver_laps_in_a_car_of_the_category_without_spinning)
 {
-    for (int32_t category = 0; category < 3; ++category) {
-        const t_lap_result r = run_laps(0, category, 3);
-        print_laps(0, category, r);
-        EXPECT_EQ(r.spins, 0) << "category " << category;
-        EXPECT_GT(best_lap(r), 0.0f) << "category " << category << ": no flying lap";
-        EXPECT_LT(best_lap(r), MAX_LAP_SHARE * r.reference) << "category " << category;
-    }
+    const int32_t category = GetParam();
+    const t_lap_result r = run_laps(0, category, 3);
+    print_laps(0, category, r);
+    EXPECT_EQ(r.spins, 0) << "category " << category;
+    EXPECT_GT(best_lap(r), 0.0f) << "category " << category << ": no flying lap";
+    EXPECT_LT(best_lap(r), MAX_LAP_SHARE * r.reference) << "category " << category;
 }
 
-TEST_F(drive_lap_test, a_keyboard_driver_laps_every_track_near_its_reference_time)
+INSTANTIATE_TEST_SUITE_P(categories, drive_lap_test, ::testing::Range(0, 3));
+
+// Every other track (the parameter) in a prototype.
+class drive_track_test : public drive_lap_test {};
+
+TEST_P(drive_track_test, a_keyboard_driver_laps_the_track_near_its_reference_time)
 {
-    for (int32_t track = 1; track < TRACK_COUNT; ++track) {
-        const t_lap_result r = run_laps(track, 0, 3);
-        print_laps(track, 0, r);
-        EXPECT_GT(best_lap(r), 0.0f) << "track " << track << ": no flying lap";
-        EXPECT_LT(best_lap(r), MAX_LAP_SHARE * r.reference) << "track " << track;
-    }
+    const int32_t track = GetParam();
+    const t_lap_result r = run_laps(track, 0, 3);
+    print_laps(track, 0, r);
+    EXPECT_EQ(r.spins, 0) << "track " << track;
+    EXPECT_GT(best_lap(r), 0.0f) << "track " << track << ": no flying lap";
+    EXPECT_LT(best_lap(r), MAX_LAP_SHARE * r.reference) << "track " << track;
 }
+
+INSTANTIATE_TEST_SUITE_P(tracks, drive_track_test, ::testing::Range(1, TRACK_COUNT));
 
 }  // namespace
