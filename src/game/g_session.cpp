@@ -256,7 +256,7 @@ void end_race_session()
     free_hud_graphics();
     free_tv_camera_list();
     destroy_obstacle_bodies();
-    release_all_rigid_bodies();
+    destroy_all_rigid_bodies();
     destroy_all_car_models();
     stop_replay_recording();
     free_triggers();

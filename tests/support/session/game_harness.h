@@ -28,6 +28,7 @@ struct t_harness_session {
     int32_t laps = 0;              // race laps; 0 keeps the game's setting
     int32_t max_ai_cars = -1;      // computer cars on the grid; -1 keeps the game's setting
     bool until_race_over = false;  // leave once every car has finished (frames stays the limit)
+    int32_t player_category = 0;   // the category (0 to 2) of the teams the human players drive for
     // Run at the start of every frame, before its keys are queued.
     std::function<void(int32_t frame)> on_frame;
 };
