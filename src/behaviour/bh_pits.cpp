@@ -37,7 +37,7 @@ namespace {
 constexpr float LARGEST_FLOAT = std::numeric_limits<float>::max();
 constexpr float HALF_PI = 0.5f * std::numbers::pi_v<float>;
 
-constexpr float PRACTICE_REFUEL_TIME = 5.0f;   // seconds: a car called in refuels this long
+constexpr float PRACTICE_REFUEL_TIME = 5.0f;      // seconds: a car called in refuels this long
 constexpr float PIT_LOOK_AHEAD_PER_SPEED = 0.5f;  // seconds of travel the car aims ahead
 constexpr float MAIN_LINE_AIM_FRACTION = 0.95f;   // from here on the pit line the car aims at the track
 constexpr float DRIVE_THROUGH_TURN = 0.5f;        // pit-line fraction where a drive-through turns out
@@ -62,11 +62,6 @@ struct t_pit_tables {
     std::vector<float> radii;  // metres, one per pit-line point
 };
 t_pit_tables pit_tables;
-
-t_vector3 xyz(const t_vector4& v)
-{
-    return {v.x, v.y, v.z};
-}
 
 t_vector4 xyzw(const t_vector3& v)
 {
@@ -229,7 +224,8 @@ t_vector4 speed_demand(t_entity* car, float speed)
     const float caution = compute_driver_caution_factor(car);
     const float commit = compute_driver_commit_factor(car);
     const t_floating_limits limits = compute_floating_limits(car, caution, commit);
-    const float margin = std::clamp(speed - get_entity_float(car, FLOAT_TYPE_SPEED), -limits.brake, limits.accelerate);
+    const float margin =
+        std::clamp(speed - get_entity_float(car, FLOAT_TYPE_SPEED), -limits.brake, limits.accelerate);
     const t_vector3 forward = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
     return {forward.x * margin, forward.y * margin, forward.z * margin, 0.0f};
 }
@@ -258,7 +254,8 @@ t_vector3 garage_line_point(const t_track_data& track, float fraction)
 
 // From the pit line into the garage: the aim swings from the pit line to the garage line beyond
 // the stretch's end while the car slows to stand there.
-void turn_into_garage(const t_track_data& track, t_entity* car, float start, float end, t_car_drive_target& target)
+void turn_into_garage(const t_track_data& track, t_entity* car, float start, float end,
+                      t_car_drive_target& target)
 {
     const float length = pit_line_length(track);
     const float p = pit_fraction(car);
@@ -272,12 +269,13 @@ void turn_into_garage(const t_track_data& track, t_entity* car, float start, flo
     const float u = end > start ? std::clamp((p - start) / (end - start), 0.0f, 1.0f) : 1.0f;
     const float w = GARAGE_BLEND_START + (GARAGE_BLEND_END - GARAGE_BLEND_START) * u;
     steer_at(car,
-             {pit_point.x + (garage_point.x - pit_point.x) * w, pit_point.y + (garage_point.y - pit_point.y) * w,
+             {pit_point.x + (garage_point.x - pit_point.x) * w,
+              pit_point.y + (garage_point.y - pit_point.y) * w,
               pit_point.z + (garage_point.z - pit_point.z) * w},
              target);
     const float left = std::max(0.0f, (end - p) * length);
-    const float wanted = std::min(track.pit_lane_speed,
-                                  GARAGE_ARRIVAL_SPEED + std::sqrt(2.0f * GARAGE_DECELERATION * left));
+    const float wanted =
+        std::min(track.pit_lane_speed, GARAGE_ARRIVAL_SPEED + std::sqrt(2.0f * GARAGE_DECELERATION * left));
     target.demand = speed_demand(car, wanted);
 }
 
@@ -291,7 +289,8 @@ void arrive_at_garage(const t_track_data& track, t_entity* car, t_car_drive_targ
     } else {
         const bool parked = get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) == LAST_LAP_FLAG_FINISHED &&
                             get_human_player_count() > 0;
-        set_entity_int(car, INT_TYPE_CAR_RACE_STATE, parked ? CAR_RACE_STATE_GARAGE : CAR_RACE_STATE_PIT_SERVICE);
+        set_entity_int(car, INT_TYPE_CAR_RACE_STATE,
+                       parked ? CAR_RACE_STATE_GARAGE : CAR_RACE_STATE_PIT_SERVICE);
     }
     set_entity_float(car, FLOAT_TYPE_GARAGE_INTERPOLANT, track.garage_length);
     get_car_motion_vectors(car, target.steering, target.demand);
@@ -418,7 +417,8 @@ int32_t take_car_into_pits(const t_track_data& track, t_entity* car)
         set_entity_vector(car, VECTOR_TYPE_VELOCITY,
                           {velocity.x * scale, velocity.y * scale, velocity.z * scale, velocity.w});
         set_entity_float(car, FLOAT_TYPE_SPEED, limit);
-        if (auto* particles = static_cast<t_dual_mass_particle*>(get_entity_ptr(car, PTR_TYPE_DUAL_MASS_PARTICLE))) {
+        if (auto* particles =
+                static_cast<t_dual_mass_particle*>(get_entity_ptr(car, PTR_TYPE_DUAL_MASS_PARTICLE))) {
             for (t_mass_particle* particle : {&particles->front, &particles->back}) {
                 particle->velocity = {particle->velocity.x * scale, particle->velocity.y * scale,
                                       particle->velocity.z * scale, particle->velocity.w};
@@ -485,7 +485,8 @@ int32_t exit_pit_lane(const t_track_data& track, t_entity* car, t_car_drive_targ
     const float p = pit_fraction(car);
     if (t_entity* player = get_car_player(car)) {
         const int32_t id = get_entity_int(player, INT_TYPE_PLAYER_ID);
-        if (p >= track.hand_over_point && get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) != LAST_LAP_FLAG_FINISHED &&
+        if (p >= track.hand_over_point &&
+            get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) != LAST_LAP_FLAG_FINISHED &&
             !(get_player_pit_exit_delay(id) > 0.0f)) {
             set_player_pit_exit_delay(id);
         }
@@ -539,7 +540,8 @@ float limit_pit_lane_speed(const t_track_data& track, t_entity* car)
     const float max_dcc = get_entity_float(car, FLOAT_TYPE_MAX_DCC);
     // Nothing further than a full stop needs braking for now.
     const float reach = compute_ai_braking(car, speed, 0.0f, max_dcc, brake, caution).distance;
-    const bool tabled = pit_tables.track == &track && pit_tables.radii.size() == static_cast<std::size_t>(track.pit_line_count);
+    const bool tabled = pit_tables.track == &track &&
+                        pit_tables.radii.size() == static_cast<std::size_t>(track.pit_line_count);
     float cap = LARGEST_FLOAT;
     for (int32_t i = get_entity_int(car, INT_TYPE_PIT_VERTEX) + 1; i < track.pit_line_count - 3; ++i) {
         const float fraction = track.pit_line_fractions[i];
