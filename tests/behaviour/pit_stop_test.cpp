@@ -9,13 +9,17 @@
 #include "databases/db_engine.h"
 #include "databases/g_csetup.h"
 #include "databases/track/track_data.h"
+#include "databases/track/track_lines.h"
 #include "entity/mobile/mb_funcs.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_order.h"
+#include "entity/mobile/vehicle/car/cr_steps.h"
+#include "entity/mobile/vehicle/vh_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
+#include "entity/system/en_lists.h"
 #include "game/g_ai_console.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
@@ -44,6 +48,26 @@ protected:
         return car;
     }
 
+    void TearDown() override
+    {
+        for (t_entity* player : players) {
+            destroy_entity(player);
+        }
+        car_test::TearDown();
+    }
+
+    // The car becomes the human player's, who drives it.
+    void hand_to_player(t_entity* car)
+    {
+        t_entity* player =
+            create_entity(ENTITY_TYPE_PLAYER, {entity_attr_parent(LIST_TYPE_PLAYER, get_race_entity()),
+                                               entity_attr_int(INT_TYPE_PLAYER_ID, 0)});
+        players.push_back(player);
+        entity_list_insert(car, LIST_TYPE_PLAYER_CAR, player, nullptr);
+        set_entity_int(car, INT_TYPE_PLAYER_CAR, 1);
+        set_entity_int(car, INT_TYPE_ENTITY_PLAYER_TYPE, 1);
+    }
+
     // Litres of one lap of the ring.
     float lap_fuel(t_entity* car) const
     {
@@ -62,6 +86,8 @@ protected:
         }
         return limit;
     }
+
+    std::vector<t_entity*> players;  // the world's family does not hold them
 };
 
 void set_service(t_entity* car, float refuel, float tyres, float repair)
@@ -251,6 +277,70 @@ TEST_F(pit_stop_test, in_a_race_only_the_hardest_drivers_pit_for_fuel_and_every_
         }
         destroy_entity_family(car);
     }
+}
+
+TEST_F(pit_stop_test, a_human_car_at_the_pit_entry_is_taken_in_and_in_practice_drives_through)
+{
+    set_session_type(SESSION_TYPE_PRACTICE);
+    t_entity* car = add_car(0, 0.5f);
+    hand_to_player(car);
+    set_entity_int(car, INT_TYPE_LAP_NUMBER, 2);
+    auto& table = *static_cast<t_lap_time_table*>(get_entity_ptr(car, PTR_TYPE_LAP_TIME_ARRAY));
+    table[2].fill(3.0f);
+    t_vector3 entry{};
+    get_secondary_line_point_at_distance(*track, track->pit_entry_point, entry);
+    set_mobile_position(car, {entry.x + 3.0f, entry.y, entry.z + track->pit_entry_radius});
+    EXPECT_EQ(ai_track_position_step(*track, car), 0);
+    // Within the radius, whichever way it points.
+    set_mobile_position(car, {entry.x + 3.0f, entry.y, entry.z + 0.8f * track->pit_entry_radius});
+    EXPECT_EQ(ai_track_position_step(*track, car), 1);
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_CAR_RACE_STATE), CAR_RACE_STATE_PIT_ENTRY);
+    EXPECT_FLOAT_EQ(get_entity_float(car, FLOAT_TYPE_PIT_INTERPOLANT), track->pit_entry_point);
+    EXPECT_EQ(table[2][0], 0.0f) << "the lap that ends in the pits is not timed";
+    // It does not stop at its garage; half way along the pit line it turns out.
+    t_car_drive_target target{};
+    set_entity_float(car, FLOAT_TYPE_PIT_INTERPOLANT, 0.45f);
+    drive_pit_lane(*track, car, target);
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_CAR_RACE_STATE), CAR_RACE_STATE_PIT_ENTRY);
+    set_entity_float(car, FLOAT_TYPE_PIT_INTERPOLANT, 0.5f);
+    drive_pit_lane(*track, car, target);
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_CAR_RACE_STATE), CAR_RACE_STATE_GARAGE_EXIT);
+}
+
+TEST_F(pit_stop_test, a_computer_car_turns_into_its_own_garage_and_is_served_there)
+{
+    t_entity* car = add_car(2, 0.5f);
+    set_entity_int(car, INT_TYPE_CAR_RACE_STATE, CAR_RACE_STATE_PIT_ENTRY);
+    const float start = get_car_garage_start(*track, car);
+    const float end = start + track->garage_length / track->pit_line_length;
+    struct t_case {
+        float pit_fraction;
+        int32_t state;
+    };
+    const t_case cases[] = {
+        {track->garage_area_start - 0.01f, CAR_RACE_STATE_PIT_ENTRY},
+        {track->garage_area_start, CAR_RACE_STATE_PIT_LANE_TO_GARAGE},
+        {0.5f * (start + end), CAR_RACE_STATE_PIT_LANE_TO_GARAGE},
+        {end, CAR_RACE_STATE_PIT_SERVICE},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.pit_fraction);
+        set_entity_float(car, FLOAT_TYPE_PIT_INTERPOLANT, c.pit_fraction);
+        t_car_drive_target target{};
+        drive_pit_lane(*track, car, target);
+        EXPECT_EQ(get_entity_int(car, INT_TYPE_CAR_RACE_STATE), c.state);
+    }
+    EXPECT_FLOAT_EQ(get_entity_float(car, FLOAT_TYPE_GARAGE_INTERPOLANT), track->garage_length);
+    // Out again: beyond the garage area it is on its way to the pit exit.
+    set_entity_int(car, INT_TYPE_CAR_RACE_STATE, CAR_RACE_STATE_GARAGE_EXIT);
+    t_car_drive_target target{};
+    set_entity_float(car, FLOAT_TYPE_PIT_INTERPOLANT, track->garage_area_end + 0.01f);
+    drive_out_of_garage(*track, car, target);
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_CAR_RACE_STATE), CAR_RACE_STATE_PIT_EXIT);
+    set_entity_float(car, FLOAT_TYPE_PIT_INTERPOLANT, track->pit_lane_end + 0.01f);
+    EXPECT_EQ(exit_pit_lane(*track, car, target), 1);
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_CAR_RACE_STATE), CAR_RACE_STATE_RACING);
+    EXPECT_FLOAT_EQ(get_entity_float(car, FLOAT_TYPE_PIT_INTERPOLANT), 0.0f);
 }
 
 TEST(pit_line, a_bend_of_the_pit_line_has_its_radius_and_a_straight_none)
