@@ -250,10 +250,13 @@ float compute_line_corner_radius(t_entity* car, const t_track_data& line, float 
     const t_vector3 normal = {-tangent.z, 0.0f, tangent.x};
     const float g = std::clamp(d.x * normal.x + d.z * normal.z, -1.0f, 1.0f);
     const float a = PI * 0.5f - (PI - std::acos(g));
-    if (a == 0.0f) {
+    // The circle through the two points: their own distance apart, which is less than the
+    // centre line's 10 m on the inside of a bend and more on the outside.
+    const float chord = std::sqrt((p2.x - p1.x) * (p2.x - p1.x) + (p2.z - p1.z) * (p2.z - p1.z));
+    if (a == 0.0f || !(chord > 0.0f)) {
         return LARGEST_FLOAT;
     }
-    const float radius = RADIUS_CHORD / (2.0f * std::sin(a));
+    const float radius = chord / (2.0f * std::sin(a));
     return radius + apply_category_corner_factor(car, radius);
 }
 

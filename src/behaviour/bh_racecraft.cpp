@@ -474,7 +474,7 @@ void ai_position_battle_step(t_entity* car, t_car_layer_target& target)
         target.speed_cap =
             std::min(std::max(other + (g - s) / (d + 1.0f) * (own - other), BATTLE_CLOSING_SPEED), cap);
     } else if (get_entity_int(car, INT_TYPE_RACE_POSITION) != 0) {
-        target.speed_cap = other + g;
+        target.speed_cap = std::min(other + g, cap);
     } else {
         target.speed_cap = cap;
     }
