@@ -612,7 +612,7 @@ float limit_pit_lane_speed(const t_track_data& track, t_entity* car)
     const float caution = compute_driver_caution_factor(car);
     const float brake = compute_floating_limits(car, caution, compute_driver_commit_factor(car)).brake;
     const float max_dcc = get_entity_float(car, FLOAT_TYPE_MAX_DCC);
-    // Nothing further than a full stop needs braking for now.
+    // A bend further off than a full stop takes needs no braking yet.
     const float reach = compute_ai_braking(car, speed, 0.0f, max_dcc, brake, caution).distance;
     // A car still on its way to the pit line has that far to go besides.
     float before_line = 0.0f;
