@@ -48,6 +48,7 @@ constexpr float PULL_AWAY_DEMAND = 1.0f;  // m/s^2
 constexpr float PIT_APPROACH_DECELERATION = 4.0f;
 // A car on its way to the pit line moves across the road by at most this share of its look-ahead.
 constexpr float APPROACH_SHIFT_PER_LOOK_AHEAD = 0.05f;
+constexpr float APPROACH_EDGE_MARGIN = 2.0f;  // metres inside the road's edge
 // A car following another in the pit lane: the cap rises from the margin below the other's speed
 // at this gap (m) over the test distance's span.
 constexpr float PIT_FOLLOW_BASE_GAP = 10.0f;
@@ -395,8 +396,12 @@ float approach_pit_line(const t_track_data& track, t_entity* car, float look_ahe
     update_car_line_offsets(track, car);
     const float now = get_car_total_line_offset(car);
     const float shift = APPROACH_SHIFT_PER_LOOK_AHEAD * look_ahead;
+    // The pit line may begin at the road's very edge: the car keeps its wheels on the road.
+    const int32_t vertex = std::clamp(get_entity_int(car, INT_TYPE_CURRENT_VERTEX), 0, track.node_count - 1);
+    const float room = std::max(0.0f, 0.5f * track.node_widths[vertex] - APPROACH_EDGE_MARGIN);
+    const float wanted = std::clamp(pit_start_offset(track), -room, room);
     if (const auto racing_step = get_car_frame_steps().racing_step) {
-        racing_step(car, target, cap, std::clamp(pit_start_offset(track) - now, -shift, shift));
+        racing_step(car, target, cap, std::clamp(wanted - now, -shift, shift));
     }
     return cap;
 }
