@@ -8,6 +8,10 @@
 
 #include "behaviour/ai_accel.h"
 #include "behaviour/bh_control.h"
+#include "behaviour/bh_lowl.h"
+#include "behaviour/bh_obstacles.h"
+#include "behaviour/bh_pits.h"
+#include "behaviour/bh_racecraft.h"
 #include "databases/db_load.h"
 #include "databases/track/track_load.h"
 #include "entity/entity_sound_3d.h"
@@ -361,8 +365,13 @@ void start_game()
     install_race_engineer_links();
     install_sound_effect_links();
     register_ai_skill_console_variables();
-    init_ai_drag_table();
+    open_ai_drag_log();
+    install_driver_emotion_indicator();
+    install_pit_steps();
     install_ai_acceleration_links();
+    install_low_level_driving();
+    install_racecraft();
+    install_obstacle_reactions();
     load_sound_data();
     run_config_file();
     register_console_command("quit", quit_console_command);
