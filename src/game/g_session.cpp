@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "behaviour/bh_control.h"
+#include "behaviour/bh_pits.h"
 #include "databases/db_car.h"
 #include "databases/db_team.h"
 #include "databases/db_track.h"

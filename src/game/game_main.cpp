@@ -8,6 +8,7 @@
 
 #include "behaviour/ai_accel.h"
 #include "behaviour/bh_control.h"
+#include "behaviour/bh_pits.h"
 #include "databases/db_load.h"
 #include "databases/track/track_load.h"
 #include "entity/entity_sound_3d.h"
@@ -352,7 +353,8 @@ void start_game()
     install_car_steering();
     install_player_links();
     register_ai_skill_console_variables();
-    init_ai_drag_table();
+    open_ai_drag_log();
+    install_pit_steps();
     install_ai_acceleration_links();
     load_sound_data();
     run_config_file();
