@@ -63,11 +63,6 @@ struct t_pit_tables {
 };
 t_pit_tables pit_tables;
 
-t_vector3 xyz(const t_vector4& v)
-{
-    return {v.x, v.y, v.z};
-}
-
 t_vector4 xyzw(const t_vector3& v)
 {
     return {v.x, v.y, v.z, 0.0f};
