@@ -157,22 +157,24 @@ float compute_ai_mechanical_drag(t_entity* car, float a, float b, float c)
            get_entity_float(car, FLOAT_TYPE_AI_MAGIC_GRIP_MODIFIER);
 }
 
-t_ai_car_limits compute_ai_acceleration_limits(t_entity* car, float accelerator_input)
+t_ai_car_limits compute_ai_acceleration_limits(t_entity* car, [[maybe_unused]] float accelerator_input)
 {
-    const float throttle = std::clamp(accelerator_input, -1.0f, 1.0f);
     const float mass = get_entity_float(car, FLOAT_TYPE_MASS);
     const float speed = get_entity_float(car, FLOAT_TYPE_SPEED);
     const int32_t gear = get_entity_int(car, INT_TYPE_CAR_CURRENT_GEAR);
     const float ratio = overall_ratio(car, gear);
     const t_engine_data* engine = engine_of(car);
 
-    // The engine's output at the throttle, less the drivetrain's own losses, through the gears:
-    // a torque at the wheels, which pushes the car by the driven wheels' radius.
+    // The engine's full output, less the drivetrain's own losses, through the gears: a torque at
+    // the wheels, which pushes the car by the driven wheels' radius. A computer car burns no
+    // mixture of its own, so its engine gives all it has at any throttle: the limits are the
+    // most the car can do, which is what its driver paces the pedals by (a drive that followed
+    // the pedal would hold a car that lifted at no drive for ever).
     float drive = 0.0f;
     const float radius = tyre_radius_of(car, PTR_TYPE_CAR_BACK_TYRE_DATA);
     if (engine != nullptr && radius > 0.0f) {
-        const float output = std::clamp(std::fabs(throttle), 0.0f, 1.0f);
-        drive = lookup_engine_torque(*engine, get_entity_float(car, FLOAT_TYPE_ENGINE_RPM)) * output;
+        constexpr float FULL_OUTPUT = 1.0f;
+        drive = lookup_engine_torque(*engine, get_entity_float(car, FLOAT_TYPE_ENGINE_RPM)) * FULL_OUTPUT;
         drive -= std::clamp(get_entity_float(car, FLOAT_TYPE_AI_MECH_DRAG_FACTOR), 0.0f, 1.0f) * drive;
         drive *= ratio / radius;
     }

@@ -8,6 +8,7 @@
 
 #include "behaviour/ai_accel.h"
 #include "behaviour/bh_control.h"
+#include "behaviour/bh_lowl.h"
 #include "behaviour/bh_pits.h"
 #include "databases/db_load.h"
 #include "databases/track/track_load.h"
@@ -354,6 +355,7 @@ void start_game()
     install_player_links();
     register_ai_skill_console_variables();
     open_ai_drag_log();
+    install_low_level_driving();
     install_pit_steps();
     install_ai_acceleration_links();
     load_sound_data();

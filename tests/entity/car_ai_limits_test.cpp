@@ -96,7 +96,7 @@ protected:
 };
 
 // The drive is the torque table's value at the engine's revolutions, less the drivetrain's share,
-// through the gears and over the driven wheels' radius, at the throttle; the grip is the car's load with its
+// through the gears and over the driven wheels' radius, at any throttle; the grip is the car's load with its
 // aerodynamic part on tarmac. Past the limit the engine holds the car back.
 TEST_F(car_ai_limits_test, drive_and_grip_come_from_the_engine_gearing_and_load)
 {
@@ -113,7 +113,8 @@ TEST_F(car_ai_limits_test, drive_and_grip_come_from_the_engine_gearing_and_load)
         engine.torque_curve[3] * engine.torque_modifier * kept * overall_ratio(car, 2) / tyre->radius;
     const t_ai_car_limits full = compute_ai_acceleration_limits(car, 1.0f);
     EXPECT_NEAR(full.forces.drive, expected_drive, 1e-3f * expected_drive);
-    EXPECT_NEAR(compute_ai_acceleration_limits(car, -0.5f).forces.drive, 0.5f * expected_drive,
+    // The limits are the car's most, whatever the pedal: a lifting driver can always accelerate again.
+    EXPECT_NEAR(compute_ai_acceleration_limits(car, 0.0f).forces.drive, expected_drive,
                 1e-3f * expected_drive);
 
     const float friction = get_surface_data(SURFACE_TARMAC)->friction;
