@@ -375,6 +375,7 @@ TEST_F(car_motion_test, braking_from_speed_stays_within_the_braking_limit)
         move_computer_car(car, limited_demand(car, 30.0f), 0.0f, turned_axis(car, 0.0f));
     }
     ASSERT_GT(get_entity_float(car, FLOAT_TYPE_SPEED), 50.0f);
+    const t_vector3 start_forward = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
     int32_t steps = 0;
     float previous = get_entity_float(car, FLOAT_TYPE_SPEED);
     float hardest = 0.0f;
@@ -393,6 +394,9 @@ TEST_F(car_motion_test, braking_from_speed_stays_within_the_braking_limit)
         ++steps;
     }
     EXPECT_EQ(get_entity_float(car, FLOAT_TYPE_SPEED), 0.0f);
+    // Straight on: the car stops facing the way it went.
+    const t_vector3 forward = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
+    EXPECT_GT(forward.x * start_forward.x + forward.z * start_forward.z, 0.99f);
     // A racing car stops from 50 m/s and more within a few seconds, at more than 1 g.
     EXPECT_LT(steps, 600);
     EXPECT_GT(hardest, 9.81f);

@@ -5,6 +5,7 @@
 // With KVR_TEST_PICTURES naming a folder, each race's paths are drawn over the track there.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -84,10 +85,22 @@ void expect_full_order(const t_race_watch& watch)
     }
 }
 
+std::string describe_car(const t_car_watch& car)
+{
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "driver %d, class %d: top %.0f km/h, %.0f m, longest stand %.1f s, off the road %.1f s and "
+                  "%.1f m beyond its edge at most",
+                  car.driver_index, car.category, static_cast<double>(car.top_speed * KMH),
+                  static_cast<double>(car.distance), static_cast<double>(car.standing_time),
+                  static_cast<double>(car.off_road_time), static_cast<double>(car.beyond_edge));
+    return text;
+}
+
 void expect_sound_cars(const t_race_watch& watch)
 {
     for (const t_car_watch& car : watch.cars) {
-        SCOPED_TRACE("driver " + std::to_string(car.driver_index));
+        SCOPED_TRACE(describe_car(car));
         EXPECT_FALSE(car.not_finite);
         EXPECT_LT(car.standing_time, LONGEST_STAND);
         EXPECT_LT(car.no_ground_time, LONGEST_NO_GROUND);
@@ -150,7 +163,8 @@ TEST_P(race_scenario, a_full_field_races_three_laps_to_the_flag)
     ASSERT_GT(length, 0.0f);
     const t_speed_band band = track == OVAL_TRACK ? OVAL_BAND : ROAD_CIRCUIT_BAND;
     for (const t_race_result_row& row : watch.results) {
-        SCOPED_TRACE("driver " + std::to_string(row.driver_index));
+        SCOPED_TRACE("driver " + std::to_string(row.driver_index) + " in place " +
+                     std::to_string(row.overall_position));
         EXPECT_EQ(row.not_classified, 0);
         EXPECT_EQ(row.laps, RACE_LAPS);
         ASSERT_GT(row.race_time, 0.0f);
