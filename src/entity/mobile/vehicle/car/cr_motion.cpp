@@ -388,9 +388,7 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
     // pace the wheels spin freely and their revolutions say nothing of the engine's drive, so the
     // tyres alone set the thrust off the line.
     const bool engine_bound = get_entity_float(car, FLOAT_TYPE_SPEED) > WALKING_PACE;
-    const float engine_force =
-        engine_bound ? std::min(force, std::max(get_entity_float(car, FLOAT_TYPE_MAX_ACC), 0.0f) * m)
-                     : std::numeric_limits<float>::max();
+    const float engine_force = std::min(force, std::max(get_entity_float(car, FLOAT_TYPE_MAX_ACC), 0.0f) * m);
     float axle_drive[2] = {0.0f, 0.0f};  // front, back
     const auto* gearbox = static_cast<const t_gearbox_data*>(get_entity_ptr(car, PTR_TYPE_CAR_GEARBOX_DATA));
     const auto* engine = static_cast<const t_engine_data*>(get_entity_ptr(car, PTR_TYPE_CAR_ENGINE_DATA));
@@ -428,10 +426,8 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
             f = 0.25f * f;
             given = 0.25f * given;
         }
-        axle_drive[w < 2 ? 0 : 1] += given;
-        if (!engine_bound) {
-            axle_drive[w < 2 ? 0 : 1] = std::numeric_limits<float>::max();
-        }
+        float& axle = axle_drive[w < 2 ? 0 : 1];
+        axle = engine_bound ? axle + given : std::numeric_limits<float>::max();
         // The tyre record's wheel mass is the wheel's inertia, as the car model takes it.
         const float wheel_inertia = tyre != nullptr ? tyre->mass : 1.0f;
         const float inertia = std::max(wheel_inertia + engine_inertia * ratio, 1.0e-3f);
