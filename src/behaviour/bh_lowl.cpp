@@ -92,12 +92,9 @@ constexpr float PACE_EMOTION_SCALE = 0.8f;
 constexpr float PACE_MIN = 0.85f;
 constexpr float PACE_MAX = 2.0f;
 
-constexpr float LINE_OFFSET_EDGE_MARGIN = 1.5f;  // metres inside the road's edge
+constexpr float LEAST_LIMIT = 1.0f;  // m/s^2
 
-// Behaviour types that this layer reads.
-constexpr int32_t BEHAVIOUR_TYPE_DECIDED = 3;
-constexpr int32_t BEHAVIOUR_TYPE_BRAKE_BEHIND = 7;
-constexpr int32_t BEHAVIOUR_TYPE_FOLLOW = 12;
+constexpr float LINE_OFFSET_EDGE_MARGIN = 1.5f;  // metres inside the road's edge
 
 constexpr std::array<const char*, CAR_CATEGORY_COUNT> category_factor_names = {
     "ai_console_pro_camber_modifier",
@@ -164,11 +161,12 @@ t_vector3 line_point_between(const t_track_data& line, int32_t vertex, float u, 
     t_vector3 points[4];
     for (int32_t k = 0; k < 4; ++k) {
         const int32_t i = wrap_index(vertex - 1 + k, n);
-        const float lateral = std::clamp(line.ideal_line_offsets[i] * (1.0f - r) + side * line.node_widths[i] * r * 0.5f,
-                                         -width, width);
+        const float lateral = std::clamp(
+            line.ideal_line_offsets[i] * (1.0f - r) + side * line.node_widths[i] * r * 0.5f, -width, width);
         const t_vector4& centre = line.centre_points[i];
         const t_vector4& across = line.side_vectors[i];
-        points[k] = {centre.x + across.x * lateral, centre.y + across.y * lateral, centre.z + across.z * lateral};
+        points[k] = {centre.x + across.x * lateral, centre.y + across.y * lateral,
+                     centre.z + across.z * lateral};
     }
     t_vector3 out{};
     spline_interpolate_vector(out, points[0], points[1], points[2], points[3], u);
@@ -221,8 +219,8 @@ float apply_category_corner_factor(t_entity* car, float radius)
     return lean * category_corner_factor(car) * radius;
 }
 
-float compute_line_corner_radius(t_entity* car, const t_track_data& line, float t, int32_t vertex, float offset,
-                                 float width)
+float compute_line_corner_radius(t_entity* car, const t_track_data& line, float t, int32_t vertex,
+                                 float offset, float width)
 {
     const int32_t n = line.node_count;
     if (n <= 0) {
@@ -239,17 +237,26 @@ float compute_line_corner_radius(t_entity* car, const t_track_data& line, float 
     }
     const int32_t v2 = find_float_table_interval(line, t2);
     const t_vector3 p2 = line_point_between(line, v2, segment_parameter(line, t2, v2), r, side, width);
+    // The normal of this line itself at P1, from the points a chord either side: against the
+    // road's own normal, a line that runs across the road would read as a bend.
+    const float t0 = wrap_fraction(t - RADIUS_CHORD * line.inverse_lap_length);
+    const int32_t v0 = find_float_table_interval(line, t0);
+    const t_vector3 p0 = line_point_between(line, v0, segment_parameter(line, t0, v0), r, side, width);
 
     t_vector3 d = {p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
     normalise_vector_safe(d);
-    t_vector3 normal{};
-    get_track_side_at_distance(line, t, v, normal);
+    t_vector3 tangent = {p2.x - p0.x, 0.0f, p2.z - p0.z};
+    normalise_vector_safe(tangent);
+    const t_vector3 normal = {-tangent.z, 0.0f, tangent.x};
     const float g = std::clamp(d.x * normal.x + d.z * normal.z, -1.0f, 1.0f);
     const float a = PI * 0.5f - (PI - std::acos(g));
-    if (a == 0.0f) {
+    // The circle through the two points: their own distance apart, which is less than the
+    // centre line's 10 m on the inside of a bend and more on the outside.
+    const float chord = std::sqrt((p2.x - p1.x) * (p2.x - p1.x) + (p2.z - p1.z) * (p2.z - p1.z));
+    if (a == 0.0f || !(chord > 0.0f)) {
         return LARGEST_FLOAT;
     }
-    const float radius = RADIUS_CHORD / (2.0f * std::sin(a));
+    const float radius = chord / (2.0f * std::sin(a));
     return radius + apply_category_corner_factor(car, radius);
 }
 
@@ -274,6 +281,9 @@ float compute_ai_speed_limit(t_entity* car, float corner_value, float* drag_out,
     }
     if (force_out != nullptr) {
         *force_out = force;
+    }
+    if (!(v < LARGEST_FLOAT)) {
+        return LARGEST_FLOAT;  // a straight: no limit
     }
     if (x > PACE_BOOST_CORNER_VALUE) {
         float unused = 0.0f;
@@ -376,11 +386,13 @@ t_floating_limits compute_floating_limits(t_entity* car, float caution, float co
         accelerate_step = commit > 0.0f ? dt / commit : 1.0f;
         brake_step = caution > 0.0f ? dt / caution : 1.0f;
     }
+    // The limits as the motion step reads them: at least 1 m/s^2, so that a car whose last step
+    // asked nothing of its engine (and so was given no drive) can ask again.
     return {
         std::min(get_entity_float(car, FLOAT_TYPE_FLOATING_ACCEL_LIMIT) + accelerate_step, 1.0f) *
-            get_entity_float(car, FLOAT_TYPE_MAX_ACC),
+            std::max(get_entity_float(car, FLOAT_TYPE_MAX_ACC), LEAST_LIMIT),
         std::min(get_entity_float(car, FLOAT_TYPE_FLOATING_BRAKE_LIMIT) + brake_step, 1.0f) *
-            get_entity_float(car, FLOAT_TYPE_MAX_DCC),
+            std::max(get_entity_float(car, FLOAT_TYPE_MAX_DCC), LEAST_LIMIT),
     };
 }
 
@@ -420,8 +432,8 @@ float compute_driver_pace_factor(t_entity* car, float& out)
     if (a < PACE_LEAST_AGGRESSION) {
         a = PACE_RAISED_AGGRESSION;
     }
-    const float p = (driver_emotion(car, FLOAT_TYPE_DRIVER_EMOTION_CONFIDENCE) + std::max(a, 0.0f)) *
-                    PACE_EMOTION_SCALE;
+    const float p =
+        (driver_emotion(car, FLOAT_TYPE_DRIVER_EMOTION_CONFIDENCE) + std::max(a, 0.0f)) * PACE_EMOTION_SCALE;
     float x = 1.0f;
     if (const t_track_data* line = get_session_track_data(); line != nullptr && line->node_count > 0) {
         const float half_width = line->node_widths[car_vertex(*line, car)] * 0.5f;
@@ -431,8 +443,8 @@ float compute_driver_pace_factor(t_entity* car, float& out)
     return std::clamp((x * 0.5f + 0.5f) * p + 1.0f, PACE_MIN, PACE_MAX);
 }
 
-int32_t ai_racing_step(t_entity* car, const t_track_data& line, t_vector4* steering_out, t_vector4& demand_out,
-                       float speed_cap, float extra_offset)
+int32_t ai_racing_step(t_entity* car, const t_track_data& line, t_vector4* steering_out,
+                       t_vector4& demand_out, float speed_cap, float extra_offset)
 {
     if (line.node_count <= 0) {
         return 1;
@@ -452,11 +464,14 @@ int32_t ai_racing_step(t_entity* car, const t_track_data& line, t_vector4* steer
     const int32_t vertex = car_vertex(line, car);
 
     const t_floating_limits limits = compute_floating_limits(car, caution, commit);
-    const t_ai_braking stop = compute_ai_braking(car, s * STOP_DISTANCE_SPEED_SCALE, 0.0f, max_dcc, limits.brake,
-                                                 caution);
+    const t_ai_braking stop =
+        compute_ai_braking(car, s * STOP_DISTANCE_SPEED_SCALE, 0.0f, max_dcc, limits.brake, caution);
     int32_t corner = vertex;
     float margin = find_critical_corner(line, car, corner, stop.distance, limits.brake, caution, pace);
-    if (margin > 0.0f) {
+    if (margin < 0.0f) {
+        // The corner lies within the braking distance at full braking: brake with all there is.
+        margin = -limits.brake;
+    } else {
         // Nothing ahead forces braking: the line at the car limits it.
         const float x = compute_line_corner_radius(car, line, t, vertex,
                                                    get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET),
@@ -484,7 +499,8 @@ float compute_ai_look_ahead(t_entity* car)
     if (behaviour == BEHAVIOUR_TYPE_RECOVER || behaviour == BEHAVIOUR_TYPE_RETURN_TO_TRACK) {
         return LOOK_AHEAD_OFF_LINE;
     }
-    return std::clamp(get_entity_float(car, FLOAT_TYPE_SPEED) * LOOK_AHEAD_TIME, LOOK_AHEAD_MIN, LOOK_AHEAD_MAX);
+    return std::clamp(get_entity_float(car, FLOAT_TYPE_SPEED) * LOOK_AHEAD_TIME, LOOK_AHEAD_MIN,
+                      LOOK_AHEAD_MAX);
 }
 
 void compute_ai_steering_target(t_entity* car, const t_track_data& line, float start_offset,
@@ -501,8 +517,8 @@ void compute_ai_steering_target(t_entity* car, const t_track_data& line, float s
     }
     const int32_t segment = find_float_table_interval(line, t1);
     t_vector3 target{};
-    get_track_offset_point(line, t1, segment, extra_offset + get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET), 0,
-                           target);
+    get_track_offset_point(line, t1, segment,
+                           extra_offset + get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET), 0, target);
     const t_vector3 position = get_mobile_position(car);
     t_vector3 steering = {target.x - position.x, 0.0f, target.z - position.z};
     add_curvature_correction(car, look, steering);
@@ -538,13 +554,16 @@ void add_curvature_correction(t_entity* car, float look_ahead, t_vector3& steeri
 
 void compute_ai_grip_factor(t_entity* car, t_vector4& demand)
 {
-    const auto* particles = static_cast<const t_dual_mass_particle*>(get_entity_ptr(car, PTR_TYPE_DUAL_MASS_PARTICLE));
+    const auto* particles =
+        static_cast<const t_dual_mass_particle*>(get_entity_ptr(car, PTR_TYPE_DUAL_MASS_PARTICLE));
     const float speed = get_entity_float(car, FLOAT_TYPE_SPEED);
     float k = 1.0f;
     if (particles != nullptr) {
-        const float k1 = 1.0f - SLIDE_CUT * std::clamp(particles->back.slip - SLIDE_SLIP_START, 0.0f, SLIDE_RANGE);
+        const float k1 =
+            1.0f - SLIDE_CUT * std::clamp(particles->back.slip - SLIDE_SLIP_START, 0.0f, SLIDE_RANGE);
         const float k2 =
-            1.0f - SLIDE_CUT * std::clamp(std::fabs(particles->back.slip_angle) * RADIANS_TO_DEGREES - SLIDE_ANGLE_START,
+            1.0f - SLIDE_CUT * std::clamp(std::fabs(particles->back.slip_angle) * RADIANS_TO_DEGREES -
+                                              SLIDE_ANGLE_START,
                                           0.0f, SLIDE_RANGE);
         k = std::min(k1, k2);
     }
@@ -556,8 +575,8 @@ void compute_ai_grip_factor(t_entity* car, t_vector4& demand)
     }
     demand = {demand.x * k, demand.y * k, demand.z * k, demand.w};
 
-    if (get_entity_int(car, INT_TYPE_CAR_RACE_STATE) == CAR_RACE_STATE_POSITION_BATTLE || particles == nullptr ||
-        get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE) == BEHAVIOUR_TYPE_DECIDED ||
+    if (get_entity_int(car, INT_TYPE_CAR_RACE_STATE) == CAR_RACE_STATE_POSITION_BATTLE ||
+        particles == nullptr || get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE) == BEHAVIOUR_TYPE_DECIDED ||
         (particles->front.sliding == 0 && particles->back.sliding == 0)) {
         return;
     }
@@ -585,7 +604,8 @@ float get_racing_line_offset_ahead(const t_track_data& line, t_entity* car, floa
     const int32_t i = find_float_table_interval(line, t);
     const int32_t next = i + 1 < n ? i + 1 : 0;
     const float u = segment_parameter(line, t, i);
-    const float offset = line.ideal_line_offsets[i] + u * (line.ideal_line_offsets[next] - line.ideal_line_offsets[i]);
+    const float offset =
+        line.ideal_line_offsets[i] + u * (line.ideal_line_offsets[next] - line.ideal_line_offsets[i]);
     const float limit = std::max(line.node_widths[i] * 0.5f - LINE_OFFSET_EDGE_MARGIN, 0.0f);
     return std::clamp(offset, -limit, limit);
 }

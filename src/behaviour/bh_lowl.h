@@ -16,14 +16,14 @@ struct t_track_data;
 
 // The speed demand (m/s^2 along the car's forward axis, world vector) into demand_out and, when
 // steering_out is given, the unit world direction to steer along. Returns 1.
-int32_t ai_racing_step(t_entity* car, const t_track_data& line, t_vector4* steering_out, t_vector4& demand_out,
-                       float speed_cap, float extra_offset);
+int32_t ai_racing_step(t_entity* car, const t_track_data& line, t_vector4* steering_out,
+                       t_vector4& demand_out, float speed_cap, float extra_offset);
 
 // The signed radius (metres, negative turning left) of the line at fraction t in the segment of
 // vertex, taken at a lateral place between the racing line (offset 0) and the road's edge
 // (|offset| = width), widened by the driver's category factor.
-float compute_line_corner_radius(t_entity* car, const t_track_data& line, float t, int32_t vertex, float offset,
-                                 float width);
+float compute_line_corner_radius(t_entity* car, const t_track_data& line, float t, int32_t vertex,
+                                 float offset, float width);
 // How much wider than radius the car may take a corner: the lean of the car's side axis times the
 // category's console factor times radius. A category outside 0..2 is fatal.
 float apply_category_corner_factor(t_entity* car, float radius);

@@ -9,7 +9,9 @@
 #include "behaviour/ai_accel.h"
 #include "behaviour/bh_control.h"
 #include "behaviour/bh_lowl.h"
+#include "behaviour/bh_obstacles.h"
 #include "behaviour/bh_pits.h"
+#include "behaviour/bh_racecraft.h"
 #include "databases/db_load.h"
 #include "databases/track/track_load.h"
 #include "entity/entity_sound_3d.h"
@@ -18,6 +20,7 @@
 #include "entity/special/soundeff/se_funcs.h"
 #include "entity/system/en_classes.h"
 #include "entity/system/en_funcs.h"
+#include "game/c_champ.h"
 #include "game/g_ai_console.h"
 #include "game/g_bitpack.h"
 #include "game/g_car_shapes.h"
@@ -330,6 +333,7 @@ void start_game()
     create_log_file("logfile\\game.log");
     create_log_file("logfile\\ai.in");
     create_log_file("logfile\\ai.out");
+    set_championship_loader(load_championship_database);
     load_game_databases(1, nullptr);
     init_game_options(0);
     init_camera_module(race_view.car_database);
@@ -355,9 +359,11 @@ void start_game()
     install_player_links();
     register_ai_skill_console_variables();
     open_ai_drag_log();
-    install_low_level_driving();
     install_pit_steps();
     install_ai_acceleration_links();
+    install_low_level_driving();
+    install_racecraft();
+    install_obstacle_reactions();
     load_sound_data();
     run_config_file();
     register_console_command("quit", quit_console_command);

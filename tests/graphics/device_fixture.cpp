@@ -6,8 +6,16 @@
 
 #include "graphics/device/device.h"
 #include "graphics/device/render_state.h"
+#include "graphics/device/texture_formats.h"
 #include "graphics/device/vertex_batches.h"
+#include "graphics/engine3d/material_drawing.h"
+#include "graphics/engine3d/render_lists.h"
+#include "graphics/engine3d/vertex_shaders.h"
+#include "graphics/engine3d/view_3d.h"
+#include "graphics/objects/database_buffers.h"
+#include "graphics/objects/object_database.h"
 #include "host/host_window.h"
+#include "platform/memory.h"
 
 void t_device_test::SetUp()
 {
@@ -114,4 +122,43 @@ void set_plain_state()
     return ::testing::AssertionFailure()
            << "pixel (" << int(actual.red) << ", " << int(actual.green) << ", " << int(actual.blue)
            << ") expected (" << red << ", " << green << ", " << blue << ")";
+}
+
+void load_3d_shaders()
+{
+    static bool joined = false;
+    if (!joined) {
+        set_3d_object_database_device_callbacks();
+        init_vertex_shaders();
+        joined = true;
+    }
+    load_vertex_shaders();
+}
+
+void start_3d_scene(int32_t effect_target_side)
+{
+    // The effect targets are screens of their texture kinds, as the render system sets them.
+    choose_texture_formats();
+    load_3d_shaders();
+    // The shaded class exists only with the first effect option, chosen before the buffers.
+    set_3d_effect_options(1, 1);
+    create_effect_targets_ab(1, effect_target_side, effect_target_side);
+    set_current_effect_target_a(get_effect_target_a(0));
+    set_current_effect_target_b(get_effect_target_b(0));
+}
+
+void end_3d_scene(t_3d_view*& view)
+{
+    set_environment_texture(nullptr);
+    set_track_specular_material(nullptr);
+    set_current_effect_target_a(nullptr);
+    set_current_effect_target_b(nullptr);
+    release_effect_targets();
+    if (view != nullptr) {
+        set_current_3d_view(nullptr);
+        free_memory(view);
+        view = nullptr;
+    }
+    release_vertex_shaders();
+    host_gpu_clear_capability_limits();
 }

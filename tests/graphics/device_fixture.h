@@ -10,6 +10,8 @@
 #include "graphics/draw2d/polygon.h"
 #include "host/host_gpu.h"
 
+struct t_3d_view;
+
 struct t_rgba {
     uint8_t red;
     uint8_t green;
@@ -51,3 +53,12 @@ void set_plain_state();
 // Pixel values within a small tolerance of the expected.
 ::testing::AssertionResult pixel_near(const t_rgba& actual, int32_t red, int32_t green, int32_t blue,
                                       int32_t tolerance = 3);
+
+// The object databases' device callbacks and the shader set, joined once a process (the device's
+// focus-change list lasts the whole process), then the shaders loaded for this device.
+void load_3d_shaders();
+// A 3D scene's state as the render system sets it: the texture formats, the shaders, the
+// effect options and one pair of square effect targets made current.
+void start_3d_scene(int32_t effect_target_side);
+// Undoes start_3d_scene and frees the view; the caller frees its object database first.
+void end_3d_scene(t_3d_view*& view);

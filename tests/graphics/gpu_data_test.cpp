@@ -105,14 +105,7 @@ protected:
             GTEST_SKIP() << "no display with OpenGL 3.3";
         }
         ASSERT_TRUE(host_set_current_folder(DIST));
-        // The device's focus-change list lasts the whole process: join it once.
-        static bool joined = false;
-        if (!joined) {
-            set_3d_object_database_device_callbacks();
-            init_vertex_shaders();
-            joined = true;
-        }
-        load_vertex_shaders();
+        load_3d_shaders();
         database_id = load_3d_object_database(TEST_DATABASE.c_str());
     }
     void TearDown() override

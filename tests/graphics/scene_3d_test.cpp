@@ -59,21 +59,8 @@ protected:
             GTEST_SKIP() << "no display with OpenGL 3.3";
         }
         ASSERT_TRUE(host_set_current_folder(DIST));
-        // The effect targets are screens of their texture kinds, as the render system sets them.
-        choose_texture_formats();
-        static bool joined = false;
-        if (!joined) {
-            set_3d_object_database_device_callbacks();
-            init_vertex_shaders();
-            joined = true;
-        }
-        load_vertex_shaders();
-        // The shaded class exists only with the first effect option, chosen before the buffers.
-        set_3d_effect_options(1, 1);
+        start_3d_scene(TARGET_SIDE);
         database_id = load_3d_object_database(SCENE_DATABASE.c_str());
-        create_effect_targets_ab(1, TARGET_SIDE, TARGET_SIDE);
-        set_current_effect_target_a(get_effect_target_a(0));
-        set_current_effect_target_b(get_effect_target_b(0));
         set_environment_texture(texture("SKY"));
         set_track_specular_material(texture("SHINE"));
         view = create_3d_view();
@@ -85,20 +72,10 @@ protected:
         for (t_3d_object* instance : instances) {
             destroy_3d_object(instance);
         }
-        set_environment_texture(nullptr);
-        set_track_specular_material(nullptr);
-        set_current_effect_target_a(nullptr);
-        set_current_effect_target_b(nullptr);
-        release_effect_targets();
         if (database_id != NO_3D_OBJECT) {
             free_3d_object_database(database_id);
         }
-        if (view != nullptr) {
-            set_current_3d_view(nullptr);
-            free_memory(view);
-        }
-        release_vertex_shaders();
-        host_gpu_clear_capability_limits();
+        end_3d_scene(view);
         t_device_test::TearDown();
     }
 

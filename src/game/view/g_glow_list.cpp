@@ -14,6 +14,17 @@ t_glow_list_state glow_list{};
 
 }  // namespace
 
+void create_deferred_glow_list()
+{
+    create_glow_sprite_resources();
+    clear_deferred_glow_list();
+}
+
+void release_deferred_glow_list()
+{
+    release_glow_sprite_resources();
+}
+
 void clear_deferred_glow_list()
 {
     glow_list.count = 0;
@@ -29,27 +40,30 @@ t_glow_source* get_deferred_glow_source()
     return glow_list.source;
 }
 
-bool queue_deferred_glow(int32_t kind, const t_vector3& position, const t_vector3& direction, float size,
-                         uint32_t colour)
+bool queue_deferred_draw(int32_t type, uint32_t colour, const t_vector3& position, const t_vector3* direction,
+                         float size)
 {
-    if (glow_list.source == nullptr || kind < 0 || kind >= GLOW_SPRITE_SLOT_COUNT ||
+    if (glow_list.source == nullptr || type < 0 || type >= GLOW_SPRITE_SLOT_COUNT ||
         glow_list.count >= DEFERRED_GLOW_CAPACITY) {
         return false;
     }
     t_glow_light& glow = glow_list.pool[static_cast<std::size_t>(glow_list.count++)];
     glow = {};
     glow.position = {position.x, position.y, position.z, 1.0f};
-    glow.direction = {direction.x, direction.y, direction.z, 0.0f};
     glow.size = size;
-    glow.type = kind;
-    const bool directed = direction.x != 0.0f || direction.y != 0.0f || direction.z != 0.0f;
-    glow.flags = static_cast<uint8_t>(GLOW_FLAG_LIGHT_GLOW | (directed ? GLOW_FLAG_DIRECTED : 0));
-    if (kind == DEFERRED_GLOW_SUN) {
+    glow.type = type;
+    glow.flags = GLOW_FLAG_LIGHT_GLOW;
+    if (direction != nullptr && (direction->x != 0.0f || direction->y != 0.0f || direction->z != 0.0f)) {
+        glow.direction = {direction->x, direction->y, direction->z, 0.0f};
+        glow.flags = static_cast<uint8_t>(glow.flags | GLOW_FLAG_DIRECTED);
+    }
+    if (type == DEFERRED_GLOW_SUN) {
         glow.flags = static_cast<uint8_t>(GLOW_FLAG_SCREEN_SIZED | GLOW_FLAG_MASK_ONLY);
+        glow.height = position.y;
     }
     glow.colour = colour;
-    glow.next = glow_list.source->heads[kind];
-    glow_list.source->heads[kind] = &glow;
+    glow.next = glow_list.source->heads[type];
+    glow_list.source->heads[type] = &glow;
     return true;
 }
 

@@ -132,12 +132,10 @@ void free_race_render_targets()
     }
 }
 
-// The track's deferred sprites go to the frame's glow list, in the glow slots of their kind.
+// The track's deferred sprites go to the frame's glow list; their kinds are glow types.
 void queue_track_deferred_draw(int32_t kind, uint32_t colour, const t_vector3& position, float size)
 {
-    const int32_t glow_kind =
-        kind == DEFERRED_DRAW_CAMERA_FLASH ? DEFERRED_GLOW_CAMERA_FLASH : DEFERRED_GLOW_SUN;
-    queue_deferred_glow(glow_kind, position, {0.0f, 0.0f, 0.0f}, size, colour);
+    queue_deferred_draw(kind, colour, position, nullptr, size);
 }
 
 void register_track_scene_hooks()
@@ -255,17 +253,19 @@ void queue_car_light_glows(t_entity* car, const t_3d_object& object)
         const t_car_lamp& lamp = state->headlights[static_cast<std::size_t>(i)];
         t_vector3 at{}, direction{};
         place(lamp, at, direction);
-        queue_deferred_glow(DEFERRED_GLOW_HEADLIGHT, at, direction, HEADLIGHT_GLOW_SIZE,
+        queue_deferred_draw(DEFERRED_GLOW_HEADLIGHT,
                             glow_colour(lamp.red * 255.0f * strength, lamp.green * 255.0f * strength,
-                                        lamp.blue * 255.0f * strength, 255.0f));
+                                        lamp.blue * 255.0f * strength, 255.0f),
+                            at, &direction, HEADLIGHT_GLOW_SIZE);
     }
     for (int32_t i = 0; i < std::min(state->brake_light_count, CAR_LAMP_CAPACITY); ++i) {
         const t_car_lamp& lamp = state->brake_lights[static_cast<std::size_t>(i)];
         t_vector3 at{}, direction{};
         place(lamp, at, direction);
-        queue_deferred_glow(DEFERRED_GLOW_BRAKE_LIGHT, at, direction, BRAKE_LIGHT_GLOW_SIZE,
+        queue_deferred_draw(DEFERRED_GLOW_BRAKE_LIGHT,
                             glow_colour(lamp.red * 255.0f, lamp.green * 255.0f, lamp.blue * 255.0f,
-                                        state->brake_light_intensity * 128.0f));
+                                        state->brake_light_intensity * 128.0f),
+                            at, &direction, BRAKE_LIGHT_GLOW_SIZE);
     }
 }
 
@@ -381,8 +381,7 @@ void load_car_3d_objects()
     init_tyre_marks();
     create_particle_system();
     create_effect_buffers();  // the particles' sprites
-    create_glow_sprite_resources();
-    clear_deferred_glow_list();
+    create_deferred_glow_list();
     t_3d_view* view = race_view.view;
     set_3d_view_ambient_light(view, START_AMBIENT, START_AMBIENT_INTENSITY);
     set_3d_view_light_angles(view, START_LIGHT, 1.0f, START_LIGHT_ANGLE_A, START_LIGHT_ANGLE_B);
@@ -417,7 +416,7 @@ void release_car_3d_objects()
     release_race_view_sky();
     release_tyre_mark_buffers();
     release_effect_buffers();
-    release_glow_sprite_resources();
+    release_deferred_glow_list();
     free_race_render_targets();
     for (t_texture_graphic*& graphic : race_view.emoticons) {
         if (graphic != nullptr) {
