@@ -95,7 +95,8 @@ void control_behaviour()
 void update_player_catchup()
 {
     const t_track_data* track = get_session_track_data();
-    update_player_catchup(get_human_player_count(), get_skill_level(), track != nullptr ? track->lap_length : 0.0f);
+    update_player_catchup(get_human_player_count(), get_skill_level(),
+                          track != nullptr ? track->lap_length : 0.0f);
 }
 
 void open_ai_drag_log()

@@ -14,6 +14,7 @@
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/mb_funcs.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/mobile/vehicle/car/cr_drive.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_motion.h"
 #include "entity/mobile/vehicle/car/cr_order.h"
@@ -37,11 +38,14 @@ namespace {
 constexpr float LARGEST_FLOAT = std::numeric_limits<float>::max();
 constexpr float HALF_PI = 0.5f * std::numbers::pi_v<float>;
 
-constexpr float PRACTICE_REFUEL_TIME = 5.0f;   // seconds: a car called in refuels this long
+constexpr float PRACTICE_REFUEL_TIME = 5.0f;      // seconds: a car called in refuels this long
 constexpr float PIT_LOOK_AHEAD_PER_SPEED = 0.5f;  // seconds of travel the car aims ahead
 constexpr float MAIN_LINE_AIM_FRACTION = 0.95f;   // from here on the pit line the car aims at the track
 constexpr float DRIVE_THROUGH_TURN = 0.5f;        // pit-line fraction where a drive-through turns out
 constexpr float TAKE_OVER_SPEED_SHARE = 0.9f;
+constexpr float PULL_AWAY_DEMAND = 1.0f;  // m/s^2
+// A car on its way to the pit line moves across the road by at most this share of its look-ahead.
+constexpr float APPROACH_SHIFT_PER_LOOK_AHEAD = 0.05f;
 // A car following another in the pit lane: the cap rises from the margin below the other's speed
 // at this gap (m) over the test distance's span.
 constexpr float PIT_FOLLOW_BASE_GAP = 10.0f;
@@ -59,7 +63,8 @@ constexpr float GARAGE_BLEND_END = 0.8f;
 
 struct t_pit_tables {
     const t_track_data* track = nullptr;
-    std::vector<float> radii;  // metres, one per pit-line point
+    std::vector<float> radii;   // metres, one per pit-line point
+    float start_offset = 0.0f;  // metres left of the centre line where the pit line starts
 };
 t_pit_tables pit_tables;
 
@@ -224,7 +229,13 @@ t_vector4 speed_demand(t_entity* car, float speed)
     const float caution = compute_driver_caution_factor(car);
     const float commit = compute_driver_commit_factor(car);
     const t_floating_limits limits = compute_floating_limits(car, caution, commit);
-    const float margin = std::clamp(speed - get_entity_float(car, FLOAT_TYPE_SPEED), -limits.brake, limits.accelerate);
+    const float wanted = speed - get_entity_float(car, FLOAT_TYPE_SPEED);
+    float margin = std::clamp(wanted, -limits.brake, limits.accelerate);
+    if (wanted > 0.0f && !(limits.accelerate > 0.0f)) {
+        // The drive limit follows the throttle, so a car standing without it has none: a little
+        // demand opens the throttle and brings the limit up.
+        margin = std::min(wanted, PULL_AWAY_DEMAND);
+    }
     const t_vector3 forward = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
     return {forward.x * margin, forward.y * margin, forward.z * margin, 0.0f};
 }
@@ -253,7 +264,8 @@ t_vector3 garage_line_point(const t_track_data& track, float fraction)
 
 // From the pit line into the garage: the aim swings from the pit line to the garage line beyond
 // the stretch's end while the car slows to stand there.
-void turn_into_garage(const t_track_data& track, t_entity* car, float start, float end, t_car_drive_target& target)
+void turn_into_garage(const t_track_data& track, t_entity* car, float start, float end,
+                      t_car_drive_target& target)
 {
     const float length = pit_line_length(track);
     const float p = pit_fraction(car);
@@ -267,12 +279,13 @@ void turn_into_garage(const t_track_data& track, t_entity* car, float start, flo
     const float u = end > start ? std::clamp((p - start) / (end - start), 0.0f, 1.0f) : 1.0f;
     const float w = GARAGE_BLEND_START + (GARAGE_BLEND_END - GARAGE_BLEND_START) * u;
     steer_at(car,
-             {pit_point.x + (garage_point.x - pit_point.x) * w, pit_point.y + (garage_point.y - pit_point.y) * w,
+             {pit_point.x + (garage_point.x - pit_point.x) * w,
+              pit_point.y + (garage_point.y - pit_point.y) * w,
               pit_point.z + (garage_point.z - pit_point.z) * w},
              target);
     const float left = std::max(0.0f, (end - p) * length);
-    const float wanted = std::min(track.pit_lane_speed,
-                                  GARAGE_ARRIVAL_SPEED + std::sqrt(2.0f * GARAGE_DECELERATION * left));
+    const float wanted =
+        std::min(track.pit_lane_speed, GARAGE_ARRIVAL_SPEED + std::sqrt(2.0f * GARAGE_DECELERATION * left));
     target.demand = speed_demand(car, wanted);
 }
 
@@ -286,7 +299,8 @@ void arrive_at_garage(const t_track_data& track, t_entity* car, t_car_drive_targ
     } else {
         const bool parked = get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) == LAST_LAP_FLAG_FINISHED &&
                             get_human_player_count() > 0;
-        set_entity_int(car, INT_TYPE_CAR_RACE_STATE, parked ? CAR_RACE_STATE_GARAGE : CAR_RACE_STATE_PIT_SERVICE);
+        set_entity_int(car, INT_TYPE_CAR_RACE_STATE,
+                       parked ? CAR_RACE_STATE_GARAGE : CAR_RACE_STATE_PIT_SERVICE);
     }
     set_entity_float(car, FLOAT_TYPE_GARAGE_INTERPOLANT, track.garage_length);
     get_car_motion_vectors(car, target.steering, target.demand);
@@ -324,6 +338,51 @@ void give_up_missed_entry(const t_track_data& track, t_entity* car)
     if (ground_distance(get_mobile_position(car), point) > PIT_ENTRY_GIVE_UP_DISTANCE) {
         set_entity_int(car, INT_TYPE_CAR_RACE_STATE, CAR_RACE_STATE_RACING);
     }
+}
+
+// Metres left of the centre line at which the pit line begins.
+float pit_start_offset(const t_track_data& track)
+{
+    if (pit_tables.track == &track) {
+        return pit_tables.start_offset;
+    }
+    t_vector3 start{};
+    get_secondary_line_point_at_distance(track, track.pit_lane_start, start);
+    const float fraction = get_track_position_of_point(track, start, 0, track.node_count - 1);
+    const int32_t node = find_float_table_interval(track, fraction);
+    t_vector3 centre{};
+    t_vector3 side{};
+    get_track_centre_point_at_distance(track, fraction, node, centre);
+    get_track_side_at_distance(track, fraction, node, side);
+    return (start.x - centre.x) * side.x + (start.z - centre.z) * side.z;
+}
+
+// A car sent in at the pit-decision point drives on along the track until the pit line begins.
+bool is_short_of_pit_line(const t_track_data& track, t_entity* car, float look_ahead)
+{
+    if (car_state(car) != CAR_RACE_STATE_PIT_ENTRY || pit_fraction(car) > track.pit_lane_start ||
+        track.node_count <= 0) {
+        return false;
+    }
+    t_vector3 start{};
+    get_secondary_line_point_at_distance(track, track.pit_lane_start, start);
+    return ground_distance(get_mobile_position(car), start) > look_ahead;
+}
+
+// On the way there the racing step drives, at the car's true offset from its line and edging
+// over to the side of the road where the pit line begins, a little at a time so that a fast car
+// keeps its grip.
+float approach_pit_line(const t_track_data& track, t_entity* car, float look_ahead,
+                        t_car_drive_target& target)
+{
+    const float cap = limit_pit_lane_speed(track, car);
+    update_car_line_offsets(track, car);
+    const float now = get_car_total_line_offset(car);
+    const float shift = APPROACH_SHIFT_PER_LOOK_AHEAD * look_ahead;
+    if (const auto racing_step = get_car_frame_steps().racing_step) {
+        racing_step(car, target, cap, std::clamp(pit_start_offset(track) - now, -shift, shift));
+    }
+    return cap;
 }
 
 const t_track_data* pit_track()
@@ -413,7 +472,8 @@ int32_t take_car_into_pits(const t_track_data& track, t_entity* car)
         set_entity_vector(car, VECTOR_TYPE_VELOCITY,
                           {velocity.x * scale, velocity.y * scale, velocity.z * scale, velocity.w});
         set_entity_float(car, FLOAT_TYPE_SPEED, limit);
-        if (auto* particles = static_cast<t_dual_mass_particle*>(get_entity_ptr(car, PTR_TYPE_DUAL_MASS_PARTICLE))) {
+        if (auto* particles =
+                static_cast<t_dual_mass_particle*>(get_entity_ptr(car, PTR_TYPE_DUAL_MASS_PARTICLE))) {
             for (t_mass_particle* particle : {&particles->front, &particles->back}) {
                 particle->velocity = {particle->velocity.x * scale, particle->velocity.y * scale,
                                       particle->velocity.z * scale, particle->velocity.w};
@@ -480,7 +540,8 @@ int32_t exit_pit_lane(const t_track_data& track, t_entity* car, t_car_drive_targ
     const float p = pit_fraction(car);
     if (t_entity* player = get_car_player(car)) {
         const int32_t id = get_entity_int(player, INT_TYPE_PLAYER_ID);
-        if (p >= track.hand_over_point && get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) != LAST_LAP_FLAG_FINISHED &&
+        if (p >= track.hand_over_point &&
+            get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) != LAST_LAP_FLAG_FINISHED &&
             !(get_player_pit_exit_delay(id) > 0.0f)) {
             set_player_pit_exit_delay(id);
         }
@@ -516,6 +577,9 @@ float follow_pit_line(const t_track_data& track, t_entity* car, t_car_drive_targ
     const float look_ahead = std::clamp(PIT_LOOK_AHEAD_PER_SPEED * speed,
                                         get_ai_console_float("ai_console_min_pit_lookahead_distance"),
                                         get_ai_console_float("ai_console_max_pit_lookahead_distance"));
+    if (is_short_of_pit_line(track, car, look_ahead)) {
+        return approach_pit_line(track, car, look_ahead, target);
+    }
     steer_at(car, pit_line_aim(track, car, look_ahead), target);
     const float wanted = std::min(pit_state_speed(track, car), limit_pit_lane_speed(track, car));
     target.demand = speed_demand(car, wanted);
@@ -534,7 +598,8 @@ float limit_pit_lane_speed(const t_track_data& track, t_entity* car)
     const float max_dcc = get_entity_float(car, FLOAT_TYPE_MAX_DCC);
     // Nothing further than a full stop needs braking for now.
     const float reach = compute_ai_braking(car, speed, 0.0f, max_dcc, brake, caution).distance;
-    const bool tabled = pit_tables.track == &track && pit_tables.radii.size() == static_cast<std::size_t>(track.pit_line_count);
+    const bool tabled = pit_tables.track == &track &&
+                        pit_tables.radii.size() == static_cast<std::size_t>(track.pit_line_count);
     float cap = LARGEST_FLOAT;
     for (int32_t i = get_entity_int(car, INT_TYPE_PIT_VERTEX) + 1; i < track.pit_line_count - 3; ++i) {
         const float fraction = track.pit_line_fractions[i];
@@ -591,6 +656,10 @@ void build_ai_pit_lane_tables()
         return;
     }
     const t_track_data& track = *pit_tables.track;
+    pit_tables.track = nullptr;
+    pit_tables.start_offset =
+        track.pit_line_count > 0 && track.node_count > 0 ? pit_start_offset(track) : 0.0f;
+    pit_tables.track = &track;
     pit_tables.radii.reserve(static_cast<std::size_t>(std::max(track.pit_line_count, 0)));
     for (int32_t i = 0; i < track.pit_line_count; ++i) {
         pit_tables.radii.push_back(get_pit_line_curve_radius(track, track.pit_line_fractions[i]));

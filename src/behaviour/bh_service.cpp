@@ -57,7 +57,8 @@ bool is_selected(const t_service_selection& selection, int32_t part)
 t_car_model* human_car_model(t_entity* car)
 {
     t_entity* player = get_entity_parent(car, LIST_TYPE_PLAYER_CAR);
-    return player != nullptr ? static_cast<t_car_model*>(get_entity_ptr(player, PTR_TYPE_CAR_MODEL)) : nullptr;
+    return player != nullptr ? static_cast<t_car_model*>(get_entity_ptr(player, PTR_TYPE_CAR_MODEL))
+                             : nullptr;
 }
 
 // Kilometres the engine runs on one unit of fuel; 0 without an engine record.
@@ -192,7 +193,8 @@ float run_refuel_step(t_entity* car, float dt)
     const float before = get_entity_float(car, FLOAT_TYPE_PIT_REFUEL_TIME);
     const float refuel = std::max(0.0f, before - dt);
     set_entity_float(car, FLOAT_TYPE_PIT_REFUEL_TIME, refuel);
-    const float filled = std::clamp(before, 0.0f, dt) * get_ai_console_float("ai_console_refuel_litres_per_second");
+    const float filled =
+        std::clamp(before, 0.0f, dt) * get_ai_console_float("ai_console_refuel_litres_per_second");
     set_entity_float(car, FLOAT_TYPE_FUEL_MASS, get_entity_float(car, FLOAT_TYPE_FUEL_MASS) + filled);
     return refuel;
 }
@@ -255,8 +257,9 @@ void set_pit_service_times(t_entity* car, const t_service_selection& selection)
 {
     set_entity_float(car, FLOAT_TYPE_PIT_REFUEL_TIME, get_refuel_time(car));
     set_entity_float(car, FLOAT_TYPE_PIT_RESHOD_TIME,
-                     is_selected(selection, SERVICE_PART_TYRES) ? get_ai_console_float("ai_console_reshod_basic_time")
-                                                                : 0.0f);
+                     is_selected(selection, SERVICE_PART_TYRES)
+                         ? get_ai_console_float("ai_console_reshod_basic_time")
+                         : 0.0f);
     set_entity_float(car, FLOAT_TYPE_PIT_REPAIR_TIME, get_repair_time(car, selection));
     for (int32_t part = 0; part < SERVICE_PART_COUNT; ++part) {
         if (is_selected(selection, part)) {
@@ -270,8 +273,9 @@ float get_pit_stop_time(t_entity* car, const t_service_selection& selection)
     if (get_session_type() != SESSION_TYPE_RACE) {
         return 0.0f;
     }
-    const float tyre =
-        is_selected(selection, SERVICE_PART_TYRES) ? get_ai_console_float("ai_console_reshod_basic_time") : 0.0f;
+    const float tyre = is_selected(selection, SERVICE_PART_TYRES)
+                           ? get_ai_console_float("ai_console_reshod_basic_time")
+                           : 0.0f;
     return get_refuel_time(car) + std::max(tyre, get_repair_time(car, selection));
 }
 
@@ -367,7 +371,8 @@ t_entity* find_nearest_car_in_pit_lane(t_entity* car, int32_t search_type)
     // Once round the race's list from the car, predecessors for the cars ahead.
     t_entity* other = car;
     for (int32_t guard = 0; guard <= RACE_POSITION_CAPACITY * 4; ++guard) {
-        other = search_type == PIT_LANE_SEARCH_AHEAD ? get_prev_car_wrapped(other) : get_next_car_wrapped(other);
+        other =
+            search_type == PIT_LANE_SEARCH_AHEAD ? get_prev_car_wrapped(other) : get_next_car_wrapped(other);
         if (other == nullptr || other == car) {
             break;
         }
