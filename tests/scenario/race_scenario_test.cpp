@@ -36,7 +36,8 @@ struct t_speed_band {
     float lowest;  // km/h, the race average of the field's middle car
     float highest;
 };
-// Every car's average lies within this share of the band: a car held up by an incident is slower.
+// Every finisher's average lies within this share of the band: a car held up by an incident is
+// slower.
 constexpr float BAND_LOW_SHARE = 0.85f;
 constexpr float BAND_HIGH_SHARE = 1.1f;
 constexpr t_speed_band ROAD_CIRCUIT_BAND = {130.0f, 230.0f};
@@ -176,13 +177,18 @@ TEST_P(race_scenario, a_full_field_races_three_laps_to_the_flag)
                      std::to_string(row.overall_position));
         EXPECT_EQ(row.not_classified, 0);
         EXPECT_GE(row.laps, RACE_LAPS - 1);
+        // A car classified a lap down is timed at the end of the session, not at its line.
+        if (row.laps != RACE_LAPS) {
+            continue;
+        }
         ASSERT_GT(row.race_time, 0.0f);
-        const float average = static_cast<float>(row.laps) * length / row.race_time * KMH;
+        const float average = static_cast<float>(RACE_LAPS) * length / row.race_time * KMH;
         EXPECT_GT(average, BAND_LOW_SHARE * band.lowest);
         EXPECT_LT(average, BAND_HIGH_SHARE * band.highest);
         averages.push_back(average);
     }
     std::sort(averages.begin(), averages.end());
+    ASSERT_FALSE(averages.empty());
     const float middle = averages[averages.size() / 2];
     EXPECT_GT(middle, band.lowest);
     EXPECT_LT(middle, band.highest);
