@@ -209,7 +209,8 @@ const t_car_watch* find_car_watch(const t_race_watch& watch, int32_t driver_inde
 namespace {
 
 struct t_picture {
-    int32_t size;
+    int32_t width;
+    int32_t height;
     std::vector<uint8_t> pixels;  // RGBA rows from the top
     float min_x;
     float min_z;
@@ -217,10 +218,10 @@ struct t_picture {
 
     void put(int32_t x, int32_t y, const uint8_t (&colour)[3])
     {
-        if (x < 0 || y < 0 || x >= size || y >= size) {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
             return;
         }
-        uint8_t* p = &pixels[static_cast<std::size_t>((y * size + x) * 4)];
+        uint8_t* p = &pixels[static_cast<std::size_t>((y * width + x) * 4)];
         p[0] = colour[0];
         p[1] = colour[1];
         p[2] = colour[2];
@@ -230,7 +231,7 @@ struct t_picture {
     void at(float wx, float wz, float& px, float& py) const
     {
         px = (wx - min_x) * scale;
-        py = static_cast<float>(size - 1) - (wz - min_z) * scale;
+        py = static_cast<float>(height - 1) - (wz - min_z) * scale;
     }
     void line(float ax, float az, float bx, float bz, const uint8_t (&colour)[3])
     {
@@ -242,7 +243,7 @@ struct t_picture {
         at(bx, bz, x1, y1);
         const int32_t steps =
             std::max(1, static_cast<int32_t>(std::trunc(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
-        if (steps > 4 * size) {
+        if (steps > 4 * std::max(width, height)) {
             return;
         }
         for (int32_t s = 0; s <= steps; ++s) {
@@ -278,10 +279,14 @@ bool write_race_plot(const t_race_watch& watch, const std::string& path, int32_t
         min_z = std::min(min_z, watch.centre[i].z - w);
         max_z = std::max(max_z, watch.centre[i].z + w);
     }
-    t_picture picture{size, std::vector<uint8_t>(static_cast<std::size_t>(size * size * 4)), min_x, min_z,
-                      static_cast<float>(size - 1) / std::max(max_x - min_x, max_z - min_z)};
-    for (int32_t i = 0; i < size * size; ++i) {
-        picture.put(i % size, i / size, GROUND);
+    // The longer side of the track takes the size; the picture keeps the track's proportions.
+    const float scale = static_cast<float>(size - 1) / std::max(max_x - min_x, max_z - min_z);
+    const int32_t width = std::max(1, static_cast<int32_t>(std::trunc((max_x - min_x) * scale)) + 1);
+    const int32_t height = std::max(1, static_cast<int32_t>(std::trunc((max_z - min_z) * scale)) + 1);
+    t_picture picture{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width * height * 4)),
+                      min_x, min_z,  scale};
+    for (int32_t i = 0; i < width * height; ++i) {
+        picture.put(i % width, i / width, GROUND);
     }
     // The road: lines across it at every node and half way to the next.
     const std::size_t n = watch.centre.size();
@@ -307,8 +312,8 @@ bool write_race_plot(const t_race_watch& watch, const std::string& path, int32_t
         }
     }
     t_harness_frame frame;
-    frame.width = size;
-    frame.height = size;
+    frame.width = width;
+    frame.height = height;
     frame.pixels = std::move(picture.pixels);
     return save_harness_frame_png(frame, path);
 }

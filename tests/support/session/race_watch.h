@@ -62,7 +62,7 @@ void read_race_results(t_race_watch& watch);
 // The watched car of a driver, or none.
 const t_car_watch* find_car_watch(const t_race_watch& watch, int32_t driver_index);
 
-// The paths over the road, one colour per category, as a PNG of size pixels square.
+// The paths over the road, one colour per category, as a PNG whose longer side is size pixels.
 bool write_race_plot(const t_race_watch& watch, const std::string& path, int32_t size = 1024);
 // The picture when KVR_TEST_PICTURES names a folder: <folder>/<name>.png. False otherwise.
 bool write_race_plot_if_asked(const t_race_watch& watch, const std::string& name);
