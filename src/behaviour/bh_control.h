@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "entity/system/en_types.h"
+
 // Catch-up reaches its full value this far (metres) behind or ahead of the reference.
 inline constexpr float CATCHUP_FULL_DISTANCE = 350.0f;
 
@@ -19,3 +21,11 @@ float get_catchup_scale();
 void update_player_catchup();
 // Creates the log "logfile\\ai_drag.txt"; after the AI console variables are registered.
 void open_ai_drag_log();
+
+// The driver emotion indicator, a marker over the drivers near the car: those just ahead and
+// behind while a human takes part, else the nearer of them and the car's own.
+void update_driver_emotion_indicator(t_entity* car);
+// The marker over the other car's driver as seen from the car, when the two are within 100 m.
+void draw_driver_emotion_indicator(t_entity* car, t_entity* other);
+// Installs the indicator into the car's frame steps; at start-up.
+void install_driver_emotion_indicator();

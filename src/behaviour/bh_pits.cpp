@@ -44,6 +44,8 @@ constexpr float MAIN_LINE_AIM_FRACTION = 0.95f;   // from here on the pit line t
 constexpr float DRIVE_THROUGH_TURN = 0.5f;        // pit-line fraction where a drive-through turns out
 constexpr float TAKE_OVER_SPEED_SHARE = 0.9f;
 constexpr float PULL_AWAY_DEMAND = 1.0f;  // m/s^2
+// A car on its way to the pit line slows at this rate (m/s^2) to reach it at the pit-lane speed.
+constexpr float PIT_APPROACH_DECELERATION = 4.0f;
 // A car on its way to the pit line moves across the road by at most this share of its look-ahead.
 constexpr float APPROACH_SHIFT_PER_LOOK_AHEAD = 0.05f;
 // A car following another in the pit lane: the cap rises from the margin below the other's speed
@@ -186,6 +188,14 @@ t_vector3 pit_line_aim(const t_track_data& track, t_entity* car, float look_ahea
     return point;
 }
 
+// Where a car going in keeps to the pit-lane speed from: the speed-limit point, or the start of
+// the pit line when that comes first. The line leads along the road's edge into the lane, whose
+// turn away from the road a car at racing speed cannot follow.
+float pit_speed_limit_start(const t_track_data& track)
+{
+    return std::min(track.speed_limit_point, track.pit_lane_start);
+}
+
 // The cap of a car that comes up behind another in the pit lane.
 float pit_lane_follow_cap(const t_track_data& track, t_entity* car)
 {
@@ -208,7 +218,7 @@ float pit_state_speed(const t_track_data& track, t_entity* car)
     switch (car_state(car)) {
     case CAR_RACE_STATE_PIT_ENTRY: {
         float cap = pit_lane_follow_cap(track, car);
-        if (pit_fraction(car) > track.speed_limit_point) {
+        if (pit_fraction(car) > pit_speed_limit_start(track)) {
             cap = std::min(cap, track.pit_lane_speed);
         }
         return cap;
@@ -375,7 +385,13 @@ bool is_short_of_pit_line(const t_track_data& track, t_entity* car, float look_a
 float approach_pit_line(const t_track_data& track, t_entity* car, float look_ahead,
                         t_car_drive_target& target)
 {
-    const float cap = limit_pit_lane_speed(track, car);
+    // Slowing gently to the pit-lane speed by the start of the pit line.
+    t_vector3 start{};
+    get_secondary_line_point_at_distance(track, track.pit_lane_start, start);
+    const float to_start = ground_distance(get_mobile_position(car), start);
+    const float cap =
+        std::min(limit_pit_lane_speed(track, car), std::sqrt(track.pit_lane_speed * track.pit_lane_speed +
+                                                             2.0f * PIT_APPROACH_DECELERATION * to_start));
     update_car_line_offsets(track, car);
     const float now = get_car_total_line_offset(car);
     const float shift = APPROACH_SHIFT_PER_LOOK_AHEAD * look_ahead;
@@ -596,14 +612,21 @@ float limit_pit_lane_speed(const t_track_data& track, t_entity* car)
     const float caution = compute_driver_caution_factor(car);
     const float brake = compute_floating_limits(car, caution, compute_driver_commit_factor(car)).brake;
     const float max_dcc = get_entity_float(car, FLOAT_TYPE_MAX_DCC);
-    // Nothing further than a full stop needs braking for now.
+    // A bend further off than a full stop takes needs no braking yet.
     const float reach = compute_ai_braking(car, speed, 0.0f, max_dcc, brake, caution).distance;
+    // A car still on its way to the pit line has that far to go besides.
+    float before_line = 0.0f;
+    if (going_in && !(p > track.pit_lane_start)) {
+        t_vector3 start{};
+        get_secondary_line_point_at_distance(track, track.pit_lane_start, start);
+        before_line = ground_distance(get_mobile_position(car), start);
+    }
     const bool tabled = pit_tables.track == &track &&
                         pit_tables.radii.size() == static_cast<std::size_t>(track.pit_line_count);
     float cap = LARGEST_FLOAT;
     for (int32_t i = get_entity_int(car, INT_TYPE_PIT_VERTEX) + 1; i < track.pit_line_count - 3; ++i) {
         const float fraction = track.pit_line_fractions[i];
-        const float distance = (fraction - p) * length;
+        const float distance = (fraction - p) * length + before_line;
         if (distance > reach) {
             break;
         }
@@ -614,7 +637,7 @@ float limit_pit_lane_speed(const t_track_data& track, t_entity* car)
                                     : get_pit_line_curve_radius(track, fraction);
         float attainable = std::fabs(radius) < LARGEST_FLOAT ? compute_ai_speed_limit(car, std::fabs(radius))
                                                              : LARGEST_FLOAT;
-        if (going_in && fraction > track.speed_limit_point) {
+        if (going_in && fraction > pit_speed_limit_start(track)) {
             attainable = std::min(attainable, track.pit_lane_speed);
         }
         if (attainable < speed &&

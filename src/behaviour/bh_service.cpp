@@ -313,7 +313,9 @@ int32_t plan_fuel_stop(t_entity* car)
     set_entity_float(car, FLOAT_TYPE_PIT_REFUEL_TIME, refuel);
     set_entity_float(car, FLOAT_TYPE_PIT_RESHOD_TIME, 0.0f);
     set_entity_float(car, FLOAT_TYPE_PIT_REPAIR_TIME, 0.0f);
-    return static_cast<int32_t>(std::trunc(refuel));
+    // Whole seconds, but a stop of less than one is still a stop: without it a car whose tank
+    // takes a few litres at a time would run dry.
+    return refuel > 0.0f ? std::max(static_cast<int32_t>(std::trunc(refuel)), 1) : 0;
 }
 
 float update_pit_stop_service(t_entity* car)

@@ -40,8 +40,8 @@ float get_repair_time(t_entity* car, const t_service_selection& selection);
 // Nothing left to do: the car leaves as soon as the pit lane allows.
 void set_pit_service_state(t_entity* car);
 void plan_tyre_stop(t_entity* car);
-// Sets the refuelling the car needs and no tyres or repairs; returns the seconds, truncated:
-// non-zero when fuel is short.
+// Sets the refuelling the car needs and no tyres or repairs; returns the whole seconds of it, at
+// least 1 when fuel is short, else 0.
 int32_t plan_fuel_stop(t_entity* car);
 // The per-frame step at the garage (car race states 1 and 7); returns the seconds left.
 float update_pit_stop_service(t_entity* car);

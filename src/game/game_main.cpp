@@ -359,6 +359,7 @@ void start_game()
     install_player_links();
     register_ai_skill_console_variables();
     open_ai_drag_log();
+    install_driver_emotion_indicator();
     install_pit_steps();
     install_ai_acceleration_links();
     install_low_level_driving();

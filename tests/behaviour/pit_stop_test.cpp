@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -212,7 +213,9 @@ TEST_F(pit_stop_test, a_computer_car_refuels_for_the_laps_left_once_less_than_a_
         set_entity_float(car, FLOAT_TYPE_FUEL_MASS, c.laps_in_tank * lap);
         EXPECT_NEAR(get_refuel_time(car), c.refuel, 1e-3f);
         set_entity_float(car, FLOAT_TYPE_PIT_RESHOD_TIME, 3.0f);
-        EXPECT_EQ(plan_fuel_stop(car), static_cast<int32_t>(c.refuel));
+        // Short of fuel is a stop, even one of less than a second.
+        const int32_t whole = static_cast<int32_t>(c.refuel);
+        EXPECT_EQ(plan_fuel_stop(car), c.refuel > 0.0f ? std::max(whole, 1) : 0);
         EXPECT_NEAR(get_entity_float(car, FLOAT_TYPE_PIT_REFUEL_TIME), c.refuel, 1e-3f);
         EXPECT_FLOAT_EQ(get_entity_float(car, FLOAT_TYPE_PIT_RESHOD_TIME), 0.0f);
     }
