@@ -72,6 +72,7 @@
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
 #include "ui/ui_loop.h"
+#include "ui/ui_object.h"
 
 t_startup_settings startup_settings;
 
@@ -348,7 +349,8 @@ void start_game()
     init_entity_system(ENTITY_HANDLE_CAPACITY);
     set_packed_track_folders(run_flags.packed_tracks);
     init_track_module();
-    init_ui_system(UI_OBJECT_CAPACITY, set_exit_to_front_end);
+    ui_sys_init(UI_OBJECT_CAPACITY);
+    reset_ui_live_object_count();
     physics_init();
     install_collision_passes();
     install_tyre_forces();
