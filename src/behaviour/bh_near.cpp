@@ -121,9 +121,17 @@ float half_road_at_fraction(const t_track_data& line, float fraction)
     return (line.node_widths[i] + (line.node_widths[next] - line.node_widths[i]) * u) * 0.5f;
 }
 
+// Low edges ascending; there are only a few.
 void sort_intervals(t_lane* intervals, int32_t count)
 {
-    std::sort(intervals, intervals + count, [](const t_lane& a, const t_lane& b) { return a.low < b.low; });
+    for (int32_t i = 1; i < count; ++i) {
+        const t_lane lane = intervals[i];
+        int32_t j = i;
+        for (; j > 0 && intervals[j - 1].low > lane.low; --j) {
+            intervals[j] = intervals[j - 1];
+        }
+        intervals[j] = lane;
+    }
 }
 
 }  // namespace
@@ -233,7 +241,7 @@ t_free_lanes find_free_lanes(const t_track_data& line, t_entity* car)
     const int32_t look = std::min(cars - 1, LANE_SEARCH_CARS);
     const t_car_size own = car_size(car);
 
-    std::array<t_lane, FREE_LANE_CAPACITY> occupied{};
+    std::array<t_lane, LANE_SEARCH_CARS> occupied{};
     int32_t occupied_count = 0;
     float nearest = LANE_OBSTACLE_GAP;
     float soonest = LARGEST_FLOAT;

@@ -254,6 +254,11 @@ void stop_harness_game()
 
 void run_harness_session(const t_harness_session& session)
 {
+    if (session.seed >= 0) {
+        set_random_seed(static_cast<uint32_t>(session.seed));
+        get_game_random_state() = static_cast<uint32_t>(session.seed);
+        reset_simulation_random_seed();
+    }
     set_selected_track(get_track(session.track));
     set_weather_setting(session.weather);
     set_human_player_count(session.human_players);

@@ -29,6 +29,9 @@ struct t_harness_session {
     int32_t max_ai_cars = -1;      // computer cars on the grid; -1 keeps the game's setting
     bool until_race_over = false;  // leave once every car has finished (frames stays the limit)
     int32_t player_category = 0;   // the category (0 to 2) of the teams the human players drive for
+    // The game's and the simulation's random states at the session's start; -1 carries on from
+    // the last session, as the game does.
+    int64_t seed = -1;
     // Run at the start of every frame, before its keys are queued.
     std::function<void(int32_t frame)> on_frame;
 };
