@@ -108,6 +108,9 @@ void set_driver_defaults(t_driver_record& driver)
     driver.listed_teams.fill(NO_TEAM_ID);
     driver.listed_marker = -1;
     driver.category_statistics = {};
+    driver.season_points = 0;
+    driver.last_final_position = 0;
+    driver.ranking = 0;
 }
 
 void derive_from_ability(t_driver_record& driver, int32_t index)

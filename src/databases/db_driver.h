@@ -84,6 +84,10 @@ struct t_driver_record {
     std::array<int16_t, DRIVER_LISTED_TEAM_COUNT> listed_teams;
     int8_t listed_marker;
     std::array<t_category_statistics, DRIVER_CATEGORY_COUNT> category_statistics;
+    // Not in the saved runs: the championship gives the points back from its standings.
+    int16_t season_points;
+    uint8_t last_final_position;  // standings row at the end of the last season
+    uint8_t ranking;              // 1 up in category A, 21 up in B, 51 up in C
 };
 
 // A named line of the game flow's tables.

@@ -78,6 +78,7 @@ void reset_team_slots(int32_t full)
             team.driver_seats[0] = EMPTY_SEAT;
             team.driver_seats[1] = EMPTY_SEAT;
             team.statistics = {};
+            team.best_final_position = 0;
         }
     }
 }
@@ -233,6 +234,7 @@ void write_results_run(const t_team_record& team, t_save_run& run)
     put_run_field(run, team.driver_seats);
     put_run_field(run, team.offer_preset);
     put_run_field(run, team.statistics);
+    put_run_field(run, team.best_final_position);
     skip_run_padding(run, TEAM_RESULTS_RUN_SIZE - run.position);
 }
 
@@ -241,6 +243,7 @@ void read_results_run(t_team_record& team, t_save_run& run)
     get_run_field(run, team.driver_seats);
     get_run_field(run, team.offer_preset);
     get_run_field(run, team.statistics);
+    get_run_field(run, team.best_final_position);
 }
 
 void write_unlock_run(const t_team_record& team, t_save_run& run)

@@ -56,8 +56,9 @@ struct t_team_record {
     int32_t newly_unlocked;
     // Saved: the first run.
     int16_t driver_seats[TEAM_DRIVER_SEATS];  // driver indices, EMPTY_SEAT
-    int16_t offer_preset;
+    int16_t offer_preset;  // also the team's status, 0 to 4, which the career sets each season
     t_category_statistics statistics;
+    uint8_t best_final_position;  // the better final standings row of its drivers, last season
     // Saved: the second run.
     uint8_t unlocked;
     int32_t career_values[TEAM_CAREER_VALUE_COUNT];

@@ -213,12 +213,6 @@ int32_t checked_index(int32_t value, int32_t count, const char* what)
     return value;
 }
 
-int32_t c_library_random()
-{
-    flags.random_seed = flags.random_seed * 1103515245u + 12345u;
-    return static_cast<int32_t>((flags.random_seed >> 16) & 0x7FFF);
-}
-
 // Wider than 4:3: the display reports a wide aspect.
 bool display_is_wide()
 {
@@ -464,6 +458,12 @@ int32_t pack_block(t_bit_pack_buffer* buffer, const void* block, int32_t bytes)
 
 }  // namespace
 
+int32_t c_library_random()
+{
+    flags.random_seed = flags.random_seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((flags.random_seed >> 16) & 0x7FFF);
+}
+
 void init_game_options(int32_t /*unused*/)
 {
     register_options_console();
@@ -649,8 +649,10 @@ void set_selected_track(const t_track_record* track)
 int32_t get_current_track_index()
 {
     switch (get_game_type()) {
-    case GAME_TYPE_CHAMPIONSHIP:
-        return get_championship_race_track_index();
+    case GAME_TYPE_CHAMPIONSHIP: {
+        const t_track_record* track = get_schedule_track(get_championship_race_index());
+        return track != nullptr ? track->track_id : NO_TRACK;
+    }
     case GAME_TYPE_CHALLENGE: {
         const t_track_record* track =
             get_challenge_race_track(get_challenge_index(), get_challenge_race_index());
@@ -699,7 +701,7 @@ int32_t get_race_laps()
         return TEST_SESSION_LAPS;
     }
     if (get_game_type() == GAME_TYPE_CHAMPIONSHIP) {
-        return get_championship_race_laps();
+        return get_track_skill_value();
     }
     if (get_game_type() == GAME_TYPE_CHALLENGE) {
         return get_challenge_race_laps(get_challenge_index(), get_challenge_race_index());

@@ -126,6 +126,9 @@ int32_t get_cheat_flag(int32_t flag);
 
 int32_t is_competitive_session();
 void choose_random_weather(float probability);
+// The game's own random sequence (weather, schedules, offers), 0 to 32767; apart from the
+// simulation's.
+int32_t c_library_random();
 int32_t next_unlocked_track(int32_t track, int32_t direction);
 int32_t car_setup_allowed();
 

@@ -22,6 +22,7 @@ constexpr int32_t SKILL_LEVEL_BYTES = 4;
 
 struct t_skill_state {
     int32_t level = SKILL_LEVEL_NORMAL;
+    int32_t extreme_enabled = 0;
 };
 
 t_skill_state state;
@@ -42,6 +43,19 @@ void set_skill_level(int32_t level)
 int32_t get_skill_level()
 {
     return skill_level_is_fixed() ? SKILL_LEVEL_NORMAL : state.level;
+}
+
+void unlock_extreme_skill()
+{
+    if (state.extreme_enabled == 0) {
+        state.extreme_enabled = 1;
+        set_game_data_changed(1);
+    }
+}
+
+int32_t is_extreme_skill_enabled()
+{
+    return state.extreme_enabled;
 }
 
 int32_t get_skill_level_text(int32_t level)

@@ -24,6 +24,9 @@ int32_t get_skill_level_text(int32_t level);
 // Whether the driving line is drawn for the human player.
 int32_t racing_line_visible();
 int32_t get_simulation_option_state(int32_t option);
+// The extreme level is offered once a player has won the top category at normal or hard.
+void unlock_extreme_skill();
+int32_t is_extreme_skill_enabled();
 
 // The level as one 32-bit value; without a buffer only the size (4). A loaded level outside 0..3
 // is not taken: the unpacker returns -1.

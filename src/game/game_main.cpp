@@ -17,6 +17,7 @@
 #include "entity/special/soundeff/se_updt.h"
 #include "entity/system/en_classes.h"
 #include "entity/system/en_funcs.h"
+#include "game/c_champ.h"
 #include "game/g_ai_console.h"
 #include "game/g_bitpack.h"
 #include "game/g_car_shapes.h"
@@ -330,6 +331,7 @@ void start_game()
     create_log_file("logfile\\game.log");
     create_log_file("logfile\\ai.in");
     create_log_file("logfile\\ai.out");
+    set_championship_loader(load_championship_database);
     load_game_databases(1, nullptr);
     init_game_options(0);
     init_camera_module(race_view.car_database);

@@ -249,9 +249,10 @@ TEST_F(race_results_test, a_career_race_develops_its_drivers_or_ends_their_seaso
     constexpr int32_t SEASON_RACES = 3;
     constexpr t_case cases[] = {{0, false}, {SEASON_RACES - 1, true}};
     set_game_type(GAME_TYPE_CHAMPIONSHIP);
-    set_championship_race_count(SEASON_RACES);
+    championship_record& season = get_championship_record();
+    season.race_count = SEASON_RACES;
     for (const t_case& c : cases) {
-        set_championship_race(c.race_index, 0, LAPS);
+        season.current_race = c.race_index;
         t_entity* car = add_car(0, LAPS, 0.0f, 0.0f);
         finish_car(car, 120.0f);
         set_entity_int(get_race_entity(), INT_TYPE_RACE_STATE, RACE_STATE_ALL_FINISHED);
@@ -266,8 +267,7 @@ TEST_F(race_results_test, a_career_race_develops_its_drivers_or_ends_their_seaso
         }
         destroy_entity_family(car);
     }
-    set_championship_race(-1, -1, 0);
-    set_championship_race_count(0);
+    forget_championship_record();
 }
 
 TEST_F(race_results_test, leaving_while_a_replay_plays_stores_nothing_but_still_clears_the_race_flag)

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -123,14 +124,28 @@ TEST_F(race_weekend_test, lap_records_need_a_faster_lap)
 
 TEST_F(race_weekend_test, a_championship_class_win_unlocks_only_the_later_tracks)
 {
+    // Two prototype seasons opening at tracks 3 and 7.
+    std::ofstream("data/champ.dat")
+        << "CHAMPIONSHIP_SCHEDULE_CAT_A TRACK_SPRINGFIELD TRACK_MONZA x x x x x x x\n"
+           "CHAMPIONSHIP_SCHEDULE_CAT_A TRACK_FUKUOKA TRACK_MONZA x x x x x x x\n"
+           "CHAMPIONSHIP_SCHEDULE_CAT_B TRACK_MONZA x x x x x x x x\n"
+           "CHAMPIONSHIP_SCHEDULE_CAT_B TRACK_MONZA x x x x x x x x\n"
+           "CHAMPIONSHIP_SCHEDULE_CAT_C TRACK_MONZA x x x x x x x x\n"
+           "CHAMPIONSHIP_SCHEDULE_CAT_C TRACK_MONZA x x x x x x x x\n";
+    load_championship_database();
     const struct {
+        int32_t schedule_row;
         int32_t track;
         int32_t unlocked;
-    } cases[] = {{3, 0}, {7, 1}};
+    } cases[] = {{0, 3, 0}, {1, 7, 1}};
     for (const auto& test_case : cases) {
         get_track(test_case.track)->unlocked = 0;
         set_game_type(GAME_TYPE_CHAMPIONSHIP);
-        set_championship_race(0, test_case.track, 5);
+        championship_record& season = get_championship_record();
+        season.schedule_row = test_case.schedule_row;
+        season.race_count = 2;
+        season.current_race = 0;
+        ASSERT_EQ(get_current_track_index(), test_case.track);
         setup_race_grid();
         set_result_row(SESSION_TYPE_RACE, get_driver(get_player_driver(0)), 0, 0, 100.0f, nullptr, nullptr, 5,
                        0);
@@ -141,6 +156,7 @@ TEST_F(race_weekend_test, a_championship_class_win_unlocks_only_the_later_tracks
         EXPECT_EQ(results_valid(SESSION_TYPE_RACE), 0);
         EXPECT_EQ(results_valid(SESSION_TYPE_QUALIFYING), 0);
     }
+    forget_championship_record();
     EXPECT_DEATH(results_valid(SESSION_TYPE_PRACTICE),
                  "g_race.c: trying to check validity of results for unknown session");
 }
