@@ -15,6 +15,7 @@
 #include "entity/special/race/rc_funcs.h"
 #include "entity/special/soundeff/se_creat.h"
 #include "entity/special/soundeff/se_funcs.h"
+#include "entity/special/soundeff/se_updt.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
@@ -28,6 +29,7 @@
 #include "platform/sound/music.h"
 #include "platform/sound/sound_device.h"
 #include "platform/sound/sound_manager.h"
+#include "screens/fe_voice_lists.h"
 #include "support/session/game_harness.h"
 
 namespace {
@@ -366,6 +368,9 @@ TEST(race_sound, a_passing_car_crosses_from_left_to_right_and_fades)
     t_vector3 way{};
     t_vector3 ear{};
     t_matrix stand{};
+    float first_crash = 0.0f;
+    float second_crash = 0.0f;
+    int32_t crash_entries = 0;
     session.on_frame = [&](int32_t frame) {
         t_entity* car = player_car();
         if (frame > 0) {
@@ -396,12 +401,26 @@ TEST(race_sound, a_passing_car_crosses_from_left_to_right_and_fades)
         }
         set_camera_sub_type(camera, CAMERA_SUB_TYPE_FREE_ROAMING);
         set_entity_attitude(camera, stand);
+        // Two crashes of one kind in one frame by the listener: the second is not started.
+        if (frame == FRAMES - 10) {
+            const t_vector3 still{};
+            play_environment_sound(CAMERA_SUB_TYPE_FREE_ROAMING, ENVIRONMENT_SAMPLE_CRASH_HEAVY1, ear, still,
+                                   0.5f);
+            first_crash = get_voice_list_volume(0, SOUND_CATEGORY_EFFECTS, 0);
+            play_environment_sound(CAMERA_SUB_TYPE_FREE_ROAMING, ENVIRONMENT_SAMPLE_CRASH_HEAVY1, ear, still,
+                                   1.0f);
+            second_crash = get_voice_list_volume(0, SOUND_CATEGORY_EFFECTS, 0);
+            crash_entries = get_voice_list_length(0, SOUND_CATEGORY_EFFECTS);
+        }
     };
     run_harness_session(session);
     // Where the car is along its way against the listener's place, and what the ear hears then.
     double left_before = 0.0, right_before = 0.0, left_after = 0.0, right_after = 0.0;
     double near = 0.0, far = 0.0;
-    for (const t_heard_frame& frame : recording.frames) {
+    // The frames before the crashes at the end.
+    const std::size_t heard_frames = std::min(recording.frames.size(), static_cast<std::size_t>(FRAMES - 12));
+    for (std::size_t f = 0; f < heard_frames; ++f) {
+        const t_heard_frame& frame = recording.frames[f];
         const float along = (frame.car.x - ear.x) * way.x + (frame.car.z - ear.z) * way.z;
         const double l = window_rms(frame.left);
         const double r = window_rms(frame.right);
@@ -424,5 +443,9 @@ TEST(race_sound, a_passing_car_crosses_from_left_to_right_and_fades)
     EXPECT_GT(right_after, 1.5 * left_after) << "gone by, it is heard on the right";
     EXPECT_GT(near, 0.0);
     EXPECT_LT(far, 0.3 * near) << "it fades as it goes";
+    EXPECT_GT(first_crash, 0.1f);
+    EXPECT_EQ(crash_entries, 1);
+    EXPECT_EQ(second_crash, first_crash) << "started again within 0.05 s";
+    EXPECT_GT(window_rms(recording.frames.back().left), 0.01) << "the crash is heard";
     EXPECT_LT(recording.peak, 1.0f);
 }
