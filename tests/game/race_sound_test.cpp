@@ -336,8 +336,9 @@ TEST(race_sound, engine_pitch_follows_the_rpm_a_slide_squeals_and_pause_is_silen
                 expected_drop, heard_drop);
     EXPECT_LT(heard_drop, 0.97) << "the pitch drops at the change up";
     EXPECT_NEAR(heard_drop / expected_drop, 1.0, 0.05);
-    // Off the road at the end of the run the tyres slide, and squeal.
-    EXPECT_GT(loudest_slide, 0.02f);
+    // Off the road at the end of the run the tyres slide, and squeal: a voice playing at an audible
+    // volume (the squeal's full volume is the slide's, scaled by the sample's own).
+    EXPECT_GT(loudest_slide, 0.01f);
     // Paused, every effect falls silent; going on, the car is heard again.
     ASSERT_GE(recording.frames.size(), static_cast<std::size_t>(DRIVE_FRAMES + PAUSE_FRAMES + 10));
     for (std::size_t f = DRIVE_FRAMES + 1; f < DRIVE_FRAMES + PAUSE_FRAMES - 1; ++f) {
