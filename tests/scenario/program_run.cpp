@@ -21,9 +21,20 @@ namespace {
 
 constexpr int POLL_MILLISECONDS = 50;
 
+// Windows come and go while the tree is walked: a request about one that has just gone fails
+// with BadWindow, which the default handler turns into the end of the test process. Such a
+// request answers nothing instead, and the walk goes on.
+int ignore_x_errors(Display* /*display*/, XErrorEvent* /*error*/)
+{
+    return 0;
+}
+
 Display* open_display()
 {
-    static Display* display = XOpenDisplay(nullptr);
+    static Display* display = [] {
+        XSetErrorHandler(ignore_x_errors);
+        return XOpenDisplay(nullptr);
+    }();
     return display;
 }
 
