@@ -1,6 +1,7 @@
 // Prints one "name value" line for every figure of the asked group (all without a group).
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -45,7 +46,13 @@ int main(int argc, char** argv)
     int printed = 0;
     for (const t_bench_figure& figure : figures()) {
         if (all || std::strcmp(figure.group, group) == 0) {
-            std::printf("%s %.6g\n", figure.name, figure.measure());
+            const double value = figure.measure();
+            // Whole numbers (counts, fingerprints) are printed in full.
+            if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
+                std::printf("%s %.0f\n", figure.name, value);
+            } else {
+                std::printf("%s %.6g\n", figure.name, value);
+            }
             std::fflush(stdout);
             ++printed;
         }

@@ -2,10 +2,13 @@
 // laps without drawing, and the heap allocations of a steady frame.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
 #include "bench.h"
+#include "entity/mobile/mb_funcs.h"
+#include "entity/mobile/vehicle/car/cr_order.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
@@ -33,11 +36,37 @@ struct t_race_figures {
     int32_t cars = 0;
     int64_t steady_frame_allocations = -1;  // the most of any steady frame
     bool finished = false;
+    uint32_t fingerprint = 2166136261u;  // of every car's place in every frame
 };
 
 // A race of three laps on the first track with no human player; the clock starts at the first
 // frame, after the session has loaded. A race that has not finished within the frame limit is
 // measured over the time it ran, and race_finished says so.
+void add_to_fingerprint(uint32_t& fingerprint, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int32_t byte = 0; byte < 4; ++byte) {
+        fingerprint = (fingerprint ^ ((bits >> (8 * byte)) & 0xFFu)) * 16777619u;
+    }
+}
+
+// Folds the field's positions and places along the lap into the fingerprint: a change that
+// should leave the race alone must leave this figure alone too.
+void fingerprint_field(uint32_t& fingerprint)
+{
+    if (t_entity* race = get_race_entity()) {
+        for (t_entity* car = get_entity_first(race, LIST_TYPE_CAR); car != nullptr;
+             car = get_entity_successor(car, LIST_TYPE_CAR)) {
+            const t_vector3 position = get_mobile_position(car);
+            add_to_fingerprint(fingerprint, position.x);
+            add_to_fingerprint(fingerprint, position.y);
+            add_to_fingerprint(fingerprint, position.z);
+            add_to_fingerprint(fingerprint, get_car_track_distance(car));
+        }
+    }
+}
+
 int32_t count_race_cars()
 {
     int32_t cars = 0;
@@ -77,6 +106,7 @@ t_race_figures run_race(int32_t computer_cars)
             game_time_start = game_run_state.game_time;
             figures.cars = count_race_cars();
         }
+        fingerprint_field(figures.fingerprint);
         game_time_end = game_run_state.game_time;
         cpu_end = cpu_seconds();
         if (frame > STEADY_FROM_FRAME) {
@@ -111,6 +141,8 @@ const bool registered = [] {
     register_bench_figure({"sim_speed_cars", "race", [] { return static_cast<double>(race_of(20).cars); }});
     register_bench_figure({"steady_frame_allocations", "race",
                            [] { return static_cast<double>(race_of(20).steady_frame_allocations); }});
+    register_bench_figure(
+        {"race_fingerprint", "race", [] { return static_cast<double>(race_of(20).fingerprint); }});
     register_bench_figure({"sim_speed_5_cars", "race", [] { return race_of(5).sim_speed; }});
     register_bench_figure({"sim_speed_largest_grid", "race", [] { return race_of(LARGEST_GRID).sim_speed; }});
     register_bench_figure(

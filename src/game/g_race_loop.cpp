@@ -27,7 +27,9 @@
 #include "platform/sound/sound_device.h"
 #include "platform/sound/sound_manager.h"
 #include "platform/timers.h"
-#include "screens/fe_sounds.h"
+#include "screens/fe_music.h"
+#include "screens/fe_speech.h"
+#include "screens/fe_voice_lists.h"
 #include "screens/i_hud.h"
 #include "ui/ui_loop.h"
 

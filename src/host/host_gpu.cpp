@@ -33,6 +33,27 @@ struct t_stage_sampling {
     uint32_t values[HOST_GPU_STAGE_VALUE_COUNT];
 };
 
+// Pipelines are looked up by the key's bytes (make_pipeline_key clears the padding), without
+// copying the key for every draw.
+struct t_pipeline_key_hash {
+    std::size_t operator()(const t_pipeline_key& key) const
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&key);
+        uint64_t hash = 14695981039346656037ull;
+        for (std::size_t i = 0; i < sizeof key; ++i) {
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        }
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+struct t_pipeline_key_equal {
+    bool operator()(const t_pipeline_key& a, const t_pipeline_key& b) const
+    {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+};
+
 struct t_gpu {
     SDL_GLContext context;
     bool exists;
@@ -75,7 +96,7 @@ struct t_gpu {
     uint32_t next_program_id;
     int32_t live_objects;  // textures, depth buffers and buffers not yet released
 
-    std::unordered_map<std::string, t_linked_program> programs;
+    std::unordered_map<t_pipeline_key, t_linked_program, t_pipeline_key_hash, t_pipeline_key_equal> programs;
     std::unordered_map<uint32_t, std::string> program_sources;
     bool s3tc;
 };
@@ -540,8 +561,7 @@ void upload_uniforms(t_linked_program& p)
 t_linked_program* use_pipeline_program()
 {
     const t_pipeline_key key = make_pipeline_key();
-    std::string bytes(reinterpret_cast<const char*>(&key), sizeof key);
-    auto found = gpu.programs.find(bytes);
+    auto found = gpu.programs.find(key);
     if (found == gpu.programs.end()) {
         t_linked_program program{};
         std::string error;
@@ -551,7 +571,7 @@ t_linked_program* use_pipeline_program()
             return nullptr;
         }
         ++gpu.statistics.programs_built;
-        found = gpu.programs.emplace(std::move(bytes), program).first;
+        found = gpu.programs.emplace(key, program).first;
     }
     glUseProgram(found->second.name);
     upload_uniforms(found->second);
@@ -1129,9 +1149,7 @@ void host_gpu_release_program(t_host_program* program)
         return;
     }
     for (auto entry = gpu.programs.begin(); entry != gpu.programs.end();) {
-        t_pipeline_key key;
-        std::memcpy(&key, entry->first.data(), sizeof key);
-        if (key.program_id == program->id) {
+        if (entry->first.program_id == program->id) {
             if (gl_usable()) {
                 glDeleteProgram(entry->second.name);
             }

@@ -1,6 +1,8 @@
 #include "databases/track/track_elevation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "databases/track/track_load.h"
 #include "databases/track/track_sectors.h"
@@ -10,17 +12,89 @@
 
 namespace {
 
-struct t_elevation_state {
-    int32_t live_count;
-    t_elevation_cache default_cache;
-};
-
-t_elevation_state state;
-
 struct t_flat_point {
     float x;
     float z;
 };
+
+// A box on the ground around some road triangles, widened by SEARCH_BOX_MARGIN: the edge test
+// accepts a point on an edge, and rounding must never box such a point out.
+struct t_flat_box {
+    float min_x;
+    float max_x;
+    float min_z;
+    float max_z;
+};
+
+constexpr float SEARCH_BOX_MARGIN = 0.5f;  // metres
+constexpr int32_t CHUNK_TRIANGLES = 8;     // triangles of a strip under one box
+
+// A road strip of the index: its corners copied out in strip order, its box, and a box for each
+// run of CHUNK_TRIANGLES triangles.
+struct t_indexed_strip {
+    const t_3d_primitive_batch* batch;
+    const uint8_t* strip;
+    int32_t length;        // strip positions, 3 or more
+    int32_t first_corner;  // into the index's corners
+    int32_t first_chunk;   // into the index's chunk boxes
+    t_flat_box box;
+};
+
+// A piece's strips are also listed by square tiles of its ground: each tile lists, in search
+// order, the strips whose box reaches into it.
+struct t_indexed_piece {
+    const t_3d_object* piece;
+    int32_t first_strip;  // the opaque strips, then the translucent ones, in their batches' order
+    int32_t strip_count;
+    float tile_origin_x;  // metres, in the piece's axes: the corner of tile (0, 0)
+    float tile_origin_z;
+    int32_t tile_columns;  // 0 for a piece without strips
+    int32_t tile_rows;
+    int32_t first_tile;  // into the index's tile_first
+};
+
+constexpr float STRIP_TILE_SIZE = 8.0f;     // metres
+constexpr float STRIP_TILE_MARGIN = 0.01f;  // metres: a point on a tile's edge finds the strips of both
+
+// Every road piece of the loaded track, made at the first query after a track load: a search
+// visits the strips in the same order as the piece's batches but passes over the triangles whose
+// box lies away from the point.
+struct t_elevation_index {
+    int32_t track_stamp = 0;           // 0 before the first build
+    std::vector<int32_t> cell_pieces;  // one per grid cell, into pieces; -1 for a cell without road
+    std::vector<t_indexed_piece> pieces;
+    std::vector<t_indexed_strip> strips;
+    std::vector<t_vector3> corners;  // metres, in the piece's axes
+    std::vector<t_flat_box> chunks;
+    std::vector<int32_t> tile_first;   // per tile of every piece, into tile_strips; one more at the end
+    std::vector<int32_t> tile_strips;  // strip numbers, ascending within a tile
+};
+
+struct t_elevation_state {
+    int32_t live_count;
+    t_elevation_cache default_cache;
+    t_elevation_index index;
+};
+
+t_elevation_state state;
+
+bool box_holds(const t_flat_box& box, t_flat_point point)
+{
+    return point.x >= box.min_x && point.x <= box.max_x && point.z >= box.min_z && point.z <= box.max_z;
+}
+
+t_flat_box box_of_corners(const t_vector3* corners, int32_t count)
+{
+    t_flat_box box{corners[0].x, corners[0].x, corners[0].z, corners[0].z};
+    for (int32_t i = 1; i < count; ++i) {
+        box.min_x = std::min(box.min_x, corners[i].x);
+        box.max_x = std::max(box.max_x, corners[i].x);
+        box.min_z = std::min(box.min_z, corners[i].z);
+        box.max_z = std::max(box.max_z, corners[i].z);
+    }
+    return {box.min_x - SEARCH_BOX_MARGIN, box.max_x + SEARCH_BOX_MARGIN, box.min_z - SEARCH_BOX_MARGIN,
+            box.max_z + SEARCH_BOX_MARGIN};
+}
 
 // The z-x component of u x v: positive when v lies clockwise of u seen from above.
 float cross_xz(const t_vector3& u, const t_vector3& v)
@@ -33,10 +107,10 @@ t_vector3 minus(const t_vector3& a, const t_vector3& b)
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-// The vertex at strip position i, relative to the query point in x and z.
-t_vector3 strip_vertex(const t_3d_primitive_batch& batch, const uint8_t* strip, int32_t i, t_flat_point point)
+// The corner at strip position i, relative to the query point in x and z.
+t_vector3 strip_corner(const t_indexed_strip& strip, int32_t i, t_flat_point point)
 {
-    const t_vector3 v = get_3d_vertex_position(batch, get_3d_index_run_index(strip, i));
+    const t_vector3& v = state.index.corners[static_cast<std::size_t>(strip.first_corner + i)];
     return {v.x - point.x, v.y, v.z - point.z};
 }
 
@@ -49,12 +123,11 @@ struct t_strip_triangle {
     t_vector3 middle;  // the height is taken through it
 };
 
-t_strip_triangle get_strip_triangle(const t_3d_primitive_batch& batch, const uint8_t* strip, int32_t w,
-                                    t_flat_point point)
+t_strip_triangle get_strip_triangle(const t_indexed_strip& strip, int32_t w, t_flat_point point)
 {
-    const t_vector3 first = strip_vertex(batch, strip, w - 1, point);
-    const t_vector3 middle = strip_vertex(batch, strip, w, point);
-    const t_vector3 last = strip_vertex(batch, strip, w + 1, point);
+    const t_vector3 first = strip_corner(strip, w - 1, point);
+    const t_vector3 middle = strip_corner(strip, w, point);
+    const t_vector3 last = strip_corner(strip, w + 1, point);
     if (((w + 1) & 1) == 0) {
         return {first, middle, last, middle};
     }
@@ -75,13 +148,29 @@ bool holds_origin(const t_strip_triangle& t)
     return cross_xz(minus(t.b, t.a), minus(t.c, t.a)) > 0.0f;
 }
 
-// The middle strip position of the first triangle that holds the point, 0 for none.
-int32_t find_strip_hit(const t_3d_primitive_batch& batch, const uint8_t* strip, t_flat_point point)
+const t_flat_box& chunk_box(const t_indexed_strip& strip, int32_t w)
 {
-    const int32_t count = get_3d_index_run_length(strip);
-    for (int32_t k = 2; k < count; ++k) {
-        if (holds_origin(get_strip_triangle(batch, strip, k - 1, point))) {
-            return k - 1;
+    return state.index.chunks[static_cast<std::size_t>(strip.first_chunk + (w - 1) / CHUNK_TRIANGLES)];
+}
+
+bool triangle_holds(const t_indexed_strip& strip, int32_t w, t_flat_point point)
+{
+    return box_holds(chunk_box(strip, w), point) && holds_origin(get_strip_triangle(strip, w, point));
+}
+
+// The middle strip position of the first triangle that holds the point, 0 for none.
+int32_t find_strip_hit(const t_indexed_strip& strip, t_flat_point point)
+{
+    const int32_t last = strip.length - 2;
+    for (int32_t first = 1; first <= last; first += CHUNK_TRIANGLES) {
+        if (!box_holds(chunk_box(strip, first), point)) {
+            continue;
+        }
+        const int32_t end = std::min(last, first + CHUNK_TRIANGLES - 1);
+        for (int32_t w = first; w <= end; ++w) {
+            if (holds_origin(get_strip_triangle(strip, w, point))) {
+                return w;
+            }
         }
     }
     return 0;
@@ -89,19 +178,17 @@ int32_t find_strip_hit(const t_3d_primitive_batch& batch, const uint8_t* strip, 
 
 // As find_strip_hit, but trying the triangles nearest the hint first: a point that moved a little
 // since the last query is nearly always on the same triangle or one beside it.
-int32_t find_strip_hit_near(const t_3d_primitive_batch& batch, const uint8_t* strip, t_flat_point point,
-                            int32_t hint)
+int32_t find_strip_hit_near(const t_indexed_strip& strip, t_flat_point point, int32_t hint)
 {
-    const int32_t last = get_3d_index_run_length(strip) - 2;
+    const int32_t last = strip.length - 2;
     if (hint < 1 || hint > last) {
-        return find_strip_hit(batch, strip, point);
+        return find_strip_hit(strip, point);
     }
     for (int32_t step = 0; hint - step >= 1 || hint + step <= last; ++step) {
-        if (hint + step <= last && holds_origin(get_strip_triangle(batch, strip, hint + step, point))) {
+        if (hint + step <= last && triangle_holds(strip, hint + step, point)) {
             return hint + step;
         }
-        if (step > 0 && hint - step >= 1 &&
-            holds_origin(get_strip_triangle(batch, strip, hint - step, point))) {
+        if (step > 0 && hint - step >= 1 && triangle_holds(strip, hint - step, point)) {
             return hint - step;
         }
     }
@@ -148,13 +235,162 @@ const t_3d_geometry_record* get_road_geometry(const t_3d_object& piece)
     return get_3d_geometry_record(geometry);
 }
 
+void index_part(const t_3d_geometry_part& part, t_elevation_index& index)
+{
+    for (int32_t b = 0; b < part.batch_count; ++b) {
+        const t_3d_primitive_batch& batch = part.batches[b];
+        const uint8_t* run = batch.index_runs;
+        for (int32_t s = 0; s < batch.index_run_count; ++s, run = next_3d_index_run(run)) {
+            const int32_t length = get_3d_index_run_length(run);
+            if (length < 3) {
+                continue;  // no triangle
+            }
+            t_indexed_strip strip{&batch,
+                                  run,
+                                  length,
+                                  static_cast<int32_t>(index.corners.size()),
+                                  static_cast<int32_t>(index.chunks.size()),
+                                  {}};
+            for (int32_t i = 0; i < length; ++i) {
+                index.corners.push_back(get_3d_vertex_position(batch, get_3d_index_run_index(run, i)));
+            }
+            const t_vector3* corners = &index.corners[static_cast<std::size_t>(strip.first_corner)];
+            strip.box = box_of_corners(corners, length);
+            // Triangles first..end have the corners first - 1 .. end + 1.
+            for (int32_t first = 1; first <= length - 2; first += CHUNK_TRIANGLES) {
+                const int32_t end = std::min(length - 2, first + CHUNK_TRIANGLES - 1);
+                index.chunks.push_back(box_of_corners(corners + first - 1, end - first + 3));
+            }
+            index.strips.push_back(strip);
+        }
+    }
+}
+
+int32_t tile_of(float at, float origin)
+{
+    return static_cast<int32_t>(std::floor((at - origin) / STRIP_TILE_SIZE));
+}
+
+void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
+{
+    piece.first_tile = static_cast<int32_t>(index.tile_first.size()) - 1;
+    piece.tile_columns = 0;
+    piece.tile_rows = 0;
+    if (piece.strip_count == 0) {
+        return;
+    }
+    t_flat_box region = index.strips[static_cast<std::size_t>(piece.first_strip)].box;
+    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
+        const t_flat_box& box = index.strips[static_cast<std::size_t>(s)].box;
+        region = {std::min(region.min_x, box.min_x), std::max(region.max_x, box.max_x),
+                  std::min(region.min_z, box.min_z), std::max(region.max_z, box.max_z)};
+    }
+    piece.tile_origin_x = region.min_x;
+    piece.tile_origin_z = region.min_z;
+    piece.tile_columns = tile_of(region.max_x, region.min_x) + 1;
+    piece.tile_rows = tile_of(region.max_z, region.min_z) + 1;
+    // Count, then place: strips go in ascending order, so each tile's list comes out sorted.
+    const auto tile_count = static_cast<std::size_t>(piece.tile_columns * piece.tile_rows);
+    const std::size_t first_entry = index.tile_strips.size();
+    std::vector<int32_t> counts(tile_count, 0);
+    const auto for_each_tile = [&](const t_flat_box& box, auto&& visit) {
+        const int32_t first_column = std::max(0, tile_of(box.min_x - STRIP_TILE_MARGIN, piece.tile_origin_x));
+        const int32_t last_column =
+            std::min(piece.tile_columns - 1, tile_of(box.max_x + STRIP_TILE_MARGIN, piece.tile_origin_x));
+        const int32_t first_row = std::max(0, tile_of(box.min_z - STRIP_TILE_MARGIN, piece.tile_origin_z));
+        const int32_t last_row =
+            std::min(piece.tile_rows - 1, tile_of(box.max_z + STRIP_TILE_MARGIN, piece.tile_origin_z));
+        for (int32_t row = first_row; row <= last_row; ++row) {
+            for (int32_t column = first_column; column <= last_column; ++column) {
+                visit(static_cast<std::size_t>(row * piece.tile_columns + column));
+            }
+        }
+    };
+    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
+        for_each_tile(index.strips[static_cast<std::size_t>(s)].box,
+                      [&](std::size_t tile) { ++counts[tile]; });
+    }
+    std::vector<int32_t> next(tile_count, 0);
+    int32_t end = static_cast<int32_t>(first_entry);
+    for (std::size_t tile = 0; tile < tile_count; ++tile) {
+        next[tile] = end;
+        end += counts[tile];
+        index.tile_first.push_back(end);
+    }
+    index.tile_strips.resize(static_cast<std::size_t>(end));
+    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
+        for_each_tile(index.strips[static_cast<std::size_t>(s)].box, [&](std::size_t tile) {
+            index.tile_strips[static_cast<std::size_t>(next[tile]++)] = s;
+        });
+    }
+}
+
+void build_elevation_index()
+{
+    t_elevation_index& index = state.index;
+    const t_track_grid& grid = track_sectors.grid;
+    index.track_stamp = track_load_state.id_stamp;
+    index.cell_pieces.assign(static_cast<std::size_t>(std::max(0, grid.cell_count)), -1);
+    index.pieces.clear();
+    index.strips.clear();
+    index.corners.clear();
+    index.chunks.clear();
+    index.tile_first.assign(1, 0);
+    index.tile_strips.clear();
+    for (int32_t row = 0; row < grid.rows; ++row) {
+        for (int32_t column = 0; column < grid.columns; ++column) {
+            const t_track_sector* sector = get_track_sector(column, row);
+            if (sector == nullptr || sector->road_piece == nullptr) {
+                continue;
+            }
+            const t_3d_object& piece = *sector->road_piece;
+            int32_t entry = -1;
+            for (int32_t p = static_cast<int32_t>(index.pieces.size()) - 1; p >= 0 && entry < 0; --p) {
+                if (index.pieces[static_cast<std::size_t>(p)].piece == &piece) {
+                    entry = p;
+                }
+            }
+            if (entry < 0) {
+                entry = static_cast<int32_t>(index.pieces.size());
+                t_indexed_piece indexed{};
+                indexed.piece = &piece;
+                indexed.first_strip = static_cast<int32_t>(index.strips.size());
+                if (const t_3d_geometry_record* geometry = get_road_geometry(piece)) {
+                    index_part(geometry->opaque, index);
+                    index_part(geometry->translucent, index);
+                }
+                indexed.strip_count = static_cast<int32_t>(index.strips.size()) - indexed.first_strip;
+                tile_piece(indexed, index);
+                index.pieces.push_back(indexed);
+            }
+            index.cell_pieces[static_cast<std::size_t>(row * grid.columns + column)] = entry;
+        }
+    }
+}
+
+// The index entry of the road piece of a cell, the index made afresh for a newly loaded track.
+const t_indexed_piece& find_indexed_piece(int32_t column, int32_t row, const t_3d_object& piece)
+{
+    const t_track_grid& grid = track_sectors.grid;
+    const auto cell = static_cast<std::size_t>(row * grid.columns + column);
+    t_elevation_index& index = state.index;
+    if (index.track_stamp != track_load_state.id_stamp ||
+        index.cell_pieces.size() != static_cast<std::size_t>(grid.cell_count) ||
+        index.cell_pieces[cell] < 0 ||
+        index.pieces[static_cast<std::size_t>(index.cell_pieces[cell])].piece != &piece) {
+        build_elevation_index();
+    }
+    return index.pieces[static_cast<std::size_t>(index.cell_pieces[cell])];
+}
+
 bool try_cached_strip(t_elevation_cache& cache, t_flat_point point, float& height, t_vector4& normal)
 {
-    const int32_t w = find_strip_hit_near(*cache.face_group, cache.strip, point, cache.triangle);
+    const t_indexed_strip& strip = state.index.strips[static_cast<std::size_t>(cache.strip_index)];
+    const int32_t w = find_strip_hit_near(strip, point, cache.triangle);
     if (w == 0) {
         return false;
     }
-    const t_strip_triangle t = get_strip_triangle(*cache.face_group, cache.strip, w, point);
+    const t_strip_triangle t = get_strip_triangle(strip, w, point);
     t_vector4 hit_normal = cache.normal;
     if (w != cache.triangle) {
         t_vector3 n;
@@ -174,38 +410,47 @@ bool try_cached_strip(t_elevation_cache& cache, t_flat_point point, float& heigh
     return true;
 }
 
-bool search_part(const t_3d_geometry_part& part, t_elevation_cache& cache, const t_3d_object& piece,
-                 t_flat_point point, float& height, t_vector4& normal)
+bool search_piece(const t_indexed_piece& indexed, t_elevation_cache& cache, const t_3d_object& piece,
+                  t_flat_point point, float& height, t_vector4& normal)
 {
-    for (int32_t b = 0; b < part.batch_count; ++b) {
-        const t_3d_primitive_batch& batch = part.batches[b];
-        const uint8_t* strip = batch.index_runs;
-        for (int32_t s = 0; s < batch.index_run_count; ++s, strip = next_3d_index_run(strip)) {
-            const int32_t w = find_strip_hit(batch, strip, point);
-            if (w == 0) {
-                continue;
-            }
-            const t_strip_triangle t = get_strip_triangle(batch, strip, w, point);
-            t_vector3 n;
-            float h = 0.0f;
-            if (!get_triangle_normal(t, n)) {
-                continue;
-            }
-            const t_vector4 found{n.x, n.y, n.z, cache.normal.w};
-            if (!get_plane_height(t.middle, found, h)) {
-                continue;
-            }
-            cache.face_group = &batch;
-            cache.strip = strip;
-            cache.triangle = w;
-            cache.normal = found;
-            cache.road_piece = &piece;
-            cache.last_x = point.x;
-            cache.last_z = point.z;
-            height = h;
-            normal = found;
-            return true;
+    const int32_t column = tile_of(point.x, indexed.tile_origin_x);
+    const int32_t row = tile_of(point.z, indexed.tile_origin_z);
+    if (column < 0 || column >= indexed.tile_columns || row < 0 || row >= indexed.tile_rows) {
+        return false;  // beyond every strip's box
+    }
+    const t_elevation_index& index = state.index;
+    const auto tile = static_cast<std::size_t>(indexed.first_tile + row * indexed.tile_columns + column);
+    for (int32_t i = index.tile_first[tile]; i < index.tile_first[tile + 1]; ++i) {
+        const int32_t s = index.tile_strips[static_cast<std::size_t>(i)];
+        const t_indexed_strip& strip = index.strips[static_cast<std::size_t>(s)];
+        if (!box_holds(strip.box, point)) {
+            continue;
         }
+        const int32_t w = find_strip_hit(strip, point);
+        if (w == 0) {
+            continue;
+        }
+        const t_strip_triangle t = get_strip_triangle(strip, w, point);
+        t_vector3 n;
+        float h = 0.0f;
+        if (!get_triangle_normal(t, n)) {
+            continue;
+        }
+        const t_vector4 found{n.x, n.y, n.z, cache.normal.w};
+        if (!get_plane_height(t.middle, found, h)) {
+            continue;
+        }
+        cache.face_group = strip.batch;
+        cache.strip = strip.strip;
+        cache.strip_index = s;
+        cache.triangle = w;
+        cache.normal = found;
+        cache.road_piece = &piece;
+        cache.last_x = point.x;
+        cache.last_z = point.z;
+        height = h;
+        normal = found;
+        return true;
     }
     return false;
 }
@@ -249,7 +494,9 @@ int32_t get_live_elevation_cache_count()
 int32_t get_track_elevation(float x, float z, float& height, t_vector4& normal, t_elevation_cache* cache)
 {
     t_elevation_cache& c = cache != nullptr ? *cache : state.default_cache;
-    const t_track_sector* sector = find_track_sector_at(x, z);
+    int32_t column = 0;
+    int32_t row = 0;
+    const t_track_sector* sector = find_track_sector_at(x, z, column, row);
     if (sector != nullptr && sector->road_piece != nullptr) {
         const t_3d_object& piece = *sector->road_piece;
         const t_flat_point point{x - matrix_element(piece.matrix, 3, 0),
@@ -263,9 +510,7 @@ int32_t get_track_elevation(float x, float z, float& height, t_vector4& normal, 
             }
         }
         normal = {0.0f, 1.0f, 0.0f, c.normal.w};
-        const t_3d_geometry_record* geometry = get_road_geometry(piece);
-        if (geometry != nullptr && (search_part(geometry->opaque, c, piece, point, height, normal) ||
-                                    search_part(geometry->translucent, c, piece, point, height, normal))) {
+        if (search_piece(find_indexed_piece(column, row, piece), c, piece, point, height, normal)) {
             return 1;
         }
     }

@@ -15,6 +15,7 @@ struct t_elevation_cache {
     const t_3d_object* road_piece;           // of the last hit's sector; null after creation or reset
     const t_3d_primitive_batch* face_group;  // the batch of the last hit
     const uint8_t* strip;                    // its index run: a u16 count, then the indices
+    int32_t strip_index;                     // the run's place in the track's road index
     int32_t triangle;                        // the middle vertex of the last hit within the strip
     float last_x;                            // the query point of the last full-search hit
     float last_z;

@@ -70,6 +70,27 @@ struct t_position_table {
     }
 };
 
+// The slots 0..count-1 ordered by descending key, equal keys keeping their slot order. An
+// insertion sort: the field is small, nearly in order from one frame to the next, and the sort
+// must not take memory from the heap in a race frame.
+void order_by_descending_key(std::array<int32_t, RACE_POSITION_CAPACITY>& order,
+                             const std::array<float, RACE_POSITION_CAPACITY>& keys, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        order[static_cast<std::size_t>(i)] = i;
+    }
+    for (int32_t i = 1; i < count; ++i) {
+        const int32_t slot = order[static_cast<std::size_t>(i)];
+        int32_t j = i;
+        for (; j > 0 && keys[static_cast<std::size_t>(slot)] >
+                            keys[static_cast<std::size_t>(order[static_cast<std::size_t>(j - 1)])];
+             --j) {
+            order[static_cast<std::size_t>(j)] = order[static_cast<std::size_t>(j - 1)];
+        }
+        order[static_cast<std::size_t>(j)] = slot;
+    }
+}
+
 }  // namespace
 
 float get_car_lap_fraction(t_entity* car)
@@ -163,12 +184,7 @@ void sort_car_list()
         entity_list_remove(car, LIST_TYPE_CAR);
     }
     std::array<int32_t, RACE_POSITION_CAPACITY> order{};
-    for (int32_t i = 0; i < count; ++i) {
-        order[static_cast<std::size_t>(i)] = i;
-    }
-    std::stable_sort(order.begin(), order.begin() + count, [&](int32_t x, int32_t y) {
-        return fractions[static_cast<std::size_t>(x)] > fractions[static_cast<std::size_t>(y)];
-    });
+    order_by_descending_key(order, fractions, count);
     // Cars past the table's size stay where they were, behind the sorted ones.
     t_entity* previous = nullptr;
     for (int32_t i = 0; i < count; ++i) {
@@ -211,12 +227,7 @@ void update_race_positions()
         }
     }
     std::array<int32_t, RACE_POSITION_CAPACITY> order{};
-    for (int32_t i = 0; i < count; ++i) {
-        order[static_cast<std::size_t>(i)] = i;
-    }
-    std::stable_sort(order.begin(), order.begin() + count, [&](int32_t x, int32_t y) {
-        return distances[static_cast<std::size_t>(x)] > distances[static_cast<std::size_t>(y)];
-    });
+    order_by_descending_key(order, distances, count);
     for (int32_t i = 0; i < count; ++i) {
         const auto slot = static_cast<std::size_t>(order[static_cast<std::size_t>(i)]);
         t_entity* car = cars[slot];
