@@ -55,7 +55,6 @@ constexpr float RIVAL_GAP_MIN = 50.0f;   // metres of track
 constexpr float RIVAL_GAP_MAX = 100.0f;  // metres of track
 constexpr float LEADING_GAP_MAX = 100.0f;
 // The leader this close behind on the track, about a lap ahead, is about to pass.
-constexpr float LAPPING_DISTANCE = 150.0f;  // metres
 constexpr int32_t RESULT_TOP_THREE_AHEAD = 2;
 constexpr int32_t QUALIFYING_TIMES = 3;
 constexpr int32_t BEFORE_FIRST_LAP = -1;
@@ -293,7 +292,7 @@ void check_leading_class(t_entity* car)
 void run_race_frame_checks(t_entity* car)
 {
     check_rival_ahead(car);
-    if (is_car_about_to_be_lapped(car)) {
+    if (is_car_about_to_be_lapped(car) != 0) {
         send_race_engineer_message(car, RADIO_LAPPED);
     }
     check_pits(car);
@@ -302,23 +301,6 @@ void run_race_frame_checks(t_entity* car)
 }
 
 }  // namespace
-
-bool is_car_about_to_be_lapped(t_entity* car)
-{
-    if (get_session_type() == SESSION_TYPE_PRACTICE && get_game_type() != GAME_TYPE_TIME_TRIAL) {
-        return false;
-    }
-    t_entity* leader = get_car_at_race_position(0);
-    const float length = track_length();
-    if (leader == nullptr || leader == car || !(length > 0.0f) ||
-        get_entity_int(leader, INT_TYPE_LAST_LAP_FLAG) == LAST_LAP_FLAG_FINISHED ||
-        get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) == LAST_LAP_FLAG_FINISHED) {
-        return false;
-    }
-    const float ahead = get_car_track_distance(leader) - get_car_track_distance(car);
-    const float behind_on_track = std::ceil(ahead) - ahead;  // laps the leader still has to close
-    return ahead > 0.5f && behind_on_track * length <= LAPPING_DISTANCE;
-}
 
 void update_race_engineer(t_entity* engineer)
 {

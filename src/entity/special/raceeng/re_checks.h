@@ -8,5 +8,3 @@
 void check_player_line_crossing(t_entity* car);
 // A computer car reached the line in a race.
 void check_computer_line_crossing(t_entity* car);
-// The race leader is about to pass the car a lap down.
-bool is_car_about_to_be_lapped(t_entity* car);
