@@ -326,7 +326,8 @@ void end_car_reaction(t_entity* car)
 void update_reverse_timer(t_entity* car, int32_t stuck)
 {
     const int32_t behaviour = get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE);
-    if (get_entity_int(car, INT_TYPE_ENTITY_PLAYER_TYPE) == 1 || behaviour == BEHAVIOUR_TYPE_RECOVER ||
+    // Either human player's car is driven by its player, never backed out by the computer.
+    if (get_entity_int(car, INT_TYPE_ENTITY_PLAYER_TYPE) != 0 || behaviour == BEHAVIOUR_TYPE_RECOVER ||
         behaviour == BEHAVIOUR_TYPE_RETURN_TO_TRACK) {
         return;
     }
@@ -337,8 +338,7 @@ void update_reverse_timer(t_entity* car, int32_t stuck)
     float timer = get_entity_float(car, FLOAT_TYPE_REVERSE_TIMER);
     if (timer <= REVERSE_START) {
         timer += REVERSE_GROWTH * get_frame_dt();
-    }
-    if (timer > REVERSE_START) {
+    } else {
         end_car_reaction(car);
         set_car_behaviour_type(car, BEHAVIOUR_TYPE_REVERSING);
         float off_road = 0.0f;
@@ -390,6 +390,8 @@ void high_level_drive_car(t_entity* car, t_car_drive_target& target)
         target.steering = {to_edge.x, 0.0f, to_edge.z, 0.0f};
         target.demand = scaled(forward, OFF_LINE_CREEP_SPEED - speed);
     } else {
+        // At the road's middle ahead: the line's own steering point keeps the car's present offset,
+        // which out here would hold it off the road.
         target.steering = {to_aim.x, 0.0f, to_aim.z, 0.0f};
         const float target_speed =
             (1.0f - std::clamp(d, 0.0f, OFF_LINE_SPEED_REACH) * 0.1f) * OFF_LINE_CREEP_SPEED +
@@ -502,6 +504,8 @@ int32_t react_to_car_ahead(t_entity* car, t_entity* other, float gap, float, flo
     compute_closing_time(car, other, closing_time);
     if (attack > 0.0f && (radius > ATTACK_RADIUS_ONE || level < 2) &&
         (radius > ATTACK_RADIUS_TWO || level < 3)) {
+        // The room across the road that the two cars take side by side: their widths, as the
+        // lane choice counts them.
         const float margin = (car_width(car) + car_width(other)) * 0.5f + spacing;
         float move = 0.0f;
         const bool found =

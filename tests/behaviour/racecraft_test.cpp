@@ -47,8 +47,9 @@ TEST_F(racecraft, a_stuck_car_starts_to_reverse_for_longer_the_further_it_is_off
         // The racing line lies 2 m left of the middle, the road's edge 6 m.
         t_entity* car = add_car(0.3f, 4.0f + c.off_road, 0.0f);
         set_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE, BEHAVIOUR_TYPE_FOLLOW);
-        // 3 s of timer a second stuck: 1.5 after the fourth step, past it after the fifth.
-        for (int32_t i = 0; i < 4; ++i) {
+        // 3 s of timer a second stuck: 1.5 after the fourth step, past it after the fifth; the
+        // car starts on the step that finds the timer past 1.5.
+        for (int32_t i = 0; i < 5; ++i) {
             update_reverse_timer(car, 1);
         }
         EXPECT_EQ(get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE), BEHAVIOUR_TYPE_FOLLOW) << c.off_road;
@@ -71,11 +72,13 @@ TEST_F(racecraft, a_stuck_car_starts_to_reverse_for_longer_the_further_it_is_off
         EXPECT_EQ(get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE), behaviour);
     }
     set_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE, BEHAVIOUR_TYPE_NONE);
-    set_entity_int(car, INT_TYPE_ENTITY_PLAYER_TYPE, 1);
-    for (int32_t i = 0; i < 10; ++i) {
-        update_reverse_timer(car, 1);
+    for (int32_t player : {1, 2}) {
+        set_entity_int(car, INT_TYPE_ENTITY_PLAYER_TYPE, player);
+        for (int32_t i = 0; i < 10; ++i) {
+            update_reverse_timer(car, 1);
+        }
+        EXPECT_EQ(get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE), BEHAVIOUR_TYPE_NONE) << "player " << player;
     }
-    EXPECT_EQ(get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE), BEHAVIOUR_TYPE_NONE);
 }
 
 TEST_F(racecraft, a_reversing_car_backs_away_then_stops_and_drives_on)
@@ -191,6 +194,35 @@ TEST_F(racecraft, an_overtaking_move_that_would_leave_too_little_speed_is_not_ma
     EXPECT_EQ(decide_overtaking(car, other, -0.5f, 0.05f, -2.0f, target), 0);
     EXPECT_EQ(get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE), BEHAVIOUR_TYPE_NONE);
     EXPECT_EQ(target.extra_offset, 0.0f);
+}
+
+TEST_F(racecraft, an_overtaking_decision_at_its_limits_stays_finite)
+{
+    t_entity* other = add_car(0.3f + metres(*track, 20.0f), 0.0f, 30.0f);
+    struct t_case {
+        const char* what;
+        float speed;         // m/s of the deciding car
+        float move;          // metres across
+        float closing_time;  // seconds
+        float gap;           // metres
+    };
+    // Each would divide by zero: the move's rate exactly at the limit of 5 m/s (from right
+    // behind, 0 / 0), no time to close, a car standing still.
+    constexpr t_case cases[] = {
+        {"rate at the limit", 40.0f, -0.5f, 0.1f, 0.0f},
+        {"no closing time", 40.0f, -6.0f, 0.0f, 15.0f},
+        {"standing still", 0.0f, -2.0f, 2.0f, 15.0f},
+    };
+    for (const t_case& c : cases) {
+        t_entity* car = add_car(0.3f, 0.0f, c.speed);
+        set_entity_float(car, FLOAT_TYPE_MAX_TYRE_ACC, 20.0f);
+        t_car_layer_target target = fresh_target(car);
+        EXPECT_EQ(decide_overtaking(car, other, c.move, c.closing_time, c.gap, target), 1) << c.what;
+        EXPECT_TRUE(std::isfinite(target.extra_offset)) << c.what;
+        EXPECT_LE(target.extra_offset, 0.0f) << c.what;
+        EXPECT_EQ(target.speed_cap, get_race_state_speed_value(car)) << c.what;
+        destroy_entity_family(car);
+    }
 }
 
 TEST_F(racecraft, a_car_moves_aside_away_from_the_other_car)
