@@ -16,6 +16,7 @@
 #include "pictures/picture_build.h"
 #include "pictures/picture_dxg.h"
 #include "shader_build.h"
+#include "sounds/engineer_speech.h"
 #include "sounds/race_sounds.h"
 #include "sounds/sound_synth.h"
 #include "sounds/wav_writer.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr const char* SOUND_SOURCE_FOLDER = "sounds";
 constexpr const char* SOUND_SCORE_EXTENSION = ".txt";
+constexpr const char* MUSIC_SOURCE_FOLDER = "music";
 
 std::string read_text(const fs::path& path)
 {
@@ -36,7 +38,8 @@ std::string read_text(const fs::path& path)
     return text.str();
 }
 
-// Every score under content/sounds becomes a wav of the same name under the game's sounds.
+// Every score under content/sounds becomes a wav of the same name under the game's sounds (a
+// music piece keeps the extension the game asks for).
 int build_sounds(const fs::path& content, const fs::path& game, fs::file_time_type builder_time)
 {
     const fs::path sources = content / SOUND_SOURCE_FOLDER;
@@ -52,7 +55,8 @@ int build_sounds(const fs::path& content, const fs::path& game, fs::file_time_ty
     int failures = 0;
     for (const fs::path& score : scores) {
         fs::path output = game / SOUND_SOURCE_FOLDER / fs::relative(score, sources);
-        output.replace_extension(".wav");
+        // Music pieces keep the name the game looks them up by; inside they are wav files too.
+        output.replace_extension(score.parent_path().filename() == MUSIC_SOURCE_FOLDER ? ".sgt" : ".wav");
         if (!is_output_stale(output, score, builder_time)) {
             continue;
         }
@@ -97,6 +101,7 @@ int main(int argc, char** argv)
     const fs::file_time_type newest_builder = error ? fs::file_time_type::max() : builder_time;
     int failures = build_sounds(content, game, newest_builder);
     failures += build_race_sounds(game);
+    failures += build_engineer_speech(content, game, newest_builder);
     failures += build_object_databases(content, game, newest_builder);
     failures += build_car_databases(content, game, newest_builder);
     failures += build_shaders(content, game);

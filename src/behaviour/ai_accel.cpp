@@ -102,11 +102,10 @@ float compute_slipstream(t_entity* car)
     if (ahead == nullptr || ahead == car || !(half_width > 0.0f)) {
         return 0.0f;
     }
-    // The gap in time is this car's time to where the car ahead is; a standing car has none.
-    const float own_speed = std::fabs(get_entity_float(car, FLOAT_TYPE_SPEED));
+    // The gap in time is how long the car ahead took over the gap; a standing car leaves no wake.
+    const float ahead_speed = std::fabs(get_entity_float(ahead, FLOAT_TYPE_SPEED));
     const float across = std::fabs(get_car_total_line_offset(ahead) - get_car_total_line_offset(car));
-    if (!(get_entity_float(ahead, FLOAT_TYPE_SPEED) > 0.0f) || !(own_speed > 0.0f) ||
-        !(across < 2.0f * half_width)) {
+    if (!(get_entity_float(ahead, FLOAT_TYPE_SPEED) > 0.0f) || !(across < 2.0f * half_width)) {
         return 0.0f;
     }
     const float a = across / (2.0f * half_width);
@@ -114,7 +113,7 @@ float compute_slipstream(t_entity* car)
     if (gap < 0.0f) {
         gap += 1.0f;
     }
-    const float gap_time = gap * track->lap_length / own_speed;
+    const float gap_time = gap * track->lap_length / ahead_speed;
     return std::clamp(1.0f - gap_time, 0.0f, 1.0f) * (1.0f - a) * (1.0f - a);
 }
 
@@ -158,22 +157,26 @@ float compute_ai_mechanical_drag(t_entity* car, float a, float b, float c)
            get_entity_float(car, FLOAT_TYPE_AI_MAGIC_GRIP_MODIFIER);
 }
 
-t_ai_car_limits compute_ai_acceleration_limits(t_entity* car, float accelerator_input)
+t_ai_car_limits compute_ai_acceleration_limits(t_entity* car, [[maybe_unused]] float accelerator_input)
 {
-    const float throttle = std::clamp(accelerator_input, -1.0f, 1.0f);
     const float mass = get_entity_float(car, FLOAT_TYPE_MASS);
     const float speed = get_entity_float(car, FLOAT_TYPE_SPEED);
     const int32_t gear = get_entity_int(car, INT_TYPE_CAR_CURRENT_GEAR);
     const float ratio = overall_ratio(car, gear);
     const t_engine_data* engine = engine_of(car);
 
-    // The engine's output at the throttle, less the drivetrain's own losses, through the gears.
+    // The engine's full output, less the drivetrain's own losses, through the gears: a torque at
+    // the wheels, which pushes the car by the driven wheels' radius. A computer car burns no
+    // mixture of its own, so its engine gives all it has at any throttle: the limits are the
+    // most the car can do, which is what its driver paces the pedals by (a drive that followed
+    // the pedal would hold a car that lifted at no drive for ever).
     float drive = 0.0f;
-    if (engine != nullptr) {
-        const float output = std::clamp(std::fabs(throttle), 0.0f, 1.0f);
-        drive = lookup_engine_torque(*engine, get_entity_float(car, FLOAT_TYPE_ENGINE_RPM)) * output;
+    const float radius = tyre_radius_of(car, PTR_TYPE_CAR_BACK_TYRE_DATA);
+    if (engine != nullptr && radius > 0.0f) {
+        constexpr float FULL_OUTPUT = 1.0f;
+        drive = lookup_engine_torque(*engine, get_entity_float(car, FLOAT_TYPE_ENGINE_RPM)) * FULL_OUTPUT;
         drive -= std::clamp(get_entity_float(car, FLOAT_TYPE_AI_MECH_DRAG_FACTOR), 0.0f, 1.0f) * drive;
-        drive *= ratio;
+        drive *= ratio / radius;
     }
 
     const float wheels = 0.5f * (get_entity_float(car, FLOAT_TYPE_CAR_BACK_LEFT_WHEEL_RPM) +

@@ -107,6 +107,9 @@ int32_t load_surface_database()
 
 t_surface_data* get_surface_data(int32_t surface_type)
 {
+    if (surface_type < 0 || surface_type >= SURFACE_TYPE_COUNT) {
+        return nullptr;
+    }
     return &state.surfaces[static_cast<std::size_t>(surface_type)];
 }
 

@@ -33,6 +33,7 @@ struct t_surface_texture_pair {
 
 // 0 when the file does not exist (the table keeps what it held), else 1.
 int32_t load_surface_database();
+// Null for a type outside the table.
 t_surface_data* get_surface_data(int32_t surface_type);
 
 // From the texture names of the current track's 3D object database, in texture order; a name is

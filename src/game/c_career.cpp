@@ -4,6 +4,7 @@ namespace {
 
 struct t_career_state {
     int32_t test_session_running = 0;
+    float test_target_lap_time = 0.0f;  // seconds
 };
 
 t_career_state state;
@@ -18,4 +19,14 @@ int32_t is_career_test_session()
 void set_career_test_session(int32_t running)
 {
     state.test_session_running = running;
+}
+
+float get_test_target_lap_time()
+{
+    return state.test_target_lap_time;
+}
+
+void set_test_target_lap_time(float seconds)
+{
+    state.test_target_lap_time = seconds;
 }

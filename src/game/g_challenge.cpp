@@ -111,6 +111,11 @@ float get_challenge_car_modifier(int32_t)
     return 0.0f;
 }
 
+float get_challenge_average_driver_ability(int32_t)
+{
+    return 1.0f;
+}
+
 void load_challenge_database() {}
 
 void clear_timed_texts() {}

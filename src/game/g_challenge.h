@@ -41,6 +41,8 @@ int32_t find_challenge_entry(int32_t event, int32_t team_id);
 // How strong the event's computer cars are, 0 (the easy row) to 1 (the hard row); with the
 // entry tables not loaded, every event has 0.
 float get_challenge_car_modifier(int32_t event);
+// The mean ability of the event's computer drivers, 0 to 1; 1 until the events are loaded.
+float get_challenge_average_driver_ability(int32_t event);
 
 // The challenge events of data/challenge.dat. Still to come: the events keep their built-in
 // defaults, so this loads nothing yet.

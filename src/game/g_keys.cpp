@@ -53,6 +53,14 @@ constexpr std::array<int32_t, 4> AXIS_KEY_TYPES = {
     PAD_KEY_RIGHT_STICK_Y,
 };
 
+// The keyboard's default keys for the digital actions, per player: the arrows and the keys
+// around them for the first, the letters on the left for the second.
+constexpr std::array<std::array<int32_t, KEYBOARD_ACTION_COUNT>, 2> DEFAULT_KEYBOARD_KEYS = {{
+    {203, 205, 200, 208, 24, 38, 157, 28, 54},
+    {30, 32, 17, 31, 19, 33, 29, 42, 18},
+}};
+std::array<std::array<int32_t, KEYBOARD_ACTION_COUNT>, 2> keyboard_keys = DEFAULT_KEYBOARD_KEYS;
+
 // Any of these ends the attract race.
 constexpr int32_t ATTRACT_EXIT_KEYS[] = {
     PAD_KEY_MENU,   PAD_KEY_BACK,   PAD_KEY_LEFT,     PAD_KEY_RIGHT, PAD_KEY_UP, PAD_KEY_DOWN, PAD_KEY_CROSS,
@@ -100,7 +108,7 @@ void bind(int32_t player, int32_t key, int32_t key_state, t_key_handler_function
 
 void bind_keyboard(int32_t player, int32_t action, int32_t key_state, t_key_handler_function handler)
 {
-    const int32_t key = get_player_action_key(player, action);
+    const int32_t key = get_keyboard_key_for_action(player, action);
     if (key != NO_KEYBOARD_KEY) {
         bind(player, key, key_state, handler);
     }
@@ -193,6 +201,26 @@ void bind_human(int32_t player)
 }
 
 }  // namespace
+
+int32_t get_keyboard_key_for_action(int32_t player, int32_t action)
+{
+    if (player < 0 || player >= PLAYER_SLOTS || action < 0 || action >= KEYBOARD_ACTION_COUNT) {
+        return NO_KEYBOARD_KEY;
+    }
+    return keyboard_keys[static_cast<std::size_t>(player)][static_cast<std::size_t>(action)];
+}
+
+void set_keyboard_key_for_action(int32_t player, int32_t action, int32_t key)
+{
+    if (player >= 0 && player < PLAYER_SLOTS && action >= 0 && action < KEYBOARD_ACTION_COUNT) {
+        keyboard_keys[static_cast<std::size_t>(player)][static_cast<std::size_t>(action)] = key;
+    }
+}
+
+void reset_keyboard_keys()
+{
+    keyboard_keys = DEFAULT_KEYBOARD_KEYS;
+}
 
 const char* get_pad_key_name(int32_t code)
 {

@@ -32,6 +32,16 @@ enum t_pad_key : int32_t {
     PAD_KEY_BACK = 280,
 };
 
+// The keyboard map: per player the keyboard key (a keyboard code below 256; 1 for none) of each
+// digital action 0 to 8 (steer left and right, accelerate, brake, gears up and down, change and
+// reverse view, emotions). An action or player outside the map has none; setting it does nothing.
+inline constexpr int32_t KEYBOARD_ACTION_COUNT = 9;
+int32_t get_keyboard_key_for_action(int32_t player, int32_t action);
+void set_keyboard_key_for_action(int32_t player, int32_t action, int32_t key);
+// Back to the defaults: arrows, O, L, right Control, Return and right Shift for the first
+// player; A, D, W, S, R, F, left Control, left Shift and E for the second.
+void reset_keyboard_keys();
+
 // The display name of a pad code; any other code is fatal.
 const char* get_pad_key_name(int32_t code);
 

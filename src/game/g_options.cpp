@@ -22,6 +22,7 @@
 #include "platform/language.h"
 #include "platform/log.h"
 #include "platform/sound/music.h"
+#include "screens/fe_music.h"
 
 namespace {
 
@@ -568,7 +569,7 @@ float get_menu_music_volume()
 void set_menu_music_volume(float volume)
 {
     store(game_options.settings.menu_music_volume, volume);
-    set_music_volume_level(volume);
+    set_music_volume(volume);
 }
 
 float get_in_game_music_volume()

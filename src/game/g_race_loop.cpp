@@ -27,7 +27,9 @@
 #include "platform/sound/sound_device.h"
 #include "platform/sound/sound_manager.h"
 #include "platform/timers.h"
-#include "screens/fe_sounds.h"
+#include "screens/fe_music.h"
+#include "screens/fe_speech.h"
+#include "screens/fe_voice_lists.h"
 #include "screens/i_hud.h"
 #include "ui/ui_loop.h"
 
@@ -236,7 +238,10 @@ void run_race_loop(int32_t start_without_layer)
         push_in_game_events();
     }
     create_log_file("logfile\\car_tel.log");
+    // The frame clock starts afresh: a start left over from an earlier session, in the old
+    // timer's base, would make the first frame wait for as long as that session ran.
     init_timers();
+    frame_timing.frame_start = read_timer();
     game_run_state.game_time = 0.0f;
     game_run_state.quit = 0;
     game_run_state.running = 1;

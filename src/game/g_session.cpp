@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "behaviour/bh_control.h"
+#include "behaviour/bh_pits.h"
 #include "databases/db_car.h"
 #include "databases/db_team.h"
 #include "databases/db_track.h"
@@ -21,6 +22,7 @@
 #include "entity/special/race/rc_creat.h"
 #include "entity/special/race/rc_results.h"
 #include "entity/special/race/rc_services.h"
+#include "entity/special/raceeng/re_setup.h"
 #include "entity/special/trigger/tr_funcs.h"
 #include "entity/special/update/up_funcs.h"
 #include "game/g_challenge.h"
@@ -45,6 +47,7 @@
 #include "platform/sound/music.h"
 #include "platform/sound/sound_manager.h"
 #include "platform/timers.h"
+#include "screens/fe_music.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
 #include "screens/i_hud.h"
@@ -222,6 +225,7 @@ void start_race_session()
     setup_race_players(get_human_player_count());
     clear_timed_texts();
     init_race_for_session();
+    init_setup_review();
     build_ai_pit_lane_tables();
     create_obstacle_bodies();
     create_track_obstacles();
@@ -229,7 +233,7 @@ void start_race_session()
     prepare_race_scene();
     create_log_file("logfile\\gameloop.out");
     create_log_file("logfile\\gameloop.in");
-    set_music_volume_level(get_in_game_music_volume());
+    set_music_volume(get_in_game_music_volume());
     swallow_pending_input();
     session_state.running = 1;
 }
@@ -242,7 +246,7 @@ void end_race_session()
     clear_replay_end_marker();
     run_loading_fade();
     stop_music();
-    set_music_volume_level(get_menu_music_volume());
+    set_music_volume(get_menu_music_volume());
     stop_all_sound_channels();
     load_loading_screen_graphics();
     session_state.camera = nullptr;
@@ -253,7 +257,7 @@ void end_race_session()
     free_hud_graphics();
     free_tv_camera_list();
     destroy_obstacle_bodies();
-    release_all_rigid_bodies();
+    destroy_all_rigid_bodies();
     destroy_all_car_models();
     stop_replay_recording();
     free_triggers();

@@ -8,12 +8,18 @@
 
 #include "behaviour/ai_accel.h"
 #include "behaviour/bh_control.h"
+#include "behaviour/bh_lowl.h"
+#include "behaviour/bh_obstacles.h"
+#include "behaviour/bh_pits.h"
+#include "behaviour/bh_racecraft.h"
 #include "databases/db_load.h"
 #include "databases/track/track_load.h"
 #include "entity/entity_sound_3d.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/special/player/pl_creat.h"
+#include "entity/special/raceeng/re_funcs.h"
 #include "entity/special/soundeff/se_funcs.h"
+#include "entity/special/soundeff/se_updt.h"
 #include "entity/system/en_classes.h"
 #include "entity/system/en_funcs.h"
 #include "game/c_champ.h"
@@ -65,9 +71,11 @@
 #include "platform/sound/sound_device.h"
 #include "platform/sound/sound_manager.h"
 #include "platform/timers.h"
+#include "screens/fe_music.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
 #include "ui/ui_loop.h"
+#include "ui/ui_object.h"
 
 t_startup_settings startup_settings;
 
@@ -344,7 +352,8 @@ void start_game()
     init_entity_system(ENTITY_HANDLE_CAPACITY);
     set_packed_track_folders(run_flags.packed_tracks);
     init_track_module();
-    init_ui_system(UI_OBJECT_CAPACITY, set_exit_to_front_end);
+    ui_sys_init(UI_OBJECT_CAPACITY);
+    reset_ui_live_object_count();
     physics_init();
     install_collision_passes();
     install_tyre_forces();
@@ -353,9 +362,16 @@ void start_game()
     install_car_physics_links();
     install_car_steering();
     install_player_links();
+    install_race_engineer_links();
+    install_sound_effect_links();
     register_ai_skill_console_variables();
-    init_ai_drag_table();
+    open_ai_drag_log();
+    install_driver_emotion_indicator();
+    install_pit_steps();
     install_ai_acceleration_links();
+    install_low_level_driving();
+    install_racecraft();
+    install_obstacle_reactions();
     load_sound_data();
     run_config_file();
     register_console_command("quit", quit_console_command);

@@ -621,6 +621,8 @@ void update_tyres(t_car_model& model)
         } else {
             n = std::clamp(n, -FREE_WHEEL_LIMIT, FREE_WHEEL_LIMIT);
         }
+        // The tyre's lateral force builds over this turn of the wheel (its relaxation).
+        wheel.rotation_in_tick = n * RPM_TO_RADIANS * physics_dt;
         float& t = wheel.tyre_temperature;
         if (!simulate_temperature) {
             t = UNSIMULATED_TYRE_TEMPERATURE;

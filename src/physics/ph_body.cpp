@@ -323,7 +323,11 @@ void init_contact_point(t_rigid_body& body, t_contact_point& point)
     const t_vector3 world = add_vectors(body.position[0], point.world_offset);
     float height = 0.0f;
     t_vector4 normal = {0.0f, 1.0f, 0.0f, 0.0f};
-    get_track_elevation(world.x, world.z, height, normal, point.elevation_cache);
+    if (get_track_elevation(world.x, world.z, height, normal, point.elevation_cache) == 0) {
+        // No road under the point yet: level ground at the cache's height, so that the tyres
+        // are not left without a normal to carry their load.
+        normal = {0.0f, 1.0f, 0.0f, 0.0f};
+    }
     point.ground_point = {world.x, height, world.z};
     point.ground_normal = {normal.x, normal.y, normal.z};
     const int32_t id = get_elevation_cache_object_id(point.elevation_cache);

@@ -143,11 +143,6 @@ void destroy_all_rigid_bodies()
     }
 }
 
-void release_all_rigid_bodies()
-{
-    destroy_all_rigid_bodies();
-}
-
 int64_t get_physics_tick_count()
 {
     return world.tick_count;

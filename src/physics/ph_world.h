@@ -67,9 +67,8 @@ void physics_step(float t);
 // The collision passes of one sub-step of dt seconds; the collision module's.
 void physics_frame_collisions(float dt);
 
+// Every body goes: at start-up and at the end of a session.
 void destroy_all_rigid_bodies();
-// At the end of a session: every body goes.
-void release_all_rigid_bodies();
 // Ticks since start-up; a test reads it to see the frame step's cut.
 int64_t get_physics_tick_count();
 

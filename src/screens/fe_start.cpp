@@ -1,12 +1,15 @@
 #include "screens/fe_start.h"
 
+#include "screens/fe_sounds.h"
+
 void show_boot_picture(const char* /*file_name*/) {}
 
 void run_intro() {}
 
-void init_game_sound() {}
-
-void ui_init(int32_t /*full*/) {}
+void ui_init(int32_t /*full*/)
+{
+    create_ui_voices();
+}
 
 void push_ui_events_overlay() {}
 

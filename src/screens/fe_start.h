@@ -1,4 +1,4 @@
-// The front end's start-up: the boot picture, the intro, the game sounds, the UI's own start and
+// The front end's start-up: the boot picture, the intro, the UI's own start and
 // its input layer, and the loading fade between the front end and a race.
 //
 // The front end itself is still to come: only the least that the game main and the session
@@ -9,7 +9,6 @@
 
 void show_boot_picture(const char* file_name);
 void run_intro();
-void init_game_sound();
 // Voices, UI fonts, UI graphics, backgrounds and all screen records.
 void ui_init(int32_t full);
 void push_ui_events_overlay();

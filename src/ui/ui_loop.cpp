@@ -1,61 +1,224 @@
 #include "ui/ui_loop.h"
 
 #include "graphics/device/device.h"
-#include "graphics/device/vertex_batches.h"
-#include "host/host_gpu.h"
+#include "graphics/device/render_state.h"
+#include "graphics/device/screens.h"
+#include "graphics/engine3d/render_lists.h"
+#include "graphics/engine3d/view_3d.h"
+#include "graphics/movies/play_mov.h"
+#include "graphics/pictures/texture_graphics.h"
+#include "graphics/pictures/texture_levels.h"
+#include "platform/files/async_load.h"
 #include "platform/input/input_events.h"
 #include "platform/sound/music.h"
 #include "platform/sound/sound_manager.h"
 #include "platform/sound/streamed.h"
 #include "platform/timers.h"
+#include "ui/ui_basic.h"
+#include "ui/ui_handlers.h"
+#include "ui/ui_screen.h"
+#include "ui/ui_text.h"
 
 namespace {
 
-constexpr uint32_t FRAME_SLEEP = 10;            // milliseconds
-constexpr uint32_t CLEAR_COLOUR = 0xFF102040U;  // ARGB: a dark blue, told apart from an unpainted window
+constexpr int32_t SCREEN_SPACE_SCENE = 1;
 
 struct t_ui_loop_state {
-    int32_t object_capacity;
-    t_ui_quit_function quit;
-    int32_t exit_requested;
+    int32_t end;
+    t_ui_loop_callback callback;
+    t_ui_object* current_object;
+    uint32_t frame;  // drawn UI frames; new objects hold 0, so the count starts at 1
 };
 
-t_ui_loop_state ui_loop_state = {0, nullptr, 0};
+t_ui_loop_state ui_loop = {0, nullptr, nullptr, 1};
 
-}  // namespace
-
-void init_ui_system(int32_t object_capacity, t_ui_quit_function quit)
+bool is_live(const t_ui_object* object)
 {
-    ui_loop_state.object_capacity = object_capacity;
-    ui_loop_state.quit = quit;
+    return is_ui_object_live(object);
 }
 
-t_ui_quit_function get_ui_quit_function()
+t_ui_rect current_rect(const t_ui_object* object)
 {
-    return ui_loop_state.quit;
+    const t_ui_common& c = ui_common(object);
+    return {c.x, c.y, c.x + c.width, c.y + c.height};
 }
 
-void run_ui_loop()
+// Channels, the every-frame sound and the current rectangle.
+void step_ui_object(t_ui_object* object)
 {
-    ui_loop_state.exit_requested = 0;
-    while (ui_loop_state.exit_requested == 0) {
-        process_input_events();
-        update_frame_timer();
-        if (begin_device_scene() != 0) {
-            host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, CLEAR_COLOUR, 1.0f);
-            end_device_scene();
-        }
-        present_frame();
-        service_streamed_wavs();
-        update_sound_manager();
-        update_music();
-        sleep_milliseconds(FRAME_SLEEP);
+    animate_ui_channels(object);
+    if (is_live(object)) {
+        play_ui_object_sound(object, UI_SOUND_EVERY_FRAME);
+        update_ui_object_values(object);
     }
 }
 
-void request_ui_loop_exit()
+}  // namespace
+
+void run_ui_loop()
 {
-    ui_loop_state.exit_requested = 1;
+    init_timers();
+    while (ui_loop.end == 0) {
+        service_async_loads(1);
+        poll_texture_graphic_loads();
+        process_input_events();
+        if (ui_loop.callback != nullptr) {
+            ui_loop.callback();
+        }
+        draw_ui_frame();
+        update_sound_manager();
+        service_streamed_wavs();
+        update_music();
+        update_movie_stream();
+        present_frame();
+        sleep_milliseconds(0);
+        update_frame_timer();
+    }
+    draw_ui_frame();
+    present_frame();
 }
 
-void step_ui_frame() {}
+void end_ui_loop(int32_t flag)
+{
+    ui_loop.end = flag;
+}
+
+int32_t get_ui_loop_end()
+{
+    return ui_loop.end;
+}
+
+void set_ui_loop_callback(t_ui_loop_callback callback)
+{
+    ui_loop.callback = callback;
+}
+
+void set_current_ui_object(t_ui_object* object)
+{
+    ui_loop.current_object = object;
+}
+
+t_ui_object* get_current_ui_object()
+{
+    return ui_loop.current_object;
+}
+
+void forget_current_ui_object(const t_ui_object* object)
+{
+    if (ui_loop.current_object == object) {
+        ui_loop.current_object = nullptr;
+    }
+}
+
+uint32_t get_ui_frame_number()
+{
+    return ui_loop.frame;
+}
+
+void draw_ui_frame()
+{
+    clear_z_buffer();
+    const t_ui_rect saved = get_ui_clip_rect();
+    set_current_3d_view(nullptr);
+    if (begin_3d_scene(SCREEN_SPACE_SCENE) == 0) {
+        set_ui_clip_rect(saved);
+        return;
+    }
+    set_blend_mode(0, 0, 0, 0);
+    ++ui_loop.frame;
+    // Whatever the last drawing left, the screens start from the whole surface.
+    set_ui_clip_rect({0.0f, 0.0f, static_cast<float>(get_screen_width(get_current_screen())),
+                      static_cast<float>(get_screen_height(get_current_screen()))});
+    const t_ui_rect whole = get_ui_clip_rect();
+    t_ui_object* screen = get_first_ui_screen();
+    while (screen != nullptr) {
+        // A screen's action may pop it: its successor is taken first.
+        t_ui_object* next_screen = screen->stack_next;
+        if (ui_common(screen).visible != 0 && screen->drawn_frame != ui_loop.frame) {
+            screen->drawn_frame = ui_loop.frame;
+            set_ui_clip_rect(whole);
+            step_ui_object(screen);
+            if (!is_live(screen)) {
+                screen = is_live(next_screen) ? next_screen : nullptr;
+                continue;
+            }
+            set_ui_relayout(screen);
+            ui_ops(screen).draw(screen);
+            if (is_live(screen)) {
+                if (t_ui_object* child = ui_common(screen).first_child) {
+                    set_ui_clip_rect(current_rect(screen));
+                    draw_ui_tree(child);
+                }
+            }
+            if (is_live(screen)) {
+                if (t_ui_object* sibling = ui_common(screen).next_sibling) {
+                    set_ui_clip_rect(whole);
+                    draw_ui_tree(sibling);
+                }
+            }
+        }
+        screen = is_live(screen) ? screen->stack_next : next_screen;
+        if (screen != nullptr && !is_live(screen)) {
+            break;
+        }
+    }
+    end_3d_scene();
+    set_ui_clip_rect(saved);
+}
+
+void step_ui_frame()
+{
+    draw_ui_frame();
+    if (ui_loop.callback != nullptr) {
+        ui_loop.callback();
+    }
+}
+
+void draw_ui_tree(t_ui_object* object)
+{
+    if (!is_live(object)) {
+        return;
+    }
+    const t_ui_object* parent = ui_common(object).parent;
+    while (object != nullptr) {
+        t_ui_object* following = ui_common(object).next_sibling;
+        if (object->drawn_frame != ui_loop.frame) {
+            object->drawn_frame = ui_loop.frame;
+            ui_ops(object).draw_tree(object);
+        }
+        t_ui_object* next = nullptr;
+        if (is_live(object) && ui_common(object).parent == parent) {
+            next = ui_common(object).next_sibling;
+        } else if (is_live(following) && ui_common(following).parent == parent) {
+            next = following;
+        }
+        object = next;
+    }
+}
+
+void draw_ui_subtree(t_ui_object* object)
+{
+    const t_ui_rect saved = get_ui_clip_rect();
+    step_ui_object(object);
+    if (!is_live(object)) {
+        set_ui_clip_rect(saved);
+        return;
+    }
+    if (const t_ui_object* parent = ui_common(object).parent) {
+        t_ui_rect clip = current_rect(parent);
+        clip_ui_rect(clip);
+        set_ui_clip_rect(clip);
+        clip = current_rect(object);
+        clip_ui_rect(clip);
+        set_ui_clip_rect(clip);
+    }
+    if (ui_common(object).visible != 0) {
+        ui_ops(object).draw(object);
+        if (is_live(object)) {
+            if (t_ui_object* child = ui_common(object).first_child) {
+                draw_ui_tree(child);
+            }
+        }
+    }
+    set_ui_clip_rect(saved);
+}

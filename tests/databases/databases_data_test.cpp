@@ -138,6 +138,9 @@ TEST_F(built_databases, every_table_is_filled)
     }
     EXPECT_FLOAT_EQ(get_surface_data(SURFACE_TARMAC)->friction, 1.0f);
     EXPECT_GT(get_surface_data(SURFACE_GRAVEL)->drag, get_surface_data(SURFACE_GRASS)->drag);
+    // A surface byte that names no surface finds none, rather than memory beyond the table.
+    EXPECT_EQ(get_surface_data(SURFACE_TYPE_COUNT), nullptr);
+    EXPECT_EQ(get_surface_data(-1), nullptr);
 }
 
 TEST_F(built_databases, cars_are_physically_plausible_for_their_class)

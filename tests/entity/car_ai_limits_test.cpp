@@ -96,8 +96,8 @@ protected:
 };
 
 // The drive is the torque table's value at the engine's revolutions, less the drivetrain's share,
-// through the gears, at the throttle; the grip is the car's load with its aerodynamic part on
-// tarmac. Past the limit the engine holds the car back.
+// through the gears and over the driven wheels' radius, at any throttle; the grip is the car's load with its
+// aerodynamic part on tarmac. Past the limit the engine holds the car back.
 TEST_F(car_ai_limits_test, drive_and_grip_come_from_the_engine_gearing_and_load)
 {
     t_entity* car = create_placed_car(0, 0.1f);
@@ -108,11 +108,13 @@ TEST_F(car_ai_limits_test, drive_and_grip_come_from_the_engine_gearing_and_load)
     set_entity_float(car, FLOAT_TYPE_ENGINE_RPM, 3000.0f);
     const float mass = get_entity_float(car, FLOAT_TYPE_MASS);
     const float kept = 1.0f - get_entity_float(car, FLOAT_TYPE_AI_MECH_DRAG_FACTOR);
+    const auto* tyre = static_cast<const t_tyre_data*>(get_entity_ptr(car, PTR_TYPE_CAR_BACK_TYRE_DATA));
     const float expected_drive =
-        engine.torque_curve[3] * engine.torque_modifier * kept * overall_ratio(car, 2);
+        engine.torque_curve[3] * engine.torque_modifier * kept * overall_ratio(car, 2) / tyre->radius;
     const t_ai_car_limits full = compute_ai_acceleration_limits(car, 1.0f);
     EXPECT_NEAR(full.forces.drive, expected_drive, 1e-3f * expected_drive);
-    EXPECT_NEAR(compute_ai_acceleration_limits(car, -0.5f).forces.drive, 0.5f * expected_drive,
+    // The limits are the car's most, whatever the pedal: a lifting driver can always accelerate again.
+    EXPECT_NEAR(compute_ai_acceleration_limits(car, 0.0f).forces.drive, expected_drive,
                 1e-3f * expected_drive);
 
     const float friction = get_surface_data(SURFACE_TARMAC)->friction;

@@ -223,8 +223,6 @@ TEST_F(car_test, pointer_attributes_follow_the_component_types_and_only_the_set_
     EXPECT_EQ(get_wheel_tyre_data(car, 4), nullptr);
     EXPECT_EQ(get_wheel_tyre_type(car, 0), 1);
     EXPECT_EQ(get_wheel_tyre_type(car, 3), 4);
-    EXPECT_LT(get_wheel_lateral_offset(car, 0), 0.0f);
-    EXPECT_FLOAT_EQ(get_wheel_lateral_offset(car, 1), -get_wheel_lateral_offset(car, 0));
 
     auto* particles = static_cast<t_dual_mass_particle*>(get_entity_ptr(car, PTR_TYPE_DUAL_MASS_PARTICLE));
     ASSERT_NE(particles, nullptr);

@@ -1,7 +1,7 @@
 // The real car class in a small session: the game's databases, the car test 3D database
 // (content/3ddata/cartest) as car and cockpit database, a ring track, and the checkpoint and driver
-// classes, and plain stand-ins for the race and sound-effect classes that keep every link and
-// attribute given.
+// classes, and plain stand-ins for the race, player and sound-effect classes that keep every link
+// and attribute given.
 #pragma once
 
 #include <cstdint>

@@ -320,6 +320,54 @@ TEST_F(car_motion_test, under_full_demand_a_car_runs_up_its_gears_to_a_top_speed
     destroy_entity_family(car);
 }
 
+// The tyres pass on what the engine gives and no more: a car accelerates at its demand, and
+// never beyond its drive limit however hard the driver asks, from the standing start on.
+TEST_F(car_motion_test, the_car_accelerates_at_its_demand_within_the_engine_drive)
+{
+    struct t_case {
+        float start_speed;  // metres per second
+        float demand;       // metres per second squared, 0 for far beyond the drive limit
+    };
+    constexpr t_case cases[] = {{30.0f, 1.0f}, {30.0f, 0.0f}, {60.0f, 0.0f}, {0.0f, 0.0f}};
+    constexpr int32_t STEPS = 100;  // a second
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start_speed << " m/s at " << c.demand);
+        t_entity* car = create_running_car();
+        for (int32_t i = 0; i < 500 && get_entity_float(car, FLOAT_TYPE_SPEED) < c.start_speed; ++i) {
+            move_computer_car(car, limited_demand(car, 30.0f), 0.0f, turned_axis(car, 0.0f));
+        }
+        if (c.start_speed == 0.0f) {
+            for (int32_t i = 0; i < 2000 && get_entity_float(car, FLOAT_TYPE_SPEED) > 0.0f; ++i) {
+                move_computer_car(car, 0.0f, -20.0f, turned_axis(car, 0.0f));
+            }
+        }
+        // Half a second at the demand first, for the wheels to take up the change of demand.
+        const float accelerate = c.demand > 0.0f ? c.demand : 100.0f;
+        for (int32_t i = 0; i < STEPS / 2 && c.demand > 0.0f; ++i) {
+            move_computer_car(car, accelerate, 0.0f, turned_axis(car, 0.0f));
+        }
+        const float start = get_entity_float(car, FLOAT_TYPE_SPEED);
+        float most_drive = 0.0f;
+        for (int32_t i = 0; i < STEPS; ++i) {
+            move_computer_car(car, accelerate, 0.0f, turned_axis(car, 0.0f));
+            most_drive = std::max(most_drive, get_entity_float(car, FLOAT_TYPE_MAX_ACC));
+        }
+        const float gained = get_entity_float(car, FLOAT_TYPE_SPEED) - start;
+        const float seconds = static_cast<float>(STEPS) * STEP;
+        if (c.demand > 0.0f) {
+            // Less the air's drag and the turning of the free wheels.
+            EXPECT_GT(gained / seconds, 0.3f * c.demand);
+            EXPECT_LT(gained / seconds, 1.05f * c.demand);
+        } else {
+            EXPECT_GT(gained, 0.5f);
+            EXPECT_LT(gained / seconds, 1.05f * most_drive);
+            // A racing car's engine, not its tyres' grip, sets its pace once rolling.
+            EXPECT_LT(gained / seconds, 0.5f * get_entity_float(car, FLOAT_TYPE_MAX_TYRE_ACC));
+        }
+        destroy_entity_family(car);
+    }
+}
+
 TEST_F(car_motion_test, braking_from_speed_stays_within_the_braking_limit)
 {
     t_entity* car = create_running_car();
@@ -327,6 +375,7 @@ TEST_F(car_motion_test, braking_from_speed_stays_within_the_braking_limit)
         move_computer_car(car, limited_demand(car, 30.0f), 0.0f, turned_axis(car, 0.0f));
     }
     ASSERT_GT(get_entity_float(car, FLOAT_TYPE_SPEED), 50.0f);
+    const t_vector3 start_forward = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
     int32_t steps = 0;
     float previous = get_entity_float(car, FLOAT_TYPE_SPEED);
     float hardest = 0.0f;
@@ -335,15 +384,19 @@ TEST_F(car_motion_test, braking_from_speed_stays_within_the_braking_limit)
         move_computer_car(car, 0.0f, -100.0f, turned_axis(car, 0.0f));
         const float speed = get_entity_float(car, FLOAT_TYPE_SPEED);
         const float deceleration = (previous - speed) / STEP;
-        // The tyres carry at most the braking limit; the air's drag adds a little on top.
+        // Each axle's tyres carry at most the car's braking limit for the car's whole load, so
+        // the car stops at no more than twice it; the air's drag adds a little on top.
         if (speed > 1.0f) {
-            ASSERT_LT(deceleration, limit + 2.0f) << "step " << steps;
+            ASSERT_LT(deceleration, 2.0f * limit + 2.0f) << "step " << steps;
             hardest = std::max(hardest, deceleration);
         }
         previous = speed;
         ++steps;
     }
     EXPECT_EQ(get_entity_float(car, FLOAT_TYPE_SPEED), 0.0f);
+    // Straight on: the car stops facing the way it went.
+    const t_vector3 forward = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
+    EXPECT_GT(forward.x * start_forward.x + forward.z * start_forward.z, 0.99f);
     // A racing car stops from 50 m/s and more within a few seconds, at more than 1 g.
     EXPECT_LT(steps, 600);
     EXPECT_GT(hardest, 9.81f);
@@ -351,7 +404,8 @@ TEST_F(car_motion_test, braking_from_speed_stays_within_the_braking_limit)
 }
 
 // At a steady 30 m/s with the wheels turned by an angle, the car's sideways acceleration (speed
-// times the rate of turn) grows with the angle but never passes the tyres' grip.
+// times the rate of turn) grows with the angle but never passes the tyres' grip, which each axle
+// takes for the car's whole load.
 TEST_F(car_motion_test, cornering_stays_within_the_tyre_limit)
 {
     struct t_case {
@@ -376,7 +430,7 @@ TEST_F(car_motion_test, cornering_stays_within_the_tyre_limit)
                     : 0.0f;
             velocity = now;
             if (i > 100) {
-                ASSERT_LT(lateral, 1.05f * get_entity_float(car, FLOAT_TYPE_MAX_TYRE_ACC))
+                ASSERT_LT(lateral, 2.1f * get_entity_float(car, FLOAT_TYPE_MAX_TYRE_ACC))
                     << "angle " << c.steer_angle << " step " << i;
                 most_lateral = std::max(most_lateral, lateral);
             }

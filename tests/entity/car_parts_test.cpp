@@ -71,7 +71,6 @@ TEST_F(car_test, every_named_part_of_body_and_cockpit_is_found_on_every_detail_l
     const t_vector3 hub = get_car_hub_offset(car, 2);
     EXPECT_FLOAT_EQ(hub.x, -0.8f);
     EXPECT_FLOAT_EQ(hub.z, -1.3f);
-    EXPECT_FLOAT_EQ(get_wheel_lateral_offset(car, 1), 0.8f);
 }
 
 TEST_F(car_test, a_body_without_hubs_helmet_or_exhausts_and_a_car_without_cockpit_still_work)

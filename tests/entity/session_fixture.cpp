@@ -13,6 +13,8 @@
 #include "entity/special/race/rc_creat.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/special/race/rc_services.h"
+#include "entity/special/raceeng/re_funcs.h"
+#include "entity/special/trigger/tr_funcs.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -130,6 +132,7 @@ constexpr std::array car_ints = {
     INT_TYPE_BEHAVIOUR_TYPE,
     INT_TYPE_CURRENT_GAP,
     INT_TYPE_CAR_MANDATORY_PITSTOPS_COMPLETED,
+    INT_TYPE_TEAM_INDEX,
 };
 constexpr std::array car_floats = {FLOAT_TYPE_CAR_TO_CAR_COLLISION_VALUE, FLOAT_TYPE_PIT_RESHOD_TIME};
 
@@ -172,8 +175,8 @@ void register_stand_in_car()
     for (t_float_type id : car_floats) {
         install_float_accessors(ENTITY_TYPE_CAR, id, {set_float, get_float, set_float});
     }
-    for (t_ptr_type id :
-         {PTR_TYPE_LAP_TIME_ARRAY, PTR_TYPE_BEST_LAP_ARRAY, PTR_TYPE_TIME_AT_CHECKPOINT_ARRAY}) {
+    for (t_ptr_type id : {PTR_TYPE_LAP_TIME_ARRAY, PTR_TYPE_BEST_LAP_ARRAY, PTR_TYPE_TIME_AT_CHECKPOINT_ARRAY,
+                          PTR_TYPE_DRIVER, PTR_TYPE_CAR_ENGINE_DATA, PTR_TYPE_CAR_GEARBOX_DATA}) {
         install_ptr_accessors(ENTITY_TYPE_CAR, id, {get_ptr, set_ptr});
     }
     for (t_list_type list_type : {LIST_TYPE_CAR, LIST_TYPE_CHECKPOINT, LIST_TYPE_PLAYER_CAR}) {
@@ -214,6 +217,7 @@ void register_stand_in_player()
     ops.kill = destroy_stand_in_player;
     ops.destroy_family = destroy_stand_in_player;
     install_int_accessors(ENTITY_TYPE_PLAYER, INT_TYPE_PLAYER_ID, {set_int, set_int, get_int});
+    install_ptr_accessors(ENTITY_TYPE_PLAYER, PTR_TYPE_CAR_MODEL, {get_ptr, set_ptr});
     for (t_list_type list_type : {LIST_TYPE_PLAYER, LIST_TYPE_UPDATE}) {
         install_list_accessors(ENTITY_TYPE_PLAYER, list_type, member_accessors);
     }
@@ -229,6 +233,8 @@ constexpr t_entity_class_registration session_test_classes[] = {
     {ENTITY_TYPE_DRIVER, register_driver_entity_class, register_driver_messages},
     {ENTITY_TYPE_PLAYER, register_stand_in_player, nullptr},
     {ENTITY_TYPE_RACE, register_race_entity_class, register_race_messages},
+    {ENTITY_TYPE_RACE_ENGINEER, register_race_engineer_entity_class, register_race_engineer_messages},
+    {ENTITY_TYPE_TRIGGER, register_trigger_entity_class, nullptr},
     {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
     {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
 };

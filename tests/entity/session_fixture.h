@@ -1,7 +1,7 @@
-// A race session with the game's race, checkpoint, driver, camera, update and world classes on a
-// small ring track, and stand-ins for the car and player classes still to come: records that keep
-// every int, float and pointer attribute that the race and the drivers read, and the lists the
-// real classes will have. Drivers 0 to 49 get a team in category index % 3.
+// A race session with the game's race, checkpoint, driver, camera, race engineer, trigger, update
+// and world classes on a small ring track, and stand-ins for the car and player classes still to
+// come: records that keep every int, float and pointer attribute that the race and the drivers
+// read, and the lists the real classes will have. Drivers 0 to 49 get a team in category index % 3.
 #pragma once
 
 #include <cstdint>

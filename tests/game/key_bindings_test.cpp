@@ -27,6 +27,7 @@ protected:
     void TearDown() override
     {
         clear_key_handlers();
+        reset_keyboard_keys();
         set_in_game_key_hooks({});
         set_in_game_binding_mode(IN_GAME_BINDING_RACE);
         remove_test_folder(folder);
@@ -45,15 +46,18 @@ TEST_F(in_game_bindings, each_situation_binds_its_own_keys)
         t_key_handler_function handler;
     };
     set_human_player_count(2);
-    set_player_action_key(1, CONTROLLER_ACTION_STEER_LEFT, 30);
-    set_player_action_key(1, CONTROLLER_ACTION_BRAKE, 31);
+    set_keyboard_key_for_action(1, CONTROLLER_ACTION_STEER_LEFT, 30);
+    set_keyboard_key_for_action(1, CONTROLLER_ACTION_BRAKE, 45);
     set_in_game_binding_mode(IN_GAME_BINDING_RACE);
     bind_in_game_events();
     const t_car_control_key_handlers& car = car_control_key_handlers;
     const t_binding racing[] = {
         {1, 30, STATE_HELD_DOWN, car.steer_left_down},
         {1, 30, STATE_UP, car.steer_left_up},
-        {1, 31, STATE_HELD_DOWN, car.brake_down},
+        {1, 45, STATE_HELD_DOWN, car.brake_down},
+        // The keyboard drives by its own map, not the pad's: the up arrow accelerates.
+        {0, 200, STATE_HELD_DOWN, car.accelerate_down},
+        {0, 208, STATE_UP, car.brake_up},
         {0, 1, STATE_DOWN, show_menu_key},
         {0, get_player_action_key(0, CONTROLLER_ACTION_GEAR_UP), STATE_DOWN, car.gear_up_down},
     };

@@ -80,6 +80,10 @@ TEST_F(car_life_test, a_players_car_is_made_with_a_car_body_and_model_and_a_rese
     EXPECT_GT(up_y(*model->rigid_body), 0.99f);
     for (int32_t wheel = 0; wheel < CAR_WHEEL_COUNT; ++wheel) {
         EXPECT_EQ(model->rigid_body->contact_points[wheel].in_contact, 1) << wheel;
+        // Each wheel runs at its hub: the set-up moves none of them out.
+        EXPECT_FLOAT_EQ(model->rigid_body->contact_points[wheel].local_position[0].x,
+                        model->rigid_body->wheels[wheel].rest_position.x)
+            << wheel;
     }
 
     // Destroying the car's physics twice (the model already gone) does nothing more.

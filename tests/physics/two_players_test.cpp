@@ -10,6 +10,8 @@
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
+#include "game/g_race.h"
+#include "game/g_race_loop.h"
 #include "physics/car_model_fixture.h"
 
 namespace {
@@ -119,6 +121,45 @@ TEST_F(two_players_test, a_pit_exit_delay_runs_out_once_for_its_own_player)
     update_player_pit_exit_delay(cars[1], 1.0f / 60.0f, count_pit_exit);
     EXPECT_EQ(pit_exits, 1);
     EXPECT_DEATH(set_player_pit_exit_delay(2), "PLAYER: Invalid player ID 2");
+}
+
+TEST_F(two_players_test, a_car_a_lap_down_just_in_front_of_the_leader_is_about_to_be_lapped)
+{
+    struct t_case {
+        const char* what;
+        float leader;  // laps
+        float car;     // laps run; its free distance follows it
+        int32_t session;
+        int32_t game;
+        int32_t car_last_lap_flag;
+        int32_t lapped;
+    };
+    const t_case cases[] = {
+        {"about to be lapped the first time", 5.30f, 4.35f, SESSION_TYPE_RACE, GAME_TYPE_SINGLE_RACE, 2, 1},
+        {"a lap down, ahead across the line", 5.95f, 4.05f, SESSION_TYPE_RACE, GAME_TYPE_SINGLE_RACE, 2, 1},
+        {"lapped, behind", 5.40f, 4.35f, SESSION_TYPE_RACE, GAME_TYPE_SINGLE_RACE, 2, 0},
+        {"on the lead lap", 5.30f, 5.25f, SESSION_TYPE_RACE, GAME_TYPE_SINGLE_RACE, 2, 0},
+        {"finished", 5.30f, 4.35f, SESSION_TYPE_RACE, GAME_TYPE_SINGLE_RACE, 0, 0},
+        {"practice", 5.30f, 4.35f, SESSION_TYPE_PRACTICE, GAME_TYPE_SINGLE_RACE, 2, 0},
+        {"a time trial's practice", 5.30f, 4.35f, SESSION_TYPE_PRACTICE, GAME_TYPE_TIME_TRIAL, 2, 1},
+    };
+    game_run_state.running = 1;
+    for (const t_case& c : cases) {
+        set_session_type(c.session);
+        set_game_type(c.game);
+        set_entity_int(cars[0], INT_TYPE_RACE_POSITION, 0);
+        set_entity_int(cars[1], INT_TYPE_RACE_POSITION, 1);
+        set_entity_int(cars[0], INT_TYPE_LAST_LAP_FLAG, 2);
+        set_entity_int(cars[1], INT_TYPE_LAST_LAP_FLAG, c.car_last_lap_flag);
+        set_track_distance(cars[0], c.leader);
+        set_track_distance(cars[1], c.car);
+        set_entity_float(cars[1], FLOAT_TYPE_FREE_INTERPOLANT, c.car);
+        EXPECT_EQ(is_car_about_to_be_lapped(cars[1]), c.lapped) << c.what;
+        EXPECT_EQ(is_car_about_to_be_lapped(cars[0]), 0) << c.what << ": the leader itself";
+    }
+    game_run_state.running = 0;
+    set_session_type(SESSION_TYPE_RACE);
+    set_game_type(GAME_TYPE_SINGLE_RACE);
 }
 
 }  // namespace

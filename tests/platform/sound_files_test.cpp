@@ -82,7 +82,7 @@ TEST(sound_files, shipped_sounds_are_audible_unclipped_and_start_and_end_at_sile
     ASSERT_TRUE(std::filesystem::is_directory(folder));
     int32_t checked = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.path().extension() != ".wav") {
+        if (entry.path().extension() != ".wav" && entry.path().extension() != ".sgt") {
             continue;
         }
         const std::string name = entry.path().string();

@@ -8,6 +8,9 @@
 #include "entity/special/driver/dr_funcs.h"
 #include "entity/special/player/pl_creat.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/special/raceeng/re_funcs.h"
+#include "entity/special/soundeff/se_creat.h"
+#include "entity/special/trigger/tr_funcs.h"
 #include "entity/special/update/up_funcs.h"
 
 namespace {
@@ -21,6 +24,9 @@ constexpr t_entity_class_registration game_entity_classes[] = {
     {ENTITY_TYPE_OBSTACLE, register_obstacle_entity_class, register_obstacle_entity_messages},
     {ENTITY_TYPE_PLAYER, register_player_entity_class, nullptr},
     {ENTITY_TYPE_RACE, register_race_entity_class, register_race_messages},
+    {ENTITY_TYPE_RACE_ENGINEER, register_race_engineer_entity_class, register_race_engineer_messages},
+    {ENTITY_TYPE_SOUND_EFFECT, register_sound_effect_entity_class, register_sound_effect_messages},
+    {ENTITY_TYPE_TRIGGER, register_trigger_entity_class, nullptr},
     {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
     {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
 };

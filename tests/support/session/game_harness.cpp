@@ -34,7 +34,9 @@
 #include "platform/maths/random.h"
 #include "platform/memory.h"
 #include "platform/shell.h"
+#include "platform/sound/music.h"
 #include "platform/timers.h"
+#include "screens/fe_sounds.h"
 
 namespace {
 
@@ -216,6 +218,10 @@ bool start_harness_game(const t_harness_options& options)
     init_timers();
     start_display(startup_settings);
     create_ui_fonts();
+    if (options.game_sound) {
+        init_game_sound();
+        init_music();
+    }
     start_game();
     harness.started = true;
     return true;
@@ -248,6 +254,11 @@ void stop_harness_game()
 
 void run_harness_session(const t_harness_session& session)
 {
+    if (session.seed >= 0) {
+        set_random_seed(static_cast<uint32_t>(session.seed));
+        get_game_random_state() = static_cast<uint32_t>(session.seed);
+        reset_simulation_random_seed();
+    }
     set_selected_track(get_track(session.track));
     set_weather_setting(session.weather);
     set_human_player_count(session.human_players);
@@ -259,12 +270,14 @@ void run_harness_session(const t_harness_session& session)
         set_console_line(("set max_ai_cars " + std::to_string(session.max_ai_cars)).c_str());
         run_console_line();
     }
-    // Each human player drives for a team of the first category, as the team screen leaves it.
+    // Each human player drives for a team of the session's category (the first, as the team
+    // screen leaves it).
     for (int32_t player = 0; player < session.human_players; ++player) {
-        const t_driver_record* driver = get_team_driver(get_team(0, player), 0);
+        const t_team_record* team = get_team(session.player_category, player);
+        const t_driver_record* driver = get_team_driver(team, 0);
         if (driver != nullptr) {
             set_player_driver(player, get_driver_index(driver));
-            set_player_team(player, player);
+            set_player_team(player, session.player_category == 0 ? player : find_team_id(team));
         }
         set_player_camera_view(player, session.camera_view);
     }

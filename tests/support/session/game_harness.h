@@ -28,6 +28,10 @@ struct t_harness_session {
     int32_t laps = 0;              // race laps; 0 keeps the game's setting
     int32_t max_ai_cars = -1;      // computer cars on the grid; -1 keeps the game's setting
     bool until_race_over = false;  // leave once every car has finished (frames stays the limit)
+    int32_t player_category = 0;   // the category (0 to 2) of the teams the human players drive for
+    // The game's and the simulation's random states at the session's start; -1 carries on from
+    // the last session, as the game does.
+    int64_t seed = -1;
     // Run at the start of every frame, before its keys are queued.
     std::function<void(int32_t frame)> on_frame;
 };
@@ -44,6 +48,9 @@ struct t_harness_options {
     int32_t height = 480;
     uint32_t seed = 1;          // the game's and the simulation's random state
     int64_t frame_step_ns = 0;  // added to the supplied clock by every frame's input poll
+    // The game's sounds and music as the game main starts them (the sound table, the voices, the
+    // playlists); without, the race runs silent. Open a loopback output first to hear it.
+    bool game_sound = false;
 };
 
 // The track data of the second track names this as its wet folder, which does not exist.

@@ -4,6 +4,9 @@
 #include <array>
 
 #include "databases/track/track_data.h"
+#include "entity/mobile/vehicle/car/cr_drive.h"
+#include "entity/mobile/vehicle/car/cr_funcs.h"
+#include "entity/mobile/vehicle/car/cr_links.h"
 #include "entity/special/driver/dr_funcs.h"
 #include "entity/special/driver/dr_record.h"
 #include "entity/special/race/rc_funcs.h"
@@ -22,6 +25,7 @@ constexpr float ABILITY_STEP_INTERVAL = 2.0f;  // seconds between two steps, as 
 constexpr float RECOVERY_TIME = 30.0f;         // seconds
 constexpr float PATIENCE_LOSS_RATE = 0.0333f;  // per second
 constexpr float UNMARKED_ABILITY_LOSS = 0.5f;  // composure and patience lost per unit of magnitude
+constexpr float HELD_UP_SPEED = 5.0f;          // m/s; slower in a collision counts as stuck
 // How much a collision shakes a driver, by the collision's strength band.
 constexpr std::array<float, 7> collision_magnitudes = {0.0f, 0.02f, 0.04f, 0.06f, 0.1f, 0.3f, 0.5f};
 
@@ -138,6 +142,18 @@ int32_t handle_ability_step(t_entity_message, t_entity* driver, const t_message_
     return 1;
 }
 
+// A slow computer car that keeps hitting something counts toward reversing out of it.
+void note_car_held_up(t_entity* car)
+{
+    const int32_t state = get_entity_int(car, INT_TYPE_CAR_RACE_STATE);
+    const auto update = get_car_links().update_reverse_timer;
+    if (update != nullptr && state >= CAR_RACE_STATE_IN_LAP && state <= CAR_RACE_STATE_RACING &&
+        get_entity_float(car, FLOAT_TYPE_SPEED) < HELD_UP_SPEED &&
+        get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE) != BEHAVIOUR_TYPE_REVERSING) {
+        update(car, 1);
+    }
+}
+
 // Message 9: a collision, reported by the car to both drivers involved. Further arguments: the
 // other entity (null for a wall), the kind, the blame (0, 1, or 2 in the worst kind), the
 // severity band (0 to 6) and the strength band.
@@ -152,6 +168,7 @@ int32_t handle_collision(t_entity_message message, t_entity* driver, const t_mes
     if (!car_race_running(car)) {
         return 1;
     }
+    note_car_held_up(car);
     if (severity < 0 || severity >= static_cast<int32_t>(collision_magnitudes.size())) {
         return 1;
     }

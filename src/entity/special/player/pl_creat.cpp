@@ -11,6 +11,7 @@
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/special/race/rc_services.h"
+#include "entity/special/soundeff/se_creat.h"
 #include "entity/special/update/up_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -307,19 +308,27 @@ void setup_race_players(int32_t human_players)
             if (car_physics_hooks.create != nullptr) {
                 car_physics_hooks.create(car);
             }
+            setup_player_car_sounds(car);
         }
-        const t_vector3 at = car != nullptr ? get_mobile_position(car) : t_vector3{};
-        t_entity* camera = create_camera(get_player_camera_view(id), at.x, at.y, at.z);
-        if (camera == nullptr) {
-            continue;
-        }
-        entity_list_insert(camera, LIST_TYPE_PLAYER_CAMERA, player, nullptr);
-        set_camera_viewed_entity(camera, car);
-        apply_player_count_camera_settings(camera);
-        apply_camera_viewport(camera, 1);
-        activate_camera(camera);
-        add_player_mirror(player, car, at);
+        set_player_viewports(player);
     }
+}
+
+void set_player_viewports(t_entity* player)
+{
+    t_entity* car = get_player_car_entity(player);
+    const t_vector3 at = car != nullptr ? get_mobile_position(car) : t_vector3{};
+    t_entity* camera =
+        create_camera(get_player_camera_view(get_entity_int(player, INT_TYPE_PLAYER_ID)), at.x, at.y, at.z);
+    if (camera == nullptr) {
+        return;
+    }
+    entity_list_insert(camera, LIST_TYPE_PLAYER_CAMERA, player, nullptr);
+    set_camera_viewed_entity(camera, car);
+    apply_player_count_camera_settings(camera);
+    apply_camera_viewport(camera, 1);
+    activate_camera(camera);
+    add_player_mirror(player, car, at);
 }
 
 void set_player_car_physics_hooks(const t_player_car_physics_hooks& hooks)

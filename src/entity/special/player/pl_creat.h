@@ -23,6 +23,9 @@ struct t_mirror_panel {
 using t_mirror_panel_query = t_mirror_panel (*)(int32_t player_id);
 void set_player_mirror_panel_query(t_mirror_panel_query query);
 void setup_race_players(int32_t human_players);
+// The player's camera, looking at the player's car with the full screen, and its rear-view
+// mirror camera in the HUD's mirror panel.
+void set_player_viewports(t_entity* player);
 
 // What the player needs of its car's physics; the car physics installs them. Each may be null.
 struct t_player_car_physics_hooks {

@@ -7,6 +7,7 @@
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
+#include "entity/mobile/vehicle/car/cr_order.h"
 #include "entity/mobile/vehicle/vh_funcs.h"
 #include "entity/special/player/pl_creat.h"
 #include "entity/special/race/rc_funcs.h"
@@ -14,6 +15,7 @@
 #include "entity/system/en_msgs.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
+#include "game/g_race_loop.h"
 #include "game/g_replay.h"
 #include "platform/input/input_events.h"
 #include "platform/log.h"
@@ -314,4 +316,25 @@ void player_exit_pit_lane(t_entity* car)
             send_entity_message(PIT_EXIT_RADIO_MESSAGE, engineer, car);
         }
     }
+}
+
+int32_t is_car_about_to_be_lapped(t_entity* car)
+{
+    if (car == nullptr ||
+        (get_session_type() == SESSION_TYPE_PRACTICE && get_game_type() != GAME_TYPE_TIME_TRIAL)) {
+        return 0;
+    }
+    t_entity* leader = get_car_at_race_position(0);
+    if (leader == nullptr || leader == car || get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) == 0 ||
+        get_entity_int(leader, INT_TYPE_LAST_LAP_FLAG) == 0) {
+        return 0;
+    }
+    // Rounded, not truncated: a car the leader is about to lap for the first time is less than a
+    // whole lap behind it.
+    const float laps_behind = std::trunc(get_car_track_distance(leader) -
+                                         get_entity_float(car, FLOAT_TYPE_FREE_INTERPOLANT) + 0.5f);
+    // Ahead of the leader on the road: within half a lap in front of it, across the line too.
+    float lead = get_car_lap_fraction(car) - get_car_lap_fraction(leader);
+    lead -= std::floor(lead + 0.5f);
+    return laps_behind > 0.0f && is_game_running() > 0 && lead > 0.0f ? 1 : 0;
 }

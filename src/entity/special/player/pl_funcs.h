@@ -65,3 +65,7 @@ void update_player_catchup(int32_t player_count, int32_t skill_level, float lap_
 // stop or in a timed session, the car race state set for the session, and the race engineer told
 // when laps have been run. Nothing for a finished car.
 void player_exit_pit_lane(t_entity* car);
+
+// 1 when a car a whole lap or more down on the race leader is just in front of it on the road,
+// in a session where laps count (not practice, except in a time trial), both cars still racing.
+int32_t is_car_about_to_be_lapped(t_entity* car);

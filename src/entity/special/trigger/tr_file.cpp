@@ -104,7 +104,9 @@ void skip_unread_word(t_memory_file* file, int32_t tag)
     }
 }
 
-float lap_distance(float t, float x)
+}  // namespace
+
+float get_trigger_lap_distance(float t, float x)
 {
     if (x > t) {
         return std::min(x - t, t + 1.0f - x);
@@ -114,8 +116,6 @@ float lap_distance(float t, float x)
     }
     return 0.0f;
 }
-
-}  // namespace
 
 const char* get_trigger_file_name(int32_t index)
 {
@@ -172,7 +172,7 @@ bool read_trigger_file(t_memory_file* file, int32_t track, std::vector<t_trigger
 
 int32_t is_car_at_trigger(const t_trigger& trigger, float x, float tolerance)
 {
-    return lap_distance(trigger.interpolant, x) <= tolerance ? 1 : 0;
+    return get_trigger_lap_distance(trigger.interpolant, x) <= tolerance ? 1 : 0;
 }
 
 float nearest_trigger_interpolant(const std::vector<t_trigger>& triggers, float x)
@@ -180,7 +180,7 @@ float nearest_trigger_interpolant(const std::vector<t_trigger>& triggers, float 
     float best = 1.0f;
     float result = x;
     for (const t_trigger& t : triggers) {
-        const float d = lap_distance(t.interpolant, x);
+        const float d = get_trigger_lap_distance(t.interpolant, x);
         if (d < best) {
             best = d;
             result = t.interpolant;

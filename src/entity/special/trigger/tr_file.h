@@ -36,6 +36,8 @@ const char* get_trigger_file_name(int32_t index);
 // the triggers before it. Returns false when the file stopped on such a value.
 bool read_trigger_file(t_memory_file* file, int32_t track, std::vector<t_trigger>& out);
 
+// The distance around the lap between a trigger at t and a car at x, the shorter way round.
+float get_trigger_lap_distance(float t, float x);
 // The distance around the lap between x and the trigger's interpolant is within tolerance.
 int32_t is_car_at_trigger(const t_trigger& trigger, float x, float tolerance);
 // The interpolant of the trigger nearest to x around the lap; x when there is none.

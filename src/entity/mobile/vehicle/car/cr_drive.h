@@ -11,12 +11,22 @@
 
 struct t_track_data;
 
-// Behaviour types that change the computer driver's layer.
+// INT_TYPE_BEHAVIOUR_TYPE: the computer driver's current reaction. Types 9, 10 and 14 change the
+// computer driver's layer.
 enum t_car_behaviour_type : int32_t {
     BEHAVIOUR_TYPE_NONE = 0,
-    BEHAVIOUR_TYPE_RECOVER = 9,
+    BEHAVIOUR_TYPE_LET_BY = 2,
+    BEHAVIOUR_TYPE_DECIDED = 3,
+    BEHAVIOUR_TYPE_OVERTAKING = 5,
+    BEHAVIOUR_TYPE_OVERTAKE_DECISION = 6,
+    BEHAVIOUR_TYPE_BRAKE_BEHIND = 7,
+    BEHAVIOUR_TYPE_LINE_PERTURBATION = 8,
+    BEHAVIOUR_TYPE_RECOVER = 9,  // driven back from off the line
     BEHAVIOUR_TYPE_REVERSING = 10,
-    BEHAVIOUR_TYPE_RETURN_TO_TRACK = 14,
+    BEHAVIOUR_TYPE_PULL_ALONGSIDE = 11,
+    BEHAVIOUR_TYPE_FOLLOW = 12,
+    BEHAVIOUR_TYPE_BACK_TO_LINE = 13,     // turned back toward the road's edge
+    BEHAVIOUR_TYPE_RETURN_TO_TRACK = 14,  // off the line, holding for the car ahead
 };
 
 // Metres beyond the road's half width and the car's half width from which a car is off its line.

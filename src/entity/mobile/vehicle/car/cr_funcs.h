@@ -51,8 +51,9 @@ int32_t get_wheel_tyre_type(t_entity* car, int32_t wheel);             // fatal 
 // The tyre sound of the wheel (0 none, 2 skidding, 3 and 4 sliding sideways); fatal for another
 // wheel.
 void set_car_tyre_sound_state(t_entity* car, int32_t wheel, int32_t state);
-// Metres from the car's centre line to the wheel's centre; negative for the left wheels, 0 for
-// another wheel.
+int32_t get_car_tyre_sound_state(t_entity* car, int32_t wheel);
+// Metres the set-up moves the wheel out from its hub part (negative to the left); the set-up holds
+// no track widths, so 0 for every wheel.
 float get_wheel_lateral_offset(t_entity* car, int32_t wheel);
 // The spin-or-lock state of an axle's wheels (0 front, 1 back): 0 when both grip; 0 for another
 // axle.

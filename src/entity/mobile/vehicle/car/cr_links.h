@@ -21,6 +21,8 @@ struct t_car_links_table {
     // The lateral offset a computer car keeps beside the car ahead. Grid cars do not ask it:
     // they stand on the track's grid places.
     float (*alongside_offset)(t_entity* car, t_entity* other);
+    // A computer car held up by a collision counts toward reversing out of it; none: nothing.
+    void (*update_reverse_timer)(t_entity* car, int32_t stuck);
     // The limits and drag estimate when the car's dynamics start; none: the speed and zeroes.
     t_car_start_limits (*start_limits)(t_entity* car, float accelerator_input);
     // Sets a new car sound effect up for its car; none: nothing.

@@ -102,6 +102,7 @@ constexpr float BACK_SLIDE_ANGLE = 0.2443460952792222f;   // radians, 14 degrees
 constexpr float FRONT_SLIDE_ANGLE = 0.2617993877991666f;  // radians, 15 degrees
 constexpr float SLIDE_SLIP = 25.0f;                       // percent
 constexpr float MIN_DIRECTION_SPEED = 0.25f;              // metres per second
+constexpr float WALKING_PACE = 2.5f;                      // metres per second, the slip's own bound
 // Grip gained from banking, by driver category.
 constexpr const char* CAMBER_MODIFIER[3] = {
     "ai_console_pro_camber_modifier", "ai_console_gts_camber_modifier", "ai_console_gt_camber_modifier"};
@@ -166,6 +167,9 @@ struct t_axle_inputs {
     t_vector3 wheel_axis;  // the rolling direction
     float slide_angle;
     float grip_load;  // kilograms on the axle for the lateral grip
+    // Newtons: while driving, the most the axle's tyres pass on, which is what its wheels are
+    // given; a tyre cannot push the car harder than the engine drives it.
+    float drive;
 };
 
 // Tyre force of one axle into its particle's accumulator.
@@ -226,6 +230,9 @@ void apply_axle_force(t_entity* car, const t_axle_inputs& in, const t_vector3& a
     r.tyre_force[in.first_wheel + 1] = stored;
     fx = std::clamp(fx, -a_limit, a_limit);
     fz = std::clamp(fz, -l1, l1);
+    if (!braking) {
+        fz = std::min(fz, in.drive);
+    }
     t_vector3 world{};
     rotate_vector(world, car_attitude(car), {fx / mp, 0.0f, fz / mp});
     p.acceleration = to4(add(to3(p.acceleration), world), 0.0f);
@@ -382,9 +389,17 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
         dm.extension = length - dm.rest_length;
         return;
     }
-    const float mp = dm.back.mass;
+    // The demands are the whole car's accelerations: the force and the axles' loads follow the
+    // car's mass, each particle carrying half of it.
+    const float m = get_entity_float(car, FLOAT_TYPE_MASS);
     const bool braking = brake != 0.0f;
-    const float force = braking ? brake * mp : accelerate * mp;
+    const float force = braking ? brake * m : accelerate * m;
+    // What the engine puts through the wheels: the demand, within the engine's drive. At walking
+    // pace the wheels spin freely and their revolutions say nothing of the engine's drive, so the
+    // tyres alone set the thrust off the line.
+    const bool engine_bound = get_entity_float(car, FLOAT_TYPE_SPEED) > WALKING_PACE;
+    const float engine_force = std::min(force, std::max(get_entity_float(car, FLOAT_TYPE_MAX_ACC), 0.0f) * m);
+    float axle_drive[2] = {0.0f, 0.0f};  // front, back
     const auto* gearbox = static_cast<const t_gearbox_data*>(get_entity_ptr(car, PTR_TYPE_CAR_GEARBOX_DATA));
     const auto* engine = static_cast<const t_engine_data*>(get_entity_ptr(car, PTR_TYPE_CAR_ENGINE_DATA));
     const auto* setup = static_cast<const t_car_setup*>(get_entity_ptr(car, PTR_TYPE_DRIVER));
@@ -407,18 +422,26 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
         const t_tyre_data* tyre = w < 2 ? front_tyre : back_tyre;
         const float radius = tyre_radius(tyre);
         float f = force;
+        float given = engine_force;
         if (braking) {
             f = 0.25f * force * (w < 2 ? share : 1.0f - share);
+            given = 0.0f;
         } else if (drive == DRIVE_FRONT_WHEELS) {
             f = w < 2 ? 0.5f * f : 0.0f;
+            given = w < 2 ? 0.5f * given : 0.0f;
         } else if (drive == DRIVE_REAR_WHEELS) {
             f = w >= 2 ? 0.5f * f : 0.0f;
+            given = w >= 2 ? 0.5f * given : 0.0f;
         } else {
             f = 0.25f * f;
+            given = 0.25f * given;
         }
-        const float wheel_inertia = tyre != nullptr ? 0.5f * tyre->mass * radius * radius : 1.0f;
+        float& axle = axle_drive[w < 2 ? 0 : 1];
+        axle = engine_bound ? axle + given : std::numeric_limits<float>::max();
+        // The tyre record's wheel mass is the wheel's inertia, as the car model takes it.
+        const float wheel_inertia = tyre != nullptr ? tyre->mass : 1.0f;
         const float inertia = std::max(wheel_inertia + engine_inertia * ratio, 1.0e-3f);
-        float d_rpm = (f / inertia - r.tyre_force[w] / mp) * dt * 60.0f / (TWO_PI * radius);
+        float d_rpm = (f / inertia - r.tyre_force[w] / dm.back.mass) * dt * 60.0f / (TWO_PI * radius);
         if (braking) {
             d_rpm = std::clamp(d_rpm, -std::fabs(r.wheel_rpm[w]), std::fabs(r.wheel_rpm[w]));
         }
@@ -454,8 +477,8 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
     const t_vector3 car_direction = unit_or_zero(car_velocity, MIN_DIRECTION_SPEED);
     apply_axle_force(car,
                      {&dm.back, back_tyre, 2, unit_or_zero(to3(dm.back.velocity), MIN_DIRECTION_SPEED), u,
-                      BACK_SLIDE_ANGLE, mp - x},
-                     u, mp - x, braking, dt);
+                      BACK_SLIDE_ANGLE, m - x, axle_drive[1]},
+                     u, m - x, braking, dt);
 
     // Steering: the front wheels' direction, within the car's lock.
     const t_matrix& att = car_attitude(car);
@@ -474,8 +497,9 @@ void update_car_model(t_entity* car, float accelerate, float brake, const t_vect
         r.wheel_heading[0] = heading;
         r.wheel_heading[1] = heading;
     }
-    apply_axle_force(car, {&dm.front, front_tyre, 0, car_direction, wheel_dir, FRONT_SLIDE_ANGLE, mp + x}, u,
-                     mp - x, braking, dt);
+    apply_axle_force(
+        car, {&dm.front, front_tyre, 0, car_direction, wheel_dir, FRONT_SLIDE_ANGLE, m + x, axle_drive[0]}, u,
+        m - x, braking, dt);
 
     // Standstill.
     bool stopped = false;

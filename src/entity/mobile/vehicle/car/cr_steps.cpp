@@ -46,6 +46,7 @@ void add_car_frame_steps(const t_car_frame_steps& steps)
     keep_or_replace(s.restart_hud_message_timer, steps.restart_hud_message_timer);
     keep_or_replace(s.clear_hud_message_timer, steps.clear_hud_message_timer);
     keep_or_replace(s.close_pit_menu, steps.close_pit_menu);
+    keep_or_replace(s.notify_player_pit_panel, steps.notify_player_pit_panel);
     keep_or_replace(s.show_race_line, steps.show_race_line);
 }
 

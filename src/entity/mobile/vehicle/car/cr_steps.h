@@ -76,6 +76,9 @@ struct t_car_frame_steps {
     void (*restart_hud_message_timer)(t_entity* player);
     void (*clear_hud_message_timer)(t_entity* player);
     void (*close_pit_menu)(t_entity* player);
+    // The in-race pit panel of a human player (by id) while the car stands at its garage;
+    // non-zero holds the car there.
+    int32_t (*notify_player_pit_panel)(int32_t player_id);
     // A line over every player's view for seconds.
     void (*show_race_line)(const char16_t* text, float seconds);
 };

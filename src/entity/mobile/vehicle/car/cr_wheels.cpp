@@ -55,13 +55,20 @@ void set_car_tyre_sound_state(t_entity* car, int32_t wheel, int32_t state)
     car_record(car).tyre_sound_state[static_cast<std::size_t>(wheel)] = state;
 }
 
-// The set-up holds no track widths, so the wheel's hub part (or the car's dimensions) gives it.
-float get_wheel_lateral_offset(t_entity* car, int32_t wheel)
+int32_t get_car_tyre_sound_state(t_entity* car, int32_t wheel)
 {
     if (!is_known_wheel(wheel)) {
-        return 0.0f;
+        fatal_error("CAR: unknown wheel %d", wheel);
     }
-    return get_car_hub_offset(car, wheel).x;
+    return car_record(car).tyre_sound_state[static_cast<std::size_t>(wheel)];
+}
+
+// How far the set-up moves the wheel out from its hub. The set-up holds no track widths, so the
+// wheel stays where the body's hub part puts it: the hub's own x is already the wheel's place,
+// and adding it again would double the track.
+float get_wheel_lateral_offset(t_entity* /*car*/, int32_t /*wheel*/)
+{
+    return 0.0f;
 }
 
 uint8_t get_car_axle_wheel_state(t_entity* car, int32_t axle)

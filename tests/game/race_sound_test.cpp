@@ -1,0 +1,298 @@
+// A race heard through the loopback output: the harness runs the real game with its sounds, and
+// each frame the mix of that frame's time is rendered and measured.
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "entity/mobile/camera/ca_funcs.h"
+#include "entity/mobile/mb_funcs.h"
+#include "entity/special/player/pl_funcs.h"
+#include "entity/special/race/rc_funcs.h"
+#include "entity/system/en_attrib.h"
+#include "entity/system/en_funcs.h"
+#include "entity/system/en_lists.h"
+#include "game/g_options.h"
+#include "game/g_timeaccl.h"
+#include "host/host_audio.h"
+#include "physics/car_controls.h"
+#include "physics/car_model.h"
+#include "platform/console.h"
+#include "platform/input/input_events.h"
+#include "platform/sound/music.h"
+#include "platform/sound/sound_device.h"
+#include "support/session/game_harness.h"
+
+namespace {
+
+constexpr int32_t RATE = 44100;  // samples per second of the loopback mix
+constexpr int32_t WINDOW = 8192;
+constexpr double LOW_HZ = 300.0;
+constexpr double HIGH_HZ = 6000.0;
+constexpr int32_t BINS_PER_OCTAVE = 48;
+
+struct t_heard_frame {
+    std::vector<float> left;
+    std::vector<float> right;
+    float rpm;
+    int32_t gear;
+    float speed;
+    t_vector3 car;  // the watched car's position
+};
+
+struct t_race_recording {
+    std::vector<t_heard_frame> frames;
+    float peak = 0.0f;
+};
+
+// Starts the game with its sounds on a loopback output, once for the test program.
+bool start_game_with_sound()
+{
+    static bool started = false;
+    if (!started) {
+        if (!host_open_audio_loopback(RATE, SOUND_DEVICE_SOURCE_COUNT)) {
+            return false;
+        }
+        t_harness_options options;
+        options.game_sound = true;
+        if (!start_harness_game(options)) {
+            return false;
+        }
+        // The effects alone are measured.
+        set_music_enabled(0);
+        started = true;
+    }
+    return true;
+}
+
+// The mix of the time the last frame simulated.
+void hear_frame(t_race_recording& recording, t_entity* car)
+{
+    const int32_t samples = static_cast<int32_t>(std::lround(get_frame_dt() * RATE));
+    t_heard_frame frame{};
+    if (samples > 0) {
+        std::vector<float> mix(static_cast<std::size_t>(samples) * 2);
+        EXPECT_TRUE(host_render_audio(mix, samples));
+        for (int32_t i = 0; i < samples; ++i) {
+            frame.left.push_back(mix[static_cast<std::size_t>(i) * 2]);
+            frame.right.push_back(mix[static_cast<std::size_t>(i) * 2 + 1]);
+            recording.peak =
+                std::max({recording.peak, std::fabs(frame.left.back()), std::fabs(frame.right.back())});
+        }
+    }
+    if (car != nullptr) {
+        frame.rpm = get_entity_float(car, FLOAT_TYPE_ENGINE_RPM);
+        frame.gear = get_entity_int(car, INT_TYPE_CAR_CURRENT_GEAR);
+        frame.speed = get_entity_float(car, FLOAT_TYPE_SPEED);
+        frame.car = get_mobile_position(car);
+    }
+    recording.frames.push_back(std::move(frame));
+}
+
+// The mono mix of `count` samples ending at the end of frame `last`.
+std::vector<double> mono_before(const t_race_recording& recording, std::size_t last, std::size_t count)
+{
+    std::vector<double> out;
+    for (std::size_t f = last + 1; f-- > 0 && out.size() < count;) {
+        const t_heard_frame& frame = recording.frames[f];
+        for (std::size_t i = frame.left.size(); i-- > 0 && out.size() < count;) {
+            out.push_back(0.5 * (frame.left[i] + frame.right[i]));
+        }
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+void fft(std::vector<std::complex<double>>& a)
+{
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(a[i], a[j]);
+        }
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const std::complex<double> step =
+            std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(length));
+        for (std::size_t i = 0; i < n; i += length) {
+            std::complex<double> w = 1.0;
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const std::complex<double> u = a[i + k];
+                const std::complex<double> v = a[i + k + length / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + length / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+// The log-magnitude spectrum on a logarithmic frequency scale.
+std::vector<double> log_spectrum(const std::vector<double>& samples)
+{
+    std::vector<std::complex<double>> a(WINDOW);
+    for (std::size_t i = 0; i < WINDOW && i < samples.size(); ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / WINDOW);
+        a[i] = samples[i] * hann;
+    }
+    fft(a);
+    const int32_t bins = static_cast<int32_t>(std::log2(HIGH_HZ / LOW_HZ) * BINS_PER_OCTAVE);
+    std::vector<double> out(static_cast<std::size_t>(bins));
+    for (int32_t b = 0; b < bins; ++b) {
+        const double hz = LOW_HZ * std::exp2(static_cast<double>(b) / BINS_PER_OCTAVE);
+        const double position = hz * WINDOW / RATE;
+        const auto k = static_cast<std::size_t>(position);
+        const double t = position - static_cast<double>(k);
+        const double magnitude = (1.0 - t) * std::abs(a[k]) + t * std::abs(a[k + 1]);
+        out[static_cast<std::size_t>(b)] = std::log(magnitude + 1e-9);
+    }
+    return out;
+}
+
+// How much higher the second sound is pitched than the first: the shift of the second's log
+// spectrum that matches the first's best.
+double measured_pitch_ratio(const std::vector<double>& first, const std::vector<double>& second)
+{
+    const std::vector<double> a = log_spectrum(first);
+    const std::vector<double> b = log_spectrum(second);
+    const int32_t limit = BINS_PER_OCTAVE;  // one octave either way
+    double best = -1e300;
+    int32_t best_shift = 0;
+    for (int32_t shift = -limit; shift <= limit; ++shift) {
+        double sum = 0.0;
+        double mean_a = 0.0;
+        double mean_b = 0.0;
+        int32_t count = 0;
+        for (int32_t i = limit; i + limit < static_cast<int32_t>(a.size()); ++i) {
+            mean_a += a[static_cast<std::size_t>(i)];
+            mean_b += b[static_cast<std::size_t>(i + shift)];
+            ++count;
+        }
+        mean_a /= count;
+        mean_b /= count;
+        double norm_a = 0.0;
+        double norm_b = 0.0;
+        for (int32_t i = limit; i + limit < static_cast<int32_t>(a.size()); ++i) {
+            const double x = a[static_cast<std::size_t>(i)] - mean_a;
+            const double y = b[static_cast<std::size_t>(i + shift)] - mean_b;
+            sum += x * y;
+            norm_a += x * x;
+            norm_b += y * y;
+        }
+        const double correlation = sum / std::sqrt(norm_a * norm_b + 1e-30);
+        if (correlation > best) {
+            best = correlation;
+            best_shift = shift;
+        }
+    }
+    return std::exp2(static_cast<double>(best_shift) / BINS_PER_OCTAVE);
+}
+
+double window_rms(const std::vector<float>& samples)
+{
+    double sum = 0.0;
+    for (float s : samples) {
+        sum += static_cast<double>(s) * s;
+    }
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+t_entity* player_car()
+{
+    t_entity* player = get_player_entity_by_id(0);
+    return player != nullptr ? get_player_car_entity(player) : nullptr;
+}
+
+}  // namespace
+
+TEST(race_sound, engine_pitch_follows_the_rpm_and_pause_is_silent)
+{
+    if (!start_game_with_sound()) {
+        GTEST_SKIP() << "no display";
+    }
+    constexpr int32_t DRIVE_FRAMES = 700;
+    constexpr int32_t PAUSE_FRAMES = 30;
+    t_race_recording recording;
+    t_harness_session session;
+    session.track = 0;
+    session.session_type = 2;
+    session.max_ai_cars = 0;
+    session.camera_view = CAMERA_SUB_TYPE_COCKPIT;
+    session.draw = false;
+    session.frames = DRIVE_FRAMES + PAUSE_FRAMES + 2;
+    // After the rolling start the player holds the throttle down, heard from his cockpit.
+    session.on_frame = [&](int32_t frame) {
+        if (frame > 0) {
+            hear_frame(recording, player_car());
+        }
+        if (frame == DRIVE_FRAMES) {
+            set_console_line("time_acceleration +ZERO_TIME_ACCELERATION");
+            run_console_line();
+        }
+        if (t_car_model* model = get_player_car_model(0)) {
+            t_input_event full{};
+            full.value = FULL_KEY_VALUE;
+            accelerate_pressed(model, full);
+        }
+    };
+    run_harness_session(session);
+    ASSERT_GE(recording.frames.size(), static_cast<std::size_t>(DRIVE_FRAMES));
+    // The mean rpm over the frames that a window ending at frame `last` hears.
+    auto window_rpm = [&](std::size_t last) {
+        double sum = 0.0;
+        std::size_t heard = 0;
+        int32_t n = 0;
+        for (std::size_t f = last + 1; f-- > 0 && heard < WINDOW;) {
+            sum += recording.frames[f].rpm;
+            heard += recording.frames[f].left.size();
+            ++n;
+        }
+        return sum / n;
+    };
+    auto window_gear = [&](std::size_t last) {
+        int32_t gear = recording.frames[last].gear;
+        std::size_t heard = 0;
+        for (std::size_t f = last + 1; f-- > 0 && heard < WINDOW;) {
+            if (recording.frames[f].gear != gear) {
+                return -1;
+            }
+            heard += recording.frames[f].left.size();
+        }
+        return gear;
+    };
+    // Windows a sixth of a second apart while the player drives: the pitch heard moves as the rpm
+    // does, up and down.
+    int32_t pairs = 0;
+    int32_t same_way = 0;
+    int32_t close = 0;
+    for (std::size_t f = 20; f + 10 < DRIVE_FRAMES; f += 2) {
+        const std::size_t g = f + 10;
+        const double expected = window_rpm(g) / window_rpm(f);
+        if (window_gear(f) < 1 || window_gear(f) != window_gear(g) || std::fabs(expected - 1.0) < 0.03 ||
+            expected > 1.4 || expected < 0.7 || recording.frames[f].speed < 1.0f) {
+            continue;
+        }
+        const double heard =
+            measured_pitch_ratio(mono_before(recording, f, WINDOW), mono_before(recording, g, WINDOW));
+        ++pairs;
+        same_way += (heard > 1.0) == (expected > 1.0) && heard != 1.0 ? 1 : 0;
+        close += std::fabs(heard / expected - 1.0) < 0.05 ? 1 : 0;
+    }
+    EXPECT_GE(pairs, 20) << "the rpm changed while the car was driven";
+    EXPECT_GE(same_way, pairs * 3 / 4) << same_way << " of " << pairs;
+    EXPECT_GE(close, pairs * 3 / 5) << close << " of " << pairs << " within 5% of the rpm's ratio";
+    // Paused, every effect falls silent.
+    for (std::size_t f = DRIVE_FRAMES + 1; f < recording.frames.size(); ++f) {
+        EXPECT_LT(window_rms(recording.frames[f].left), 1e-4) << "frame " << f;
+    }
+    EXPECT_LT(recording.peak, 1.0f) << "the mix clips";
+}
