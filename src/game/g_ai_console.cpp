@@ -1,6 +1,8 @@
 #include "game/g_ai_console.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/console.h"
@@ -63,6 +65,16 @@ std::array<t_ai_console_int, AI_CONSOLE_INT_COUNT> ai_ints = {{
     {"ai_console_display_demo_ai_driver_emotions", 1, 0, 1},
 }};
 
+// The last place found for each name address seen, by a hash of the address.
+struct t_name_cache_slot {
+    const char* name = nullptr;
+    int32_t index = -1;
+};
+
+constexpr std::size_t NAME_CACHE_SIZE = 64;
+constexpr int32_t NAME_CACHE_SHIFT = 3;  // literals are rarely closer than 8 bytes apart
+std::array<t_name_cache_slot, NAME_CACHE_SIZE> name_cache = {};
+
 }  // namespace
 
 void register_ai_skill_console_variables()
@@ -75,14 +87,38 @@ void register_ai_skill_console_variables()
     }
 }
 
-float get_ai_console_float(const char* name)
+int32_t find_ai_console_float(const char* name)
 {
-    for (const t_ai_console_float& variable : ai_floats) {
-        if (std::strcmp(variable.name, name) == 0) {
-            return variable.value;
+    for (std::size_t i = 0; i < ai_floats.size(); ++i) {
+        if (std::strcmp(ai_floats[i].name, name) == 0) {
+            return static_cast<int32_t>(i);
         }
     }
     fatal_error("G_AI_CONSOLE: unknown variable %s", name);
+}
+
+float get_ai_console_float_at(int32_t index)
+{
+    if (index < 0 || index >= AI_CONSOLE_FLOAT_COUNT) {
+        fatal_error("G_AI_CONSOLE: no variable at %d", index);
+    }
+    return ai_floats[static_cast<std::size_t>(index)].value;
+}
+
+float get_ai_console_float(const char* name)
+{
+    // Callers pass the same few names every frame, mostly from the same literals: the last place
+    // found for a name's address is tried first, and confirmed by one comparison, so a caller's
+    // buffer that now holds another name still finds the right variable.
+    const auto address = reinterpret_cast<std::uintptr_t>(name);
+    t_name_cache_slot& slot = name_cache[(address >> NAME_CACHE_SHIFT) % NAME_CACHE_SIZE];
+    if (slot.name == name && slot.index >= 0 &&
+        std::strcmp(ai_floats[static_cast<std::size_t>(slot.index)].name, name) == 0) {
+        return ai_floats[static_cast<std::size_t>(slot.index)].value;
+    }
+    const int32_t index = find_ai_console_float(name);
+    slot = {name, index};
+    return ai_floats[static_cast<std::size_t>(index)].value;
 }
 
 int32_t get_ai_console_int(const char* name)

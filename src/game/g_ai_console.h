@@ -24,4 +24,8 @@ inline constexpr int32_t AI_CONSOLE_INT_COUNT = 2;
 void register_ai_skill_console_variables();
 // The variable's current value; fatal for a name that is not one of them.
 float get_ai_console_float(const char* name);
+// For callers that read a variable every frame: its place in the table, found once by name (fatal
+// for a name that is not one of them), and the current value at that place.
+int32_t find_ai_console_float(const char* name);
+float get_ai_console_float_at(int32_t index);
 int32_t get_ai_console_int(const char* name);

@@ -193,6 +193,67 @@ float get_box_reach(t_entity* entity)
     return get_shape_extent(entity).reach;
 }
 
+// The race's cars' radii and box reaches, gathered at the start of the frame's collision passes, so
+// a pass reads them for each pair without looking up the car's shape again. The table holds only
+// during those passes, and an entry only for the entity it was gathered from; anything else falls
+// back to the shape lookup.
+struct t_gathered_extent {
+    const t_entity* entity;
+    float radius;
+    float reach;
+};
+
+struct t_gathered_extents {
+    std::array<t_gathered_extent, ENTITY_POOL_CAPACITY> cars;  // by entity index
+    std::array<int32_t, ENTITY_POOL_CAPACITY> filled;          // the indices set, to clear them after
+    int32_t filled_count = 0;
+    bool active = false;
+};
+
+t_gathered_extents gathered_extents = {};
+
+void gather_car_extents(t_entity* race)
+{
+    for (t_entity* car = get_entity_first(race, LIST_TYPE_CAR);
+         car != nullptr && gathered_extents.filled_count < ENTITY_POOL_CAPACITY;
+         car = get_entity_successor(car, LIST_TYPE_CAR)) {
+        const int32_t index = get_entity_index(car);
+        if (index >= 0 && index < ENTITY_POOL_CAPACITY) {
+            const t_shape_extent& extent = get_shape_extent(car);
+            gathered_extents.cars[static_cast<std::size_t>(index)] = {car, extent.radius, extent.reach};
+            gathered_extents.filled[static_cast<std::size_t>(gathered_extents.filled_count++)] = index;
+        }
+    }
+    gathered_extents.active = true;
+}
+
+void release_car_extents()
+{
+    for (int32_t i = 0; i < gathered_extents.filled_count; ++i) {
+        gathered_extents.cars[static_cast<std::size_t>(gathered_extents.filled[static_cast<std::size_t>(i)])]
+            .entity = nullptr;
+    }
+    gathered_extents.filled_count = 0;
+    gathered_extents.active = false;
+}
+
+// The car's radius and box reach: the gathered ones when this frame has them.
+void get_car_extent(t_entity* car, float& radius, float& reach)
+{
+    const int32_t index = get_entity_index(car);
+    if (gathered_extents.active && index >= 0 && index < ENTITY_POOL_CAPACITY) {
+        const t_gathered_extent& gathered = gathered_extents.cars[static_cast<std::size_t>(index)];
+        if (gathered.entity == car) {
+            radius = gathered.radius;
+            reach = gathered.reach;
+            return;
+        }
+    }
+    const t_shape_extent& extent = get_shape_extent(car);
+    radius = extent.radius;
+    reach = extent.reach;
+}
+
 float distance_to_wall_xz(const t_vector3& p, const t_track_wall& wall)
 {
     const float dx = wall.end.x - wall.start.x;
@@ -651,9 +712,10 @@ void car_collision_pass(t_entity* car)
     if (race == nullptr) {
         return;
     }
-    const float radius = get_entity_radius(car);
+    float radius = 0.0f;
+    float corner_reach = 0.0f;
+    get_car_extent(car, radius, corner_reach);
     const t_vector3 position = get_mobile_position(car);
-    const float corner_reach = get_box_reach(car);
     t_collision_proxy a;
     bool a_built = false;
     for (t_entity* other = get_entity_first(race, LIST_TYPE_CAR); other != nullptr;
@@ -662,12 +724,15 @@ void car_collision_pass(t_entity* car)
             continue;
         }
         const t_vector3 other_position = get_mobile_position(other);
-        const float reach = radius + get_entity_radius(other);
+        float other_radius = 0.0f;
+        float other_reach = 0.0f;
+        get_car_extent(other, other_radius, other_reach);
+        const float reach = radius + other_radius;
         if (!(reach * reach > vector_distance_squared(position, other_position))) {
             continue;
         }
         // Boxes whose corners cannot meet give no contact: the test is spared.
-        const float boxes = corner_reach + get_box_reach(other);
+        const float boxes = corner_reach + other_reach;
         if (!(boxes * boxes > vector_distance_xz_squared(position, other_position))) {
             continue;
         }
@@ -759,6 +824,7 @@ void physics_frame_collisions(float /*dt*/)
         return;
     }
     update_car_collision_proxies();
+    gather_car_extents(race);
     for (t_entity* car = get_entity_first(race, LIST_TYPE_CAR); car != nullptr;
          car = get_entity_successor(car, LIST_TYPE_CAR)) {
         if (physics_switches.do_collisions != 0) {
@@ -772,6 +838,7 @@ void physics_frame_collisions(float /*dt*/)
             obstacle_collision_pass(car);
         }
     }
+    release_car_extents();
 }
 
 void play_collision_sound(t_entity* entity, int32_t sound, const t_vector3& point, float speed)

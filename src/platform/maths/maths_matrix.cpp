@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int32_t ROTATION_SIZE = 3;
 constexpr int32_t W_COLUMN = 3;
 
 // Below this |up.y| an up vector is too close to level to carry a heading.
@@ -30,7 +29,7 @@ void set_rotation_rows(t_matrix& m, const t_vector3& side, const t_vector3& up, 
 void set_axis_rows(t_matrix& m, const t_vector3& side, const t_vector3& up, const t_vector3& forward)
 {
     set_rotation_rows(m, side, up, forward);
-    for (int32_t row = 0; row < ROTATION_SIZE; ++row) {
+    for (int32_t row = 0; row < MATRIX_ROTATION_SIZE; ++row) {
         matrix_element(m, row, W_COLUMN) = 0.0f;
     }
 }
@@ -60,18 +59,6 @@ void set_position_row(t_matrix& out, float x, float y, float z)
 }
 
 }  // namespace
-
-t_vector3 get_matrix_row(const t_matrix& m, int32_t row)
-{
-    return {matrix_element(m, row, 0), matrix_element(m, row, 1), matrix_element(m, row, 2)};
-}
-
-void set_matrix_row(t_matrix& m, int32_t row, const t_vector3& v)
-{
-    matrix_element(m, row, 0) = v.x;
-    matrix_element(m, row, 1) = v.y;
-    matrix_element(m, row, 2) = v.z;
-}
 
 void matrix_from_angles(t_matrix& out, float heading, float pitch, float roll)
 {
@@ -176,20 +163,6 @@ void set_identity_rotation(t_matrix& matrix)
     set_rotation_rows(matrix, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
 }
 
-void multiply_matrices(t_matrix& out, const t_matrix& a, const t_matrix& b)
-{
-    t_matrix result = {};
-    for (int32_t r = 0; r < MATRIX_SIZE; ++r) {
-        for (int32_t c = 0; c < MATRIX_SIZE; ++c) {
-            matrix_element(result, r, c) = matrix_element(a, r, 0) * matrix_element(b, 0, c) +
-                                           matrix_element(a, r, 1) * matrix_element(b, 1, c) +
-                                           matrix_element(a, r, 2) * matrix_element(b, 2, c) +
-                                           matrix_element(a, r, 3) * matrix_element(b, 3, c);
-        }
-    }
-    out = result;
-}
-
 void multiply_matrix_by_transpose(t_matrix& out, const t_matrix& a, const t_matrix& b)
 {
     t_matrix result = {};
@@ -199,32 +172,6 @@ void multiply_matrix_by_transpose(t_matrix& out, const t_matrix& a, const t_matr
                                            matrix_element(a, r, 1) * matrix_element(b, c, 1) +
                                            matrix_element(a, r, 2) * matrix_element(b, c, 2) +
                                            matrix_element(a, r, 3) * matrix_element(b, c, 3);
-        }
-    }
-    out = result;
-}
-
-void multiply_rotation_matrices(t_matrix& out, const t_matrix& a, const t_matrix& b)
-{
-    t_matrix result = out;
-    for (int32_t r = 0; r < ROTATION_SIZE; ++r) {
-        for (int32_t c = 0; c < ROTATION_SIZE; ++c) {
-            matrix_element(result, r, c) = matrix_element(a, r, 0) * matrix_element(b, 0, c) +
-                                           matrix_element(a, r, 1) * matrix_element(b, 1, c) +
-                                           matrix_element(a, r, 2) * matrix_element(b, 2, c);
-        }
-    }
-    out = result;
-}
-
-void multiply_rotation_by_transpose(t_matrix& out, const t_matrix& a, const t_matrix& b)
-{
-    t_matrix result = out;
-    for (int32_t r = 0; r < ROTATION_SIZE; ++r) {
-        for (int32_t c = 0; c < ROTATION_SIZE; ++c) {
-            matrix_element(result, r, c) = matrix_element(a, r, 0) * matrix_element(b, c, 0) +
-                                           matrix_element(a, r, 1) * matrix_element(b, c, 1) +
-                                           matrix_element(a, r, 2) * matrix_element(b, c, 2);
         }
     }
     out = result;
@@ -279,40 +226,4 @@ void orthonormalise_matrix(t_matrix& matrix)
     cross_product(side, up, forward);
     normalise_vector(side);
     set_rotation_rows(matrix, side, up, forward);
-}
-
-void rotate_vector(t_vector3& out, const t_matrix& m, const t_vector3& v)
-{
-    t_vector3 result = {};
-    result.x = v.x * matrix_element(m, 0, 0) + v.y * matrix_element(m, 1, 0) + v.z * matrix_element(m, 2, 0);
-    result.y = v.x * matrix_element(m, 0, 1) + v.y * matrix_element(m, 1, 1) + v.z * matrix_element(m, 2, 1);
-    result.z = v.x * matrix_element(m, 0, 2) + v.y * matrix_element(m, 1, 2) + v.z * matrix_element(m, 2, 2);
-    out = result;
-}
-
-void inverse_rotate_vector(t_vector3& out, const t_matrix& m, const t_vector3& v)
-{
-    t_vector3 result = {};
-    result.x = dot_product(v, get_matrix_row(m, MATRIX_ROW_SIDE));
-    result.y = dot_product(v, get_matrix_row(m, MATRIX_ROW_UP));
-    result.z = dot_product(v, get_matrix_row(m, MATRIX_ROW_FORWARD));
-    out = result;
-}
-
-void transform_vector4(t_vector4& out, const t_matrix& m, const t_vector4& v)
-{
-    const auto column = [&](int32_t c) {
-        return v.x * matrix_element(m, 0, c) + v.y * matrix_element(m, 1, c) + v.z * matrix_element(m, 2, c) +
-               v.w * matrix_element(m, 3, c);
-    };
-    out = {column(0), column(1), column(2), column(3)};
-}
-
-void transform_vector4_by_transpose(t_vector4& out, const t_matrix& m, const t_vector4& v)
-{
-    const auto row = [&](int32_t r) {
-        return v.x * matrix_element(m, r, 0) + v.y * matrix_element(m, r, 1) + v.z * matrix_element(m, r, 2) +
-               v.w * matrix_element(m, r, 3);
-    };
-    out = {row(0), row(1), row(2), row(3)};
 }

@@ -13,6 +13,8 @@
 #include "platform/maths/maths_vector.h"
 
 constexpr int32_t MATRIX_SIZE = 4;
+// The rotation part: rows and columns 0-2.
+constexpr int32_t MATRIX_ROTATION_SIZE = 3;
 
 enum t_matrix_row : int32_t {
     MATRIX_ROW_SIDE = 0,
@@ -36,8 +38,17 @@ inline float matrix_element(const t_matrix& m, int32_t row, int32_t column)
 }
 
 // The first three columns of a row.
-t_vector3 get_matrix_row(const t_matrix& m, int32_t row);
-void set_matrix_row(t_matrix& m, int32_t row, const t_vector3& v);
+inline t_vector3 get_matrix_row(const t_matrix& m, int32_t row)
+{
+    return {matrix_element(m, row, 0), matrix_element(m, row, 1), matrix_element(m, row, 2)};
+}
+
+inline void set_matrix_row(t_matrix& m, int32_t row, const t_vector3& v)
+{
+    matrix_element(m, row, 0) = v.x;
+    matrix_element(m, row, 1) = v.y;
+    matrix_element(m, row, 2) = v.z;
+}
 
 // Builders. Angles are radians: Rz(roll) . Rx(pitch) . Ry(heading), so a local vector is rolled,
 // then pitched, then turned by the heading.
@@ -64,10 +75,59 @@ void set_identity_matrix(t_matrix& matrix);
 void set_identity_rotation(t_matrix& matrix);
 
 // Products: v . (a . b) applies a first, then b.
-void multiply_matrices(t_matrix& out, const t_matrix& a, const t_matrix& b);
+inline void multiply_matrices(t_matrix& out, const t_matrix& a, const t_matrix& b)
+{
+    t_matrix result = {};
+    for (int32_t r = 0; r < MATRIX_SIZE; ++r) {
+        for (int32_t c = 0; c < MATRIX_SIZE; ++c) {
+            matrix_element(result, r, c) = matrix_element(a, r, 0) * matrix_element(b, 0, c) +
+                                           matrix_element(a, r, 1) * matrix_element(b, 1, c) +
+                                           matrix_element(a, r, 2) * matrix_element(b, 2, c) +
+                                           matrix_element(a, r, 3) * matrix_element(b, 3, c);
+        }
+    }
+    out = result;
+}
+
 void multiply_matrix_by_transpose(t_matrix& out, const t_matrix& a, const t_matrix& b);
-void multiply_rotation_matrices(t_matrix& out, const t_matrix& a, const t_matrix& b);
-void multiply_rotation_by_transpose(t_matrix& out, const t_matrix& a, const t_matrix& b);
+inline void multiply_rotation_matrices(t_matrix& out, const t_matrix& a, const t_matrix& b)
+{
+    // Gathered first, since out may be a or b; the rest of out is left as it is.
+    std::array<float, MATRIX_ROTATION_SIZE * MATRIX_ROTATION_SIZE> result;
+    for (int32_t r = 0; r < MATRIX_ROTATION_SIZE; ++r) {
+        for (int32_t c = 0; c < MATRIX_ROTATION_SIZE; ++c) {
+            result[static_cast<std::size_t>(r * MATRIX_ROTATION_SIZE + c)] =
+                matrix_element(a, r, 0) * matrix_element(b, 0, c) +
+                matrix_element(a, r, 1) * matrix_element(b, 1, c) +
+                matrix_element(a, r, 2) * matrix_element(b, 2, c);
+        }
+    }
+    for (int32_t r = 0; r < MATRIX_ROTATION_SIZE; ++r) {
+        for (int32_t c = 0; c < MATRIX_ROTATION_SIZE; ++c) {
+            matrix_element(out, r, c) = result[static_cast<std::size_t>(r * MATRIX_ROTATION_SIZE + c)];
+        }
+    }
+}
+
+inline void multiply_rotation_by_transpose(t_matrix& out, const t_matrix& a, const t_matrix& b)
+{
+    // Gathered first, since out may be a or b; the rest of out is left as it is.
+    std::array<float, MATRIX_ROTATION_SIZE * MATRIX_ROTATION_SIZE> result;
+    for (int32_t r = 0; r < MATRIX_ROTATION_SIZE; ++r) {
+        for (int32_t c = 0; c < MATRIX_ROTATION_SIZE; ++c) {
+            result[static_cast<std::size_t>(r * MATRIX_ROTATION_SIZE + c)] =
+                matrix_element(a, r, 0) * matrix_element(b, c, 0) +
+                matrix_element(a, r, 1) * matrix_element(b, c, 1) +
+                matrix_element(a, r, 2) * matrix_element(b, c, 2);
+        }
+    }
+    for (int32_t r = 0; r < MATRIX_ROTATION_SIZE; ++r) {
+        for (int32_t c = 0; c < MATRIX_ROTATION_SIZE; ++c) {
+            matrix_element(out, r, c) = result[static_cast<std::size_t>(r * MATRIX_ROTATION_SIZE + c)];
+        }
+    }
+}
+
 void transpose_matrix(t_matrix& out, const t_matrix& m);
 // Warning: the determinant is not tested; m's 3x3 part must be invertible.
 void invert_matrix_3x3(t_matrix& out, const t_matrix& m);
@@ -76,10 +136,41 @@ void invert_matrix_3x3(t_matrix& out, const t_matrix& m);
 void orthonormalise_matrix(t_matrix& matrix);
 
 // out = v . (3x3 of m).
-void rotate_vector(t_vector3& out, const t_matrix& m, const t_vector3& v);
+inline void rotate_vector(t_vector3& out, const t_matrix& m, const t_vector3& v)
+{
+    t_vector3 result = {};
+    result.x = v.x * matrix_element(m, 0, 0) + v.y * matrix_element(m, 1, 0) + v.z * matrix_element(m, 2, 0);
+    result.y = v.x * matrix_element(m, 0, 1) + v.y * matrix_element(m, 1, 1) + v.z * matrix_element(m, 2, 1);
+    result.z = v.x * matrix_element(m, 0, 2) + v.y * matrix_element(m, 1, 2) + v.z * matrix_element(m, 2, 2);
+    out = result;
+}
+
 // out.i = v . (row i of m): the inverse of a pure rotation.
-void inverse_rotate_vector(t_vector3& out, const t_matrix& m, const t_vector3& v);
+inline void inverse_rotate_vector(t_vector3& out, const t_matrix& m, const t_vector3& v)
+{
+    t_vector3 result = {};
+    result.x = dot_product(v, get_matrix_row(m, MATRIX_ROW_SIDE));
+    result.y = dot_product(v, get_matrix_row(m, MATRIX_ROW_UP));
+    result.z = dot_product(v, get_matrix_row(m, MATRIX_ROW_FORWARD));
+    out = result;
+}
+
 // out = v . m.
-void transform_vector4(t_vector4& out, const t_matrix& m, const t_vector4& v);
+inline void transform_vector4(t_vector4& out, const t_matrix& m, const t_vector4& v)
+{
+    const auto column = [&](int32_t c) {
+        return v.x * matrix_element(m, 0, c) + v.y * matrix_element(m, 1, c) + v.z * matrix_element(m, 2, c) +
+               v.w * matrix_element(m, 3, c);
+    };
+    out = {column(0), column(1), column(2), column(3)};
+}
+
 // out.i = v . (row i of m), all four rows.
-void transform_vector4_by_transpose(t_vector4& out, const t_matrix& m, const t_vector4& v);
+inline void transform_vector4_by_transpose(t_vector4& out, const t_matrix& m, const t_vector4& v)
+{
+    const auto row = [&](int32_t r) {
+        return v.x * matrix_element(m, r, 0) + v.y * matrix_element(m, r, 1) + v.z * matrix_element(m, r, 2) +
+               v.w * matrix_element(m, r, 3);
+    };
+    out = {row(0), row(1), row(2), row(3)};
+}

@@ -2,6 +2,7 @@
 #include "entity/mobile/vehicle/car/cr_motion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -106,6 +107,15 @@ constexpr float WALKING_PACE = 2.5f;                      // metres per second, 
 constexpr const char* CAMBER_MODIFIER[3] = {
     "ai_console_pro_camber_modifier", "ai_console_gts_camber_modifier", "ai_console_gt_camber_modifier"};
 constexpr int32_t TEAMS_PER_CATEGORY = 9;
+
+// The camber modifier's place among the computer drivers' variables, for a category 0-2.
+int32_t camber_modifier_index(int32_t category)
+{
+    static const std::array<int32_t, 3> indices = {find_ai_console_float(CAMBER_MODIFIER[0]),
+                                                   find_ai_console_float(CAMBER_MODIFIER[1]),
+                                                   find_ai_console_float(CAMBER_MODIFIER[2])};
+    return indices[static_cast<std::size_t>(category)];
+}
 
 t_vector3 to3(const t_vector4& v)
 {
@@ -280,7 +290,7 @@ void set_ai_car_inputs_and_limits(t_entity* car, float accelerate, float brake)
     }
     const float bank = std::fabs(get_matrix_row(r.vehicle.mobile.attitude, ATTITUDE_ROW_SIDE).y);
     const float tyre =
-        forces.tyre_grip + forces.tyre_grip * get_ai_console_float(CAMBER_MODIFIER[category]) * bank;
+        forces.tyre_grip + forces.tyre_grip * get_ai_console_float_at(camber_modifier_index(category)) * bank;
     const float drive = std::min(forces.drive, tyre);
     const float braking = std::min(forces.braking_grip, tyre) * 1.6f;
     if (m > 0.0f) {

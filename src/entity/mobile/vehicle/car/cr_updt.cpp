@@ -103,6 +103,49 @@ void copy_previous_motion(t_entity* car)
     }
 }
 
+// Moves the driver's head spring through the given number of steps of t / n each. The car's
+// turn does not change between the steps, so the push on the head is found once.
+void move_head(t_entity* car, const t_vector3& v, float t, int32_t n, int32_t steps)
+{
+    const t_matrix* attitude = get_entity_attitude_pointer(car);
+    if (attitude == nullptr || n <= 0) {
+        return;
+    }
+    t_car_record& record = *get_entity_record<t_car_record>(car);
+    t_vector3& p = record.head_point;
+    t_vector3& u = record.head_velocity;
+    const float h = t / static_cast<float>(n);
+
+    t_vector3 local;
+    inverse_rotate_vector(local, *attitude, {0.5f * v.x, 0.5f * v.y, 0.5f * v.z});
+    t_vector3 a;
+    rotate_vector(a, *attitude, {-0.1f * local.x, local.y, -local.z});
+
+    for (int32_t step = 0; step < steps; ++step) {
+        const t_vector3 force = {a.x - HEAD_STIFFNESS * p.x - HEAD_DAMPING * u.x,
+                                 a.y + HEAD_STIFFNESS * (-HEAD_REST_DROP - p.y) - HEAD_DAMPING * u.y,
+                                 a.z - HEAD_STIFFNESS * p.z - HEAD_DAMPING * u.z};
+        u = {u.x + force.x * h, u.y + force.y * h, u.z + force.z * h};
+        p = {p.x + u.x * h, p.y + u.y * h, p.z + u.z * h};
+        for (auto [position, velocity] :
+             {std::pair{&p.x, &u.x}, std::pair{&p.y, &u.y}, std::pair{&p.z, &u.z}}) {
+            if (std::fabs(*position) > HEAD_TRAVEL) {
+                *position = std::copysign(HEAD_TRAVEL, *position);
+                *velocity = 0.0f;
+            }
+        }
+        const float sway = std::sqrt(p.x * p.x + p.z * p.z);
+        if (sway > HEAD_SWAY) {
+            p.x *= HEAD_SWAY / sway;
+            p.z *= HEAD_SWAY / sway;
+        }
+        if (h > HEAD_STEP_LIMIT) {
+            p = {0.0f, 0.0f, 0.0f};
+            u = {0.0f, 0.0f, 0.0f};
+        }
+    }
+}
+
 void run_head_movement(t_entity* car, const t_vector3& motion)
 {
     if (get_camera_head_movement() == 0) {
@@ -110,9 +153,7 @@ void run_head_movement(t_entity* car, const t_vector3& motion)
     }
     const float dt = get_frame_dt();
     const int32_t steps = count_head_movement_steps(dt);
-    for (int32_t i = 0; i < steps; ++i) {
-        update_head_movement(car, motion, dt, steps);
-    }
+    move_head(car, motion, dt, steps, steps);
 }
 
 void show_driver_emotions_if_asked(t_entity* car, bool asked)
@@ -516,40 +557,7 @@ int32_t count_head_movement_steps(float frame_time)
 
 void update_head_movement(t_entity* car, const t_vector3& v, float t, int32_t n)
 {
-    const t_matrix* attitude = get_entity_attitude_pointer(car);
-    if (attitude == nullptr || n <= 0) {
-        return;
-    }
-    t_car_record& record = *get_entity_record<t_car_record>(car);
-    t_vector3& p = record.head_point;
-    t_vector3& u = record.head_velocity;
-    const float h = t / static_cast<float>(n);
-
-    t_vector3 local;
-    inverse_rotate_vector(local, *attitude, {0.5f * v.x, 0.5f * v.y, 0.5f * v.z});
-    t_vector3 a;
-    rotate_vector(a, *attitude, {-0.1f * local.x, local.y, -local.z});
-
-    const t_vector3 force = {a.x - HEAD_STIFFNESS * p.x - HEAD_DAMPING * u.x,
-                             a.y + HEAD_STIFFNESS * (-HEAD_REST_DROP - p.y) - HEAD_DAMPING * u.y,
-                             a.z - HEAD_STIFFNESS * p.z - HEAD_DAMPING * u.z};
-    u = {u.x + force.x * h, u.y + force.y * h, u.z + force.z * h};
-    p = {p.x + u.x * h, p.y + u.y * h, p.z + u.z * h};
-    for (auto [position, velocity] : {std::pair{&p.x, &u.x}, std::pair{&p.y, &u.y}, std::pair{&p.z, &u.z}}) {
-        if (std::fabs(*position) > HEAD_TRAVEL) {
-            *position = std::copysign(HEAD_TRAVEL, *position);
-            *velocity = 0.0f;
-        }
-    }
-    const float sway = std::sqrt(p.x * p.x + p.z * p.z);
-    if (sway > HEAD_SWAY) {
-        p.x *= HEAD_SWAY / sway;
-        p.z *= HEAD_SWAY / sway;
-    }
-    if (h > HEAD_STEP_LIMIT) {
-        p = {0.0f, 0.0f, 0.0f};
-        u = {0.0f, 0.0f, 0.0f};
-    }
+    move_head(car, v, t, n, 1);
 }
 
 void get_car_head_angles(t_entity* car, float& yaw, float& pitch)
