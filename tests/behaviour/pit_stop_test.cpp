@@ -378,3 +378,34 @@ TEST(pit_line, a_bend_of_the_pit_line_has_its_radius_and_a_straight_none)
     EXPECT_NEAR(std::fabs(in_bend), radius, 0.05f * radius);
     EXPECT_GT(std::fabs(get_pit_line_curve_radius(track, fractions[count - 8])), 1.0e6f);
 }
+
+TEST_F(pit_stop_test, a_computer_car_gives_its_stop_up_only_when_it_reaches_the_pit_entry_off_the_line)
+{
+    // The pit line starts at the road's edge and leads 20 m to the entry of the lane proper: a
+    // car still closing on the line on that stretch keeps going in.
+    track->pit_lane_start = 0.0f;
+    track->pit_entry_point = 0.5f;
+    t_entity* car = add_car(0, 0.5f);
+    struct t_case {
+        float pit_fraction;
+        float off_line;  // metres beside the pit line
+        int32_t state;
+    };
+    const t_case cases[] = {
+        {0.1f, 8.0f, CAR_RACE_STATE_PIT_ENTRY},
+        {0.45f, 8.0f, CAR_RACE_STATE_RACING},
+        {0.45f, 1.0f, CAR_RACE_STATE_PIT_ENTRY},
+        {0.55f, 8.0f, CAR_RACE_STATE_PIT_ENTRY},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.pit_fraction * 100.0f + c.off_line);
+        set_entity_int(car, INT_TYPE_CAR_RACE_STATE, CAR_RACE_STATE_PIT_ENTRY);
+        set_entity_float(car, FLOAT_TYPE_PIT_INTERPOLANT, c.pit_fraction);
+        t_vector3 point{};
+        get_secondary_line_point_at_distance(*track, c.pit_fraction, point);
+        set_mobile_position(car, {point.x, point.y, point.z + c.off_line});
+        t_car_drive_target target{};
+        follow_pit_line(*track, car, target);
+        EXPECT_EQ(get_entity_int(car, INT_TYPE_CAR_RACE_STATE), c.state);
+    }
+}
