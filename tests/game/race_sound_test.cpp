@@ -13,6 +13,9 @@
 #include "entity/mobile/mb_funcs.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/special/soundeff/se_creat.h"
+#include "entity/special/soundeff/se_funcs.h"
+#include "entity/special/soundeff/se_updt.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
@@ -25,6 +28,8 @@
 #include "platform/input/input_events.h"
 #include "platform/sound/music.h"
 #include "platform/sound/sound_device.h"
+#include "platform/sound/sound_manager.h"
+#include "screens/fe_voice_lists.h"
 #include "support/session/game_harness.h"
 
 namespace {
@@ -214,13 +219,16 @@ t_entity* player_car()
 
 }  // namespace
 
-TEST(race_sound, engine_pitch_follows_the_rpm_and_pause_is_silent)
+TEST(race_sound, engine_pitch_follows_the_rpm_a_slide_squeals_and_pause_is_silent)
 {
     if (!start_game_with_sound()) {
         GTEST_SKIP() << "no display";
     }
     constexpr int32_t DRIVE_FRAMES = 700;
     constexpr int32_t PAUSE_FRAMES = 30;
+    constexpr int32_t RESUMED_FRAMES = 20;
+    constexpr float TOP_RPM = 8200.0f;
+    constexpr int32_t TOP_FRAMES = 12;
     t_race_recording recording;
     t_harness_session session;
     session.track = 0;
@@ -228,13 +236,28 @@ TEST(race_sound, engine_pitch_follows_the_rpm_and_pause_is_silent)
     session.max_ai_cars = 0;
     session.camera_view = CAMERA_SUB_TYPE_COCKPIT;
     session.draw = false;
-    session.frames = DRIVE_FRAMES + PAUSE_FRAMES + 2;
-    // After the rolling start the player holds the throttle down, heard from his cockpit.
+    session.frames = DRIVE_FRAMES + PAUSE_FRAMES + RESUMED_FRAMES;
+    // After the rolling start the player holds the throttle down, heard from his cockpit; once
+    // the engine has held the top of first gear for a while he changes up, holding the lever
+    // for one frame.
+    set_player_assist(0, DRIVER_ASSIST_GEAR, 1);
+    int32_t frames_at_top = 0;
+    int32_t press = 0;
+    float loudest_slide = 0.0f;  // the tyres' voices, squeal and squall, while they sound
     session.on_frame = [&](int32_t frame) {
         if (frame > 0) {
             hear_frame(recording, player_car());
         }
-        if (frame == DRIVE_FRAMES) {
+        if (t_entity* car = player_car()) {
+            t_entity* sound = get_entity_first(car, LIST_TYPE_SOUND_EFFECT);
+            for (int32_t slot : {CAR_SAMPLE_TYRE_SQUEAL, CAR_SAMPLE_TYRE_SQUALL}) {
+                if (is_sound_channel_playing(get_sound_effect_voice(sound, 0, slot)) != 0) {
+                    loudest_slide = std::max(loudest_slide, get_sound_effect_volumes(sound, 0)[slot]);
+                }
+            }
+        }
+        // The pause key: the game stops at the end of the drive and goes on after a while.
+        if (frame == DRIVE_FRAMES || frame == DRIVE_FRAMES + PAUSE_FRAMES) {
             set_console_line("time_acceleration +ZERO_TIME_ACCELERATION");
             run_console_line();
         }
@@ -242,9 +265,17 @@ TEST(race_sound, engine_pitch_follows_the_rpm_and_pause_is_silent)
             t_input_event full{};
             full.value = FULL_KEY_VALUE;
             accelerate_pressed(model, full);
+            frames_at_top = model->engine_rpm > TOP_RPM ? frames_at_top + 1 : 0;
+            if (press != 0) {
+                gear_up_released(model);
+            } else if (frames_at_top > TOP_FRAMES && model->gear == 1) {
+                gear_up_pressed(model);
+                press = frame;
+            }
         }
     };
     run_harness_session(session);
+    set_player_assist(0, DRIVER_ASSIST_GEAR, 0);
     ASSERT_GE(recording.frames.size(), static_cast<std::size_t>(DRIVE_FRAMES));
     // The mean rpm over the frames that a window ending at frame `last` hears.
     auto window_rpm = [&](std::size_t last) {
@@ -290,9 +321,132 @@ TEST(race_sound, engine_pitch_follows_the_rpm_and_pause_is_silent)
     EXPECT_GE(pairs, 20) << "the rpm changed while the car was driven";
     EXPECT_GE(same_way, pairs * 3 / 4) << same_way << " of " << pairs;
     EXPECT_GE(close, pairs * 3 / 5) << close << " of " << pairs << " within 5% of the rpm's ratio";
-    // Paused, every effect falls silent.
-    for (std::size_t f = DRIVE_FRAMES + 1; f < recording.frames.size(); ++f) {
+    // The change up: the first gear's top against second gear once the clutch has taken up.
+    ASSERT_GT(press, 0) << "the player changed up";
+    const auto lever = static_cast<std::size_t>(press) - 1;  // frame k is heard in recording k - 1
+    std::size_t after = lever + 30;
+    while (after < lever + 60 && window_gear(after) != 2) {
+        ++after;
+    }
+    ASSERT_EQ(window_gear(after), 2);
+    const double expected_drop = window_rpm(after) / window_rpm(lever);
+    const double heard_drop =
+        measured_pitch_ratio(mono_before(recording, lever, WINDOW), mono_before(recording, after, WINDOW));
+    std::printf("change up: rpm %.0f -> %.0f, %.3f; heard %.3f\n", window_rpm(lever), window_rpm(after),
+                expected_drop, heard_drop);
+    EXPECT_LT(heard_drop, 0.97) << "the pitch drops at the change up";
+    EXPECT_NEAR(heard_drop / expected_drop, 1.0, 0.05);
+    // Off the road at the end of the run the tyres slide, and squeal: a voice playing at an audible
+    // volume (the squeal's full volume is the slide's, scaled by the sample's own).
+    EXPECT_GT(loudest_slide, 0.01f);
+    // Paused, every effect falls silent; going on, the car is heard again.
+    ASSERT_GE(recording.frames.size(), static_cast<std::size_t>(DRIVE_FRAMES + PAUSE_FRAMES + 10));
+    for (std::size_t f = DRIVE_FRAMES + 1; f < DRIVE_FRAMES + PAUSE_FRAMES - 1; ++f) {
         EXPECT_LT(window_rms(recording.frames[f].left), 1e-4) << "frame " << f;
     }
+    EXPECT_GT(window_rms(recording.frames.back().left), 1e-3);
     EXPECT_LT(recording.peak, 1.0f) << "the mix clips";
+}
+
+TEST(race_sound, a_passing_car_crosses_from_left_to_right_and_fades)
+{
+    if (!start_game_with_sound()) {
+        GTEST_SKIP() << "no display";
+    }
+    constexpr float AHEAD = 60.0f;  // metres along the car's way to the listener's place
+    constexpr float ASIDE = 10.0f;  // metres to the right of its line
+    constexpr int32_t FRAMES = 600;
+    t_race_recording recording;
+    t_harness_session session;
+    session.track = 0;
+    session.session_type = 2;
+    session.max_ai_cars = 0;
+    session.camera_view = CAMERA_SUB_TYPE_CHASE;
+    session.draw = false;
+    session.frames = FRAMES;
+    // Before the start the field runs to the line at an even speed. The player's camera stands
+    // by the track ahead of his car and faces across it, so the car comes from its left.
+    t_vector3 way{};
+    t_vector3 ear{};
+    t_matrix stand{};
+    float first_crash = 0.0f;
+    float second_crash = 0.0f;
+    int32_t crash_entries = 0;
+    session.on_frame = [&](int32_t frame) {
+        t_entity* car = player_car();
+        if (frame > 0) {
+            hear_frame(recording, car);
+        }
+        t_entity* player = get_player_entity_by_id(0);
+        t_entity* camera = player != nullptr ? get_player_camera_entity(player) : nullptr;
+        if (car == nullptr || camera == nullptr) {
+            return;
+        }
+        if (frame == 0) {
+            way = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
+            const t_vector3 right = get_mobile_axis(car, ATTITUDE_ROW_SIDE);
+            const t_vector3 at = get_mobile_position(car);
+            ear = {at.x + way.x * AHEAD + right.x * ASIDE, at.y + 1.5f,
+                   at.z + way.z * AHEAD + right.z * ASIDE};
+            // Facing the track: forward is to the car's left, so the listener's right is the car's way.
+            set_identity_matrix(stand);
+            const float rows[3][3] = {{way.x, 0.0f, way.z}, {0.0f, 1.0f, 0.0f}, {-right.x, 0.0f, -right.z}};
+            for (int32_t row = 0; row < 3; ++row) {
+                for (int32_t column = 0; column < 3; ++column) {
+                    stand.element[static_cast<std::size_t>(row * 4 + column)] = rows[row][column];
+                }
+            }
+            stand.element[12] = ear.x;
+            stand.element[13] = ear.y;
+            stand.element[14] = ear.z;
+        }
+        set_camera_sub_type(camera, CAMERA_SUB_TYPE_FREE_ROAMING);
+        set_entity_attitude(camera, stand);
+        // Two crashes of one kind in one frame by the listener: the second is not started.
+        if (frame == FRAMES - 10) {
+            const t_vector3 still{};
+            play_environment_sound(CAMERA_SUB_TYPE_FREE_ROAMING, ENVIRONMENT_SAMPLE_CRASH_HEAVY1, ear, still,
+                                   0.5f);
+            first_crash = get_voice_list_volume(0, SOUND_CATEGORY_EFFECTS, 0);
+            play_environment_sound(CAMERA_SUB_TYPE_FREE_ROAMING, ENVIRONMENT_SAMPLE_CRASH_HEAVY1, ear, still,
+                                   1.0f);
+            second_crash = get_voice_list_volume(0, SOUND_CATEGORY_EFFECTS, 0);
+            crash_entries = get_voice_list_length(0, SOUND_CATEGORY_EFFECTS);
+        }
+    };
+    run_harness_session(session);
+    // Where the car is along its way against the listener's place, and what the ear hears then.
+    double left_before = 0.0, right_before = 0.0, left_after = 0.0, right_after = 0.0;
+    double near = 0.0, far = 0.0;
+    // The frames before the crashes at the end.
+    const std::size_t heard_frames = std::min(recording.frames.size(), static_cast<std::size_t>(FRAMES - 12));
+    for (std::size_t f = 0; f < heard_frames; ++f) {
+        const t_heard_frame& frame = recording.frames[f];
+        const float along = (frame.car.x - ear.x) * way.x + (frame.car.z - ear.z) * way.z;
+        const double l = window_rms(frame.left);
+        const double r = window_rms(frame.right);
+        if (along < -15.0f && along > -50.0f) {
+            left_before += l;
+            right_before += r;
+        } else if (along > 15.0f && along < 50.0f) {
+            left_after += l;
+            right_after += r;
+        }
+        if (std::fabs(along) < 8.0f) {
+            near = std::max(near, l + r);
+        } else if (along > 70.0f) {
+            far = std::max(far, l + r);
+        }
+    }
+    std::printf("before L %.3f R %.3f after L %.3f R %.3f near %.4f far %.4f\n", left_before, right_before,
+                left_after, right_after, near, far);
+    EXPECT_GT(left_before, 1.5 * right_before) << "coming, it is heard on the left";
+    EXPECT_GT(right_after, 1.5 * left_after) << "gone by, it is heard on the right";
+    EXPECT_GT(near, 0.0);
+    EXPECT_LT(far, 0.3 * near) << "it fades as it goes";
+    EXPECT_GT(first_crash, 0.1f);
+    EXPECT_EQ(crash_entries, 1);
+    EXPECT_EQ(second_crash, first_crash) << "started again within 0.05 s";
+    EXPECT_GT(window_rms(recording.frames.back().left), 0.01) << "the crash is heard";
+    EXPECT_LT(recording.peak, 1.0f);
 }
