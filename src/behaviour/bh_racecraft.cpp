@@ -401,8 +401,11 @@ void high_level_drive_car(t_entity* car, t_car_drive_target& target)
         if (ahead != nullptr && d < OFF_LINE_HOLD_REACH && speed_of(ahead) > OFF_LINE_TRAFFIC_SPEED) {
             const float gap = get_track_distance_to_car(car, ahead);
             const float half_length = car_length(car) * 0.5f;
-            const bool traffic =
-                gap < OFF_LINE_TRAFFIC_GAP && std::fabs(speed - speed_of(ahead)) > OFF_LINE_TRAFFIC_SPEED;
+            // A rolling car waits for the car that has just passed to draw clear. One that has
+            // already stopped off the road rolls on: with the field streaming by there is nearly
+            // always a car within reach ahead, and waiting for a clear road would strand it.
+            const bool traffic = gap < OFF_LINE_TRAFFIC_GAP && speed >= OFF_LINE_TRAFFIC_SPEED &&
+                                 std::fabs(speed - speed_of(ahead)) > OFF_LINE_TRAFFIC_SPEED;
             if (gap < half_length || traffic) {
                 hold_present_motion(car, target);
                 set_car_behaviour_type(car, BEHAVIOUR_TYPE_RETURN_TO_TRACK);

@@ -286,4 +286,25 @@ TEST_F(racecraft, a_car_off_the_road_drives_back_slowly_and_ends_the_reaction_at
     EXPECT_EQ(get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE), BEHAVIOUR_TYPE_NONE);
 }
 
+TEST_F(racecraft, a_car_off_the_road_holds_for_a_passing_car_while_rolling_but_not_once_stopped)
+{
+    // Just off the road's outside edge, with a fast car 20 m ahead on the line.
+    t_entity* car = add_car(0.3f, -9.0f, 15.0f);
+    t_entity* ahead = add_car(0.3f + metres(*track, 20.0f), 0.0f, 40.0f);
+    t_vector4 forward;
+    get_entity_vector(car, VECTOR_TYPE_ZV, forward);
+    t_car_drive_target target{};
+    high_level_drive_car(car, target);
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE), BEHAVIOUR_TYPE_RETURN_TO_TRACK);
+    EXPECT_LT(target.demand.x * forward.x + target.demand.z * forward.z, 0.0f);
+
+    // Stopped there, it does not wait for a clear road but rolls back on.
+    place(car, 0.3f, -9.0f, 0.0f);
+    target = {};
+    high_level_drive_car(car, target);
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_BEHAVIOUR_TYPE), BEHAVIOUR_TYPE_RECOVER);
+    EXPECT_GT(target.demand.x * forward.x + target.demand.z * forward.z, 0.0f);
+    destroy_entity_family(ahead);
+}
+
 }  // namespace
