@@ -39,7 +39,7 @@ constexpr t_engineer_line lines[] = {
        {"Dernier tour du test. Tout se joue maintenant.", "Dernier tour. C'est ta dernière chance."},
        {"Letzte Runde des Tests. Jetzt alles geben.", "Letzte Runde. Das ist deine letzte Chance."},
        {"Ultimo giro del test. Dai tutto.", "Ultimo giro. È la tua ultima occasione."},
-       {"Última vuelta de la prueba. Dalo todo.", "Última vuelta. Es tu última oportunidad."}}}},
+       {"Última vuelta de la prueba. Ahora o nunca.", "Última vuelta. Es tu última oportunidad."}}}},
     {"PCR_CONTRACTS_TEST_END_SUCCESS",
      {{{"That is the end of the test. You made the time.",
         "Test complete, and the target is beaten. Good job."},
