@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "car_model_fixture.h"
 #include "databases/db_car.h"
 #include "databases/db_driver.h"
 #include "databases/db_engine.h"
@@ -56,18 +57,6 @@ namespace {
 constexpr float TICK = 0.01f;  // seconds, the game's physics tick
 constexpr float KMH = 1.0f / 3.6f;
 
-constexpr t_entity_class_registration figure_classes[] = {
-    {ENTITY_TYPE_CAR, register_car_entity_class, nullptr},
-    {ENTITY_TYPE_CHECKPOINT, register_checkpoint_entity_class, nullptr},
-    {ENTITY_TYPE_DRIVER, register_driver_entity_class, register_driver_messages},
-    {ENTITY_TYPE_PLAYER, register_player_entity_class, nullptr},
-    {ENTITY_TYPE_RACE, [] { register_stand_in_class(ENTITY_TYPE_RACE, create_linked_stand_in); }, nullptr},
-    {ENTITY_TYPE_SOUND_EFFECT,
-     [] { register_stand_in_class(ENTITY_TYPE_SOUND_EFFECT, create_linked_stand_in); }, nullptr},
-    {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
-    {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
-};
-
 // The keys the driver holds, pressed through the in-race layer's handlers as the game does.
 struct t_keys {
     bool accelerate = false;
@@ -98,7 +87,7 @@ protected:
         car_wheels_init();
         install_car_physics_links();
         install_car_steering();
-        set_entity_class_registrations(figure_classes);
+        set_entity_class_registrations(car_model_test_classes);
         init_entity_system(ENTITY_POOL_CAPACITY);
         set_frame_dt(TICK);
         set_time_acceleration(1.0f);

@@ -50,18 +50,6 @@ void note_sound(t_entity*, int32_t sound, const t_vector3&, const t_vector3&, fl
     played_car_sounds.push_back(sound);
 }
 
-constexpr t_entity_class_registration car_model_test_classes[] = {
-    {ENTITY_TYPE_CAR, register_car_entity_class, nullptr},
-    {ENTITY_TYPE_CHECKPOINT, register_checkpoint_entity_class, nullptr},
-    {ENTITY_TYPE_DRIVER, register_driver_entity_class, register_driver_messages},
-    {ENTITY_TYPE_PLAYER, register_player_entity_class, nullptr},
-    {ENTITY_TYPE_RACE, [] { register_stand_in_class(ENTITY_TYPE_RACE, create_linked_stand_in); }, nullptr},
-    {ENTITY_TYPE_SOUND_EFFECT,
-     [] { register_stand_in_class(ENTITY_TYPE_SOUND_EFFECT, create_linked_stand_in); }, nullptr},
-    {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
-    {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
-};
-
 // A driver of the team, not one of the two players' own.
 int32_t find_team_driver(int32_t team_id)
 {
@@ -74,6 +62,18 @@ int32_t find_team_driver(int32_t team_id)
 }
 
 }  // namespace
+
+const t_entity_class_registration car_model_test_classes[CAR_MODEL_TEST_CLASS_COUNT] = {
+    {ENTITY_TYPE_CAR, register_car_entity_class, nullptr},
+    {ENTITY_TYPE_CHECKPOINT, register_checkpoint_entity_class, nullptr},
+    {ENTITY_TYPE_DRIVER, register_driver_entity_class, register_driver_messages},
+    {ENTITY_TYPE_PLAYER, register_player_entity_class, nullptr},
+    {ENTITY_TYPE_RACE, [] { register_stand_in_class(ENTITY_TYPE_RACE, create_linked_stand_in); }, nullptr},
+    {ENTITY_TYPE_SOUND_EFFECT,
+     [] { register_stand_in_class(ENTITY_TYPE_SOUND_EFFECT, create_linked_stand_in); }, nullptr},
+    {ENTITY_TYPE_UPDATE, register_update_entity_class, register_update_entity_messages},
+    {ENTITY_TYPE_WORLD, register_world_entity_class, nullptr},
+};
 
 void car_model_test::SetUp()
 {

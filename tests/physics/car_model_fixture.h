@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "entity/system/en_funcs.h"
 #include "graphics/objects/object_id.h"
 #include "physics/car_model.h"
 #include "support/race/ring_track.h"
@@ -33,3 +34,8 @@ protected:
 
 // Car-model sounds played since the test began, in order.
 extern std::vector<int32_t> played_car_sounds;
+
+// The entity classes of a car driven on its car model: the real car, checkpoint, driver, player,
+// update and world classes, with stand-ins for the race and its sound effects.
+inline constexpr int32_t CAR_MODEL_TEST_CLASS_COUNT = 8;
+extern const t_entity_class_registration car_model_test_classes[CAR_MODEL_TEST_CLASS_COUNT];
