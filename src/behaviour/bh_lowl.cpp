@@ -20,12 +20,15 @@
 #include "entity/mobile/vehicle/car/cr_order.h"
 #include "entity/mobile/vehicle/car/cr_steps.h"
 #include "entity/special/driver/dr_funcs.h"
+#include "entity/special/player/pl_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "entity/system/en_msgs.h"
 #include "game/g_ai_console.h"
 #include "game/g_timeaccl.h"
+#include "physics/car_model.h"
+#include "physics/ph_body.h"
 #include "platform/log.h"
 #include "platform/maths/maths_curve.h"
 #include "platform/maths/maths_matrix.h"
@@ -205,6 +208,35 @@ void racing_frame_step(t_entity* car, t_car_drive_target& target, float speed_ca
 float speed_limit_link(t_entity* car, float corner_value)
 {
     return compute_ai_speed_limit(car, corner_value);
+}
+
+// A human's car: the computer drivers' acceleration model sets its limits (the braking assist
+// and the computer drivers around it read them), and the racing line's steering, in the car's
+// own frame, goes to its car model. The body's acceleration moves the driver's head.
+bool update_human_car_model(t_entity* car, t_vector3& head_motion)
+{
+    t_entity* player = get_car_player(car);
+    auto* model =
+        player != nullptr ? static_cast<t_car_model*>(get_entity_ptr(player, PTR_TYPE_CAR_MODEL)) : nullptr;
+    auto* body = static_cast<t_rigid_body*>(get_entity_ptr(car, PTR_TYPE_PHYSICS_OBJECT));
+    if (model == nullptr || body == nullptr) {
+        return false;
+    }
+    const t_ai_car_limits limits =
+        compute_ai_acceleration_limits(car, get_entity_float(car, FLOAT_TYPE_DRIVER_ACCEL_INPUT));
+    set_entity_float(car, FLOAT_TYPE_MAX_ACC, limits.forces.drive * body->inverse_mass);
+    set_entity_float(car, FLOAT_TYPE_MAX_DCC, limits.forces.braking_grip * body->inverse_mass);
+    set_entity_float(car, FLOAT_TYPE_MAX_TYRE_ACC, limits.forces.tyre_grip * body->inverse_mass);
+    if (const t_track_data* line = get_session_track_data(); line != nullptr && line->node_count > 0) {
+        t_vector4 steering{};
+        t_vector4 demand{};
+        ai_racing_step(car, *line, &steering, demand, std::numeric_limits<float>::max(), 0.0f);
+        if (const t_matrix* attitude = get_entity_attitude_pointer(car)) {
+            inverse_rotate_vector(model->line_steering, *attitude, {steering.x, steering.y, steering.z});
+        }
+    }
+    head_motion = body->acceleration[0];
+    return true;
 }
 
 }  // namespace
@@ -614,6 +646,7 @@ void install_low_level_driving()
 {
     t_car_frame_steps steps{};
     steps.racing_step = racing_frame_step;
+    steps.update_human_car_model = update_human_car_model;
     steps.apply_grip_factor = compute_ai_grip_factor;
     steps.caution_factor = compute_driver_caution_factor;
     steps.commit_factor = compute_driver_commit_factor;

@@ -167,6 +167,7 @@ struct t_car_model {
     uint8_t engine_running;
 
     t_vector3 local_velocity;  // the body's velocity in the car's frame, forward third
+    t_vector3 line_steering;   // the racing line's steering direction in the car's frame
     std::array<t_vector3, CAR_WHEEL_COUNT> camber_forces;  // world orientation
 
     t_car_wear wear;

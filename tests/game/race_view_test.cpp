@@ -201,7 +201,8 @@ void register_race()
 }
 void register_player()
 {
-    register_common(ENTITY_TYPE_PLAYER, {LIST_TYPE_PLAYER_CAMERA, LIST_TYPE_PLAYER_MIRROR},
+    register_common(ENTITY_TYPE_PLAYER,
+                    {LIST_TYPE_PLAYER_CAMERA, LIST_TYPE_PLAYER_MIRROR, LIST_TYPE_PLAYER_CAR},
                     {LIST_TYPE_PLAYER});
 }
 void register_car()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "entity/mobile/vehicle/vh_funcs.h"
+#include "entity/special/driver/dr_funcs.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -12,6 +13,8 @@
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "game/g_race_loop.h"
+#include "game/view/g_view3d.h"
+#include "graphics/objects/object_instance.h"
 #include "physics/car_model_fixture.h"
 
 namespace {
@@ -160,6 +163,61 @@ TEST_F(two_players_test, a_car_a_lap_down_just_in_front_of_the_leader_is_about_t
     game_run_state.running = 0;
     set_session_type(SESSION_TYPE_RACE);
     set_game_type(GAME_TYPE_SINGLE_RACE);
+}
+
+TEST_F(two_players_test, the_mood_over_the_other_car_follows_its_drivers_feelings_for_the_player)
+{
+    // The other car needs a row of the draw table to carry its indicator.
+    // The draw table outlives the test: the row's object must too.
+    static t_3d_object body{};
+    body.object_id = database;
+    ASSERT_TRUE(add_car_draw_entry(cars[1], &body, nullptr));
+    t_car_draw_row* row = find_car_draw_row(cars[1]);
+    ASSERT_NE(row, nullptr);
+    t_entity* driver = get_entity_first(cars[1], LIST_TYPE_DRIVER);
+    ASSERT_NE(driver, nullptr);
+    const int32_t player_driver = get_entity_int(cars[0], INT_TYPE_DRIVER_INDEX);
+    for (int32_t i = 0; i < 4; ++i) {
+        adjust_driver_relationship(driver, player_driver, RELATIONSHIP_RIVALRY, 1.0f);
+    }
+    const float rivalry = get_driver_relationship(driver, player_driver, RELATIONSHIP_RIVALRY);
+    ASSERT_GT(rivalry * rivalry, 0.2f);
+    const float strength = std::min(rivalry * rivalry, 1.0f);
+
+    struct t_case {
+        const char* what;
+        float aggression;
+        float confidence;
+        float forgive;
+        uint32_t colour;  // alpha, red, green, blue
+    };
+    const t_case cases[] = {
+        // Confidence must beat aggression by more than 0.1 to show.
+        {"aggression leads", 0.6f, 0.65f, 0.0f, 0xFFC86E6EU},
+        {"confidence takes over", 0.2f, 0.5f, 0.0f, 0xFF7D7DC8U},
+        {"a grudge takes over", 0.3f, 0.0f, -1.0f, 0xFF32C832U},
+    };
+    set_entity_int(players[0], INT_TYPE_DISPLAY_EMOTIONS, 1);
+    for (const t_case& c : cases) {
+        set_entity_float(driver, FLOAT_TYPE_DRIVER_EMOTION_AGGRESSION, c.aggression);
+        set_entity_float(driver, FLOAT_TYPE_DRIVER_EMOTION_CONFIDENCE, c.confidence);
+        set_entity_float(driver, FLOAT_TYPE_DRIVER_EMOTION_FORGIVE, c.forgive);
+        update_emotion_indicators(players[0]);
+        EXPECT_EQ(row->emotion_colour, c.colour) << c.what;
+        EXPECT_EQ(row->emotion_icon_shown, static_cast<int32_t>(std::ceil(1.25f * strength))) << c.what;
+        EXPECT_FLOAT_EQ(row->grudge_icon_size, std::min(1.25f * strength, 1.5f)) << c.what;
+    }
+    // The display switched off clears the indicator; a player's own car never gets one.
+    set_entity_int(players[0], INT_TYPE_DISPLAY_EMOTIONS, 0);
+    update_emotion_indicators(players[0]);
+    EXPECT_EQ(row->emotion_icon_shown, 0);
+    EXPECT_EQ(row->grudge_icon_shown, 0);
+    EXPECT_FLOAT_EQ(row->grudge_icon_size, 0.0f);
+    set_entity_int(players[1], INT_TYPE_DISPLAY_EMOTIONS, 1);
+    row->emotion_icon_shown = 7;
+    update_emotion_indicators(players[1]);
+    EXPECT_EQ(row->emotion_icon_shown, 7);
+    row->car = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "databases/track/track_load.h"
 #include "databases/track/track_sectors.h"
 #include "entity/mobile/vehicle/car/cr_draw.h"
+#include "entity/special/player/pl_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
@@ -783,6 +784,7 @@ int32_t any_emoticon_shown(t_view_record& record)
         get_replay_mode() == REPLAY_MODE_PLAYING) {
         return 0;
     }
+    update_player_emotion_display();
     for (t_view_car_item* item = record.first_car; item != nullptr; item = item->next) {
         if (item->row->grudge_icon_shown != 0 || item->row->emotion_icon_shown != 0) {
             return 1;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "behaviour/bh_obstacles.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/camera/ca_tv.h"
@@ -362,6 +363,16 @@ void run_player_pit_exit(t_entity* player)
     player_exit_pit_lane(player != nullptr ? get_player_car_entity(player) : nullptr);
 }
 
+// The player's chores of a car that its player drives: the race engineer's radio timer, the
+// grading of the car's worn parts.
+void run_player_car_checks(t_entity* car)
+{
+    if (t_entity* player = get_car_player(car); player != nullptr) {
+        advance_player_pcr_timer(player, get_frame_dt());
+    }
+    assess_critical_wear(car);
+}
+
 void clear_player_delay(t_entity* player)
 {
     if (player != nullptr) {
@@ -375,6 +386,7 @@ void install_player_links()
 {
     t_car_frame_steps steps{};
     steps.update_pit_exit_delay = update_car_pit_exit_delay;
+    steps.update_player_car_checks = run_player_car_checks;
     add_car_frame_steps(steps);
     t_car_links_table& links = get_car_links();
     links.set_pit_exit_delay = set_player_pit_exit_delay;

@@ -9,6 +9,7 @@
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_order.h"
 #include "entity/mobile/vehicle/vh_funcs.h"
+#include "entity/special/driver/dr_funcs.h"
 #include "entity/special/player/pl_creat.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_funcs.h"
@@ -17,6 +18,7 @@
 #include "game/g_race.h"
 #include "game/g_race_loop.h"
 #include "game/g_replay.h"
+#include "game/view/g_view3d.h"
 #include "platform/input/input_events.h"
 #include "platform/log.h"
 
@@ -337,4 +339,104 @@ int32_t is_car_about_to_be_lapped(t_entity* car)
     float lead = get_car_lap_fraction(car) - get_car_lap_fraction(leader);
     lead -= std::floor(lead + 0.5f);
     return laps_behind > 0.0f && is_game_running() > 0 && lead > 0.0f ? 1 : 0;
+}
+
+namespace {
+
+// The colour the indicator turns towards, per emotion, and the colour it starts from.
+struct t_emotion_rgb {
+    float red;
+    float green;
+    float blue;
+};
+constexpr t_emotion_rgb NEUTRAL_EMOTION_COLOUR = {200.0f, 200.0f, 200.0f};
+enum t_shown_emotion : int32_t {
+    SHOWN_EMOTION_AGGRESSION,
+    SHOWN_EMOTION_CONFIDENCE,
+    SHOWN_EMOTION_GRUDGE,
+    SHOWN_EMOTION_COUNT,
+};
+constexpr std::array<t_emotion_rgb, SHOWN_EMOTION_COUNT> EMOTION_COLOURS = {{
+    {200.0f, 50.0f, 50.0f},  // aggression
+    {50.0f, 50.0f, 200.0f},  // confidence
+    {50.0f, 200.0f, 50.0f},  // grudge
+}};
+constexpr float EMOTION_TAKE_OVER_MARGIN = 0.1f;
+constexpr float EMOTION_STRENGTH_FLOOR = 0.2f;
+constexpr float EMOTION_LEVEL_SCALE = 1.25f;
+constexpr float EMOTION_SIZE_LIMIT = 1.5f;
+
+uint32_t blend_emotion_colour(t_shown_emotion emotion, float value)
+{
+    const t_emotion_rgb& target = EMOTION_COLOURS[static_cast<std::size_t>(emotion)];
+    const auto channel = [value](float from, float to) {
+        return static_cast<uint32_t>(static_cast<int32_t>(from + (to - from) * value)) & 0xFFU;
+    };
+    return 0xFF000000U | (channel(NEUTRAL_EMOTION_COLOUR.red, target.red) << 16) |
+           (channel(NEUTRAL_EMOTION_COLOUR.green, target.green) << 8) |
+           channel(NEUTRAL_EMOTION_COLOUR.blue, target.blue);
+}
+
+// The indicator over `other` for the player whose driver is `player_driver_index`.
+void show_emotion_indicator(t_entity* other, int32_t player_driver_index)
+{
+    t_entity* driver = get_entity_first(other, LIST_TYPE_DRIVER);
+    if (driver == nullptr) {
+        set_car_draw_entry_params(other, 0, 0, 0, 0.0f, GRUDGE_ICON_COLOUR);
+        return;
+    }
+    const std::array<float, SHOWN_EMOTION_COUNT> values = {
+        std::clamp(get_entity_float(driver, FLOAT_TYPE_DRIVER_EMOTION_AGGRESSION), 0.0f, 1.0f),
+        std::clamp(get_entity_float(driver, FLOAT_TYPE_DRIVER_EMOTION_CONFIDENCE), 0.0f, 1.0f),
+        std::clamp(-get_entity_float(driver, FLOAT_TYPE_DRIVER_EMOTION_FORGIVE), 0.0f, 1.0f),
+    };
+    auto dominant = SHOWN_EMOTION_AGGRESSION;
+    for (const t_shown_emotion next : {SHOWN_EMOTION_CONFIDENCE, SHOWN_EMOTION_GRUDGE}) {
+        if (values[next] > values[dominant] + EMOTION_TAKE_OVER_MARGIN) {
+            dominant = next;
+        }
+    }
+    const float relationship = get_driver_relationship(driver, player_driver_index, RELATIONSHIP_RIVALRY);
+    float strength = std::min(relationship * relationship, 1.0f);
+    if (strength > 0.0f) {
+        strength = std::max(strength, EMOTION_STRENGTH_FLOOR);
+    }
+    const auto level = static_cast<int32_t>(std::ceil(EMOTION_LEVEL_SCALE * strength));
+    const float size = std::min(EMOTION_LEVEL_SCALE * strength, EMOTION_SIZE_LIMIT);
+    set_car_draw_entry_params(other, level, blend_emotion_colour(dominant, values[dominant]), level, size,
+                              GRUDGE_ICON_COLOUR);
+}
+
+}  // namespace
+
+void update_emotion_indicators(t_entity* player)
+{
+    t_entity* own = player != nullptr ? get_player_car_entity(player) : nullptr;
+    t_entity* race = get_race_entity();
+    if (own == nullptr || race == nullptr) {
+        return;
+    }
+    const bool shown = get_entity_int(player, INT_TYPE_DISPLAY_EMOTIONS) != 0;
+    const int32_t player_driver = get_entity_int(own, INT_TYPE_DRIVER_INDEX);
+    for (t_entity* car = get_entity_first(race, LIST_TYPE_CAR); car != nullptr;
+         car = get_entity_successor(car, LIST_TYPE_CAR)) {
+        if (car == own) {
+            continue;
+        }
+        if (shown) {
+            show_emotion_indicator(car, player_driver);
+        } else {
+            set_car_draw_entry_params(car, 0, 0, 0, 0.0f, GRUDGE_ICON_COLOUR);
+        }
+    }
+}
+
+void update_player_emotion_display()
+{
+    if (t_entity* race = get_race_entity(); race != nullptr) {
+        for (t_entity* p = get_entity_first(race, LIST_TYPE_PLAYER); p != nullptr;
+             p = get_entity_successor(p, LIST_TYPE_PLAYER)) {
+            update_emotion_indicators(p);
+        }
+    }
 }

@@ -43,6 +43,12 @@ void apply_camera_viewport(t_entity* camera, int32_t split_off);
 // once it is popped (menus over the race see full-screen views).
 void set_player_cameras_mode(int32_t split_off);
 
+// The mood indicators over every other car for one player: off while the player's display is
+// off; otherwise coloured by the other driver's dominant emotion and sized by its rivalry with
+// the player's driver. The display update does it for every player.
+void update_emotion_indicators(t_entity* player);
+void update_player_emotion_display();
+
 // The emotions key of the in-race layer: flips the display of the event's player.
 struct t_input_event;
 void toggle_player_emotions(t_input_event& event);
