@@ -5,6 +5,7 @@
 #include "databases/db_track.h"
 #include "game/g_options.h"
 #include "game/translat.h"
+#include "platform/timers.h"
 #include "ui/a_pictures.h"
 #include "ui/a_screen.h"
 #include "ui/a_title2.h"
@@ -246,6 +247,22 @@ TEST_F(t_title2_test, the_frames_are_drawn_with_their_bands_backdrops_and_key_ca
     EXPECT_GT(accept.green, accept.red + 40) << "the accept key cap is the strip's second frame";
     EXPECT_NEAR(back.red, back.green, 12) << "the back key cap the first";
     EXPECT_LT(accept_cap.x, back_cap.x) << "back rightmost";
+
+    // Half way into a screen: the bands and the picture area on their way in.
+    set_title_3d_model(get_ui_graphic(UI_GRAPHIC_CV_TWOPL));
+    animate_title_bar(base, 1, 0);
+    frame_timer.frame_time = 0.0f;
+    draw();
+    frame_timer.frame_time = 0.5f;
+    draw("title_bar_sliding_in");
+    EXPECT_NEAR(ui_common(get_ui_child(title_bar, TITLE_TEXT)).x, -0.5f * WIDTH, 2.0f)
+        << "half way from the left";
+    EXPECT_TRUE(pixel_near(pixel(20, 20), 0x5A, 0x5A, 0x64, 6)) << "the title band not there yet";
+    frame_timer.frame_time = 0.4f;
+    draw();
+    draw("title_bar_slid_in");
+    EXPECT_TRUE(pixel_near(pixel(20, 20), 0x2A, 0x3A, 0x66, 6)) << "and in place at the end";
+    frame_timer.frame_time = 0.0f;
 
     set_ui_parent(title_bar, nullptr);
     t_ui_object* header = create_header_frame();
