@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "databases/db_track.h"
+#include "game/g_challenge.h"
 #include "game/g_options.h"
 #include "game/translat.h"
 #include "platform/timers.h"
@@ -221,6 +222,25 @@ TEST_F(t_title2_test, the_header_shows_the_track_or_the_challenge_round_with_the
     EXPECT_EQ(std::u16string(line), std::u16string(get_track(0)->name));
     EXPECT_EQ(picture_of(child(frame, HEADER_LOGO)), get_ui_track_logo(0));
     EXPECT_EQ(ui_common(child(frame, HEADER_SUB_BAR)).visible, 0);
+
+    // In a challenge: the event, its round and its number of rounds.
+    reset_challenge_data();
+    set_challenge_index(1);
+    for (int32_t race = 0; race < 3; ++race) {
+        get_challenge_record(1).races[race].track = race;
+    }
+    set_language_text(TXT_CHALLENGE_EVENT_GT_CUP, u"Coast Cup");
+    set_language_text(TXT_CHAMPIONSHIP_ROUND, u"Round");
+    set_language_text(TXT_OUT_OF, u"of");
+    set_game_type(GAME_TYPE_CHALLENGE);
+    draw_screen_header(TXT_CONTINUE, 0);
+    set_game_type(GAME_TYPE_SINGLE_RACE);
+    free_language_texts();
+    reset_challenge_data();
+    line = ui_ops(child(frame, HEADER_SUB_TEXT)).get_text(child(frame, HEADER_SUB_TEXT));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::u16string(line), u"Coast Cup: Round 1 of 3");
+
     set_header_sub_bar_visible(1);
     EXPECT_EQ(ui_common(child(frame, HEADER_SUB_BAR)).visible, 1);
     set_header_logo(0);
