@@ -32,6 +32,8 @@ int32_t get_challenge_race_laps(int32_t event, int32_t race);
 int32_t get_challenge_race_weather(int32_t event, int32_t race);
 int32_t get_challenge_race_field(int32_t event, int32_t race);
 int32_t get_challenge_player_car_insert_type(int32_t event);
+// The event's name in the current language.
+const char16_t* get_challenge_event_name(int32_t event);
 
 // The team substitutions of an event: the pairs of its entry table, and the team id that the
 // event pairs with a team id (the id itself when none does). The events' entry tables are not

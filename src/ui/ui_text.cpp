@@ -7,6 +7,7 @@
 #include "graphics/device/screens.h"
 #include "graphics/draw2d/clip_rectangle.h"
 #include "graphics/pictures/texture_fonts.h"
+#include "graphics/pictures/texture_graphics.h"
 #include "platform/log.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
@@ -234,4 +235,10 @@ void set_ui_object_defaults()
 uint32_t get_ui_default_text_colour()
 {
     return default_text_colour;
+}
+
+void draw_ui_text(float left, float top, float right, float bottom, const t_texture_graphic* picture,
+                  uint32_t colour)
+{
+    draw_texture_graphic(left, top, right, bottom, picture, colour);
 }

@@ -49,3 +49,8 @@ void set_ui_font_for_object(const t_ui_object* object);
 const char16_t* get_ui_object_shown_text(const t_ui_object* object);
 // Draws the object's text in the rectangle by its justification (fatal above 8); returns 1.
 int32_t draw_ui_object_text(t_ui_object* object, float left, float top, float right, float bottom);
+
+// A picture over the rectangle, tinted (A8R8G8B8), for the HUD and the widgets that draw outside
+// UI objects; reversed corners turn it round.
+void draw_ui_text(float left, float top, float right, float bottom, const t_texture_graphic* picture,
+                  uint32_t colour);
