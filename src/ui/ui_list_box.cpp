@@ -101,12 +101,13 @@ t_ui_object* add_list_row(t_ui_object* list_box, const char16_t* text, int32_t f
         below = std::max(below, fraction_of(extent.top + extent.height - box.y, box.height));
     }
     const int32_t main_font = font < 0 ? ops.get_font(list_box, UI_FONT_MAIN) : font;
-    save_text_state();
+    float row_height = ROW_EXTRA_HEIGHT;
     if (font_is_loaded(main_font) != 0) {
+        save_text_state();
         set_font(main_font);
+        row_height += get_font_height();
+        restore_text_state();
     }
-    const float row_height = get_font_height() + ROW_EXTRA_HEIGHT;
-    restore_text_state();
     t_ui_object* row = create_ui_object(
         UI_TYPE_AREA,
         {ui_attr(UI_ATTR_PARENT, list_box), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, below),
