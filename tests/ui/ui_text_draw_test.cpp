@@ -1,5 +1,6 @@
 // Texts, list boxes and a table drawn through the real device and read back: justification with
 // text offsets, wrapped blocks, tab fields, rows cut at a list box's edge, and a table's columns.
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -276,4 +277,31 @@ TEST_F(t_ui_text_draw_test, a_table_draws_its_columns_side_by_side)
     EXPECT_TRUE(pixel_near(pixel(105, 130), 0, 0, 0)) << "left of the first column";
     EXPECT_GE(lit(175, 123, 400, 150).left, 175) << "the first driver";
     EXPECT_GE(lit(400, 123, 530, 150).left, 400) << "the first time";
+}
+
+TEST_F(t_ui_text_draw_test, turned_texts_start_at_the_corner_their_turn_puts_first)
+{
+    t_ui_object* text = create_ui_object(UI_TYPE_TEXT, {ui_attr(UI_ATTR_TEXT, u"Lap")});
+    const t_ui_rect rect = {100.0f, 100.0f, 300.0f, 200.0f};
+    const float w = get_text_width(u"Lap");
+    const float h = get_font_height();
+    struct t_case {
+        float angle;
+        float x;
+        float y;
+    };
+    // About the centre (200, 150); 1.56 rad counts as a quarter turn, 1.5 rad as three quarters.
+    for (const t_case& c : {t_case{0.01f, 200.0f - w * 0.5f, 150.0f - h * 0.5f},
+                            t_case{1.56f, 200.0f - h * 0.5f, 150.0f + w * 0.5f},
+                            t_case{3.13f, 200.0f + w * 0.5f, 150.0f + h * 0.5f},
+                            t_case{1.5f, 200.0f + h * 0.5f, 150.0f - w * 0.5f}}) {
+        const t_ui_text_origin origin = justify_ui_text(text, u"Lap", rect, UI_JUSTIFY_CENTRE, c.angle);
+        EXPECT_EQ(origin.x, std::nearbyint(c.x)) << c.angle;
+        EXPECT_EQ(origin.y, std::nearbyint(c.y)) << c.angle;
+    }
+    // A quarter-turned text at the left keeps the text offset from the left edge.
+    set_ui_attributes(text, {ui_floats(UI_ATTR_TEXT_OFFSET, 0.05f, 0.0f)});
+    EXPECT_EQ(justify_ui_text(text, u"Lap", rect, UI_JUSTIFY_TOP_LEFT, 1.5708f).x, 110.0f);
+    EXPECT_EQ(justify_ui_text(text, u"Lap", rect, UI_JUSTIFY_TOP_LEFT, 1.5708f).y,
+              std::nearbyint(100.0f + w));
 }

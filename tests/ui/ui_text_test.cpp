@@ -327,3 +327,10 @@ TEST_F(t_ui_text_test, table_edges_frame_the_first_visible_column)
     EXPECT_NEAR(ui_common(get_ui_child(bottom, 0)).channels[UI_CHANNEL_COLOUR].delay, 0.18f, 1e-6f)
         << "the bottom edge fades in with the last row";
 }
+
+TEST_F(t_ui_text_test, a_justification_type_above_8_stops_the_game)
+{
+    t_ui_object* text =
+        create_ui_object(UI_TYPE_TEXT, {ui_attr(UI_ATTR_TEXT, u"x"), ui_int(UI_ATTR_JUSTIFICATION, 9)});
+    EXPECT_DEATH(draw_ui_object_text(text, 0.0f, 0.0f, 100.0f, 40.0f), "UIFONT: Invalid Text Justify Type 9");
+}
