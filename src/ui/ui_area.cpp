@@ -9,7 +9,8 @@
 #include "platform/memory.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_block_handlers.h"
-#include "ui/ui_text.h"
+#include "ui/ui_text_handlers.h"
+#include "ui/ui_text_layout.h"
 
 namespace {
 
@@ -18,33 +19,15 @@ t_ui_area_block& area(const t_ui_object* object)
     return ui_block<t_ui_area_block>(object);
 }
 
-void settle_fonts(t_ui_object* object)
-{
-    t_ui_area_block& a = area(object);
-    if (a.main_font == UI_DEFAULT_FONT) {
-        a.main_font = static_cast<uint8_t>(get_current_font_index());
-    }
-    if (a.second_font == UI_DEFAULT_FONT) {
-        a.second_font = a.main_font;
-    }
-    if (a.third_font == UI_DEFAULT_FONT) {
-        a.third_font = a.main_font;
-    }
-}
-
 void create_area(t_ui_object* object, t_ui_type type, std::span<const t_ui_attribute>& attributes)
 {
     create_ui_block(object, type, attributes);
-    settle_fonts(object);
+    settle_block_fonts<t_ui_area_block>(object);
 }
 
 void destroy_area(t_ui_object* object)
 {
-    t_ui_area_block& a = area(object);
-    if (a.text != nullptr) {
-        free_memory(a.text);
-        a.text = nullptr;
-    }
+    free_block_text<t_ui_area_block>(object);
     destroy_ui_block(object);
 }
 
@@ -215,140 +198,6 @@ void set_area_movie_end_action(t_ui_object* object, t_ui_function function)
     area(object).movie_end_action = function;
 }
 
-const char16_t* get_area_text(const t_ui_object* object)
-{
-    return area(object).text;
-}
-
-// A copy in a new buffer; the old one is freed.
-void set_area_text(t_ui_object* object, const char16_t* text)
-{
-    t_ui_area_block& a = area(object);
-    char16_t* copy = nullptr;
-    if (text != nullptr) {
-        const auto length = static_cast<std::size_t>(wide_string_length(text));
-        copy = static_cast<char16_t*>(allocate_memory((length + 1) * sizeof(char16_t)));
-        std::memcpy(copy, text, (length + 1) * sizeof(char16_t));
-    }
-    if (a.text != nullptr) {
-        free_memory(a.text);
-    }
-    a.text = copy;
-    set_ui_relayout(object);
-}
-
-void append_area_text(t_ui_object* object, const char16_t* text)
-{
-    t_ui_area_block& a = area(object);
-    if (a.text == nullptr || a.text[0] == 0 || text == nullptr) {
-        set_area_text(object, text != nullptr ? text : a.text);
-        return;
-    }
-    const auto old_length = static_cast<std::size_t>(wide_string_length(a.text));
-    const auto new_length = static_cast<std::size_t>(wide_string_length(text));
-    auto* joined = static_cast<char16_t*>(allocate_memory((old_length + new_length + 1) * sizeof(char16_t)));
-    std::memcpy(joined, a.text, old_length * sizeof(char16_t));
-    std::memcpy(joined + old_length, text, (new_length + 1) * sizeof(char16_t));
-    set_area_text(object, joined);
-    free_memory(joined);
-}
-
-int32_t get_area_text_id(const t_ui_object* object)
-{
-    return area(object).text_id;
-}
-
-void set_area_text_id(t_ui_object* object, int32_t text_id)
-{
-    area(object).text_id = text_id;
-    set_ui_relayout(object);
-}
-
-int32_t get_area_font(const t_ui_object* object, t_ui_font_slot slot)
-{
-    const t_ui_area_block& a = area(object);
-    return slot == UI_FONT_SECOND ? a.second_font : slot == UI_FONT_THIRD ? a.third_font : a.main_font;
-}
-
-void set_area_font(t_ui_object* object, t_ui_font_slot slot, int32_t font)
-{
-    t_ui_area_block& a = area(object);
-    const auto value = static_cast<uint8_t>(font);
-    if (slot == UI_FONT_SECOND) {
-        a.second_font = value;
-    } else if (slot == UI_FONT_THIRD) {
-        a.third_font = value;
-    } else {
-        a.main_font = value;
-    }
-}
-
-int32_t get_area_justification(const t_ui_object* object)
-{
-    return area(object).justification;
-}
-
-void set_area_justification(t_ui_object* object, int32_t justification)
-{
-    area(object).justification = static_cast<uint8_t>(justification & 0xF);
-}
-
-float get_area_text_size(const t_ui_object* object)
-{
-    return area(object).text_size;
-}
-
-void set_area_text_size(t_ui_object* object, float size)
-{
-    area(object).text_size = size;
-}
-
-float get_area_tab_spacing(const t_ui_object* object)
-{
-    return area(object).tab_spacing;
-}
-
-void set_area_tab_spacing(t_ui_object* object, float spacing)
-{
-    area(object).tab_spacing = spacing;
-}
-
-float get_area_text_offset_x(const t_ui_object* object)
-{
-    return area(object).text_offset_x;
-}
-
-float get_area_text_offset_y(const t_ui_object* object)
-{
-    return area(object).text_offset_y;
-}
-
-void set_area_text_offset(t_ui_object* object, float x, float y)
-{
-    area(object).text_offset_x = x;
-    area(object).text_offset_y = y;
-}
-
-int32_t get_area_text_flags_8(const t_ui_object* object)
-{
-    return area(object).text_flags;
-}
-
-void set_area_text_flags_8(t_ui_object* object, int32_t flags)
-{
-    area(object).text_flags = static_cast<uint8_t>(flags & 7);
-}
-
-int32_t get_area_text_flag_15(const t_ui_object* object)
-{
-    return area(object).text_flag_15;
-}
-
-void set_area_text_flag_15(t_ui_object* object, int32_t flag)
-{
-    area(object).text_flag_15 = flag != 0 ? 1 : 0;
-}
-
 t_ui_object* get_button_neighbour(const t_ui_object* object, t_ui_direction direction)
 {
     return ui_block<t_ui_button_block>(object).neighbours[direction];
@@ -416,26 +265,7 @@ void register_area_ui_type(t_ui_type slot)
     h.set_movie_load = set_area_movie_load;
     h.get_movie_end_action = get_area_movie_end_action;
     h.set_movie_end_action = set_area_movie_end_action;
-    h.get_text = get_area_text;
-    h.set_text = set_area_text;
-    h.append_text = append_area_text;
-    h.get_text_id = get_area_text_id;
-    h.set_text_id = set_area_text_id;
-    h.get_font = get_area_font;
-    h.set_font = set_area_font;
-    h.get_justification = get_area_justification;
-    h.set_justification = set_area_justification;
-    h.get_text_size = get_area_text_size;
-    h.set_text_size = set_area_text_size;
-    h.get_tab_spacing = get_area_tab_spacing;
-    h.set_tab_spacing = set_area_tab_spacing;
-    h.get_text_offset_x = get_area_text_offset_x;
-    h.get_text_offset_y = get_area_text_offset_y;
-    h.set_text_offset = set_area_text_offset;
-    h.get_text_flags_8 = get_area_text_flags_8;
-    h.set_text_flags_8 = set_area_text_flags_8;
-    h.get_text_flag_15 = get_area_text_flag_15;
-    h.set_text_flag_15 = set_area_text_flag_15;
+    install_block_text_handlers<t_ui_area_block>(h);
 }
 
 void register_button_ui_type(t_ui_type slot)

@@ -5,7 +5,7 @@
 #include "platform/sound/sound_manager.h"
 #include "platform/timers.h"
 #include "ui/ui_handlers.h"
-#include "ui/ui_text.h"
+#include "ui/ui_text_layout.h"
 
 namespace {
 

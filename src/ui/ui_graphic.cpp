@@ -6,7 +6,7 @@
 #include "platform/log.h"
 #include "ui/ui_block_handlers.h"
 #include "ui/ui_movie.h"
-#include "ui/ui_text.h"
+#include "ui/ui_text_layout.h"
 
 namespace {
 

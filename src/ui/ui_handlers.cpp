@@ -20,7 +20,7 @@ constexpr std::array<std::size_t, NUM_UI_TYPES> UI_BLOCK_SIZES = {
     sizeof(t_ui_button_block),    // BUTTON
     sizeof(t_ui_graphic_block),   // GRAPHIC
     sizeof(t_ui_movie_block),     // MOVIE
-    sizeof(t_ui_common),          // TEXT
+    sizeof(t_ui_text_block),      // TEXT
     sizeof(t_ui_screen_block),    // SCREEN
     sizeof(t_ui_list_box_block),  // LIST_BOX
 };
@@ -101,16 +101,6 @@ void register_basic_ui_type(t_ui_type slot)
     h.destroy = destroy_basic;
     h.draw = draw_basic_ui_object;
     h.draw_tree = draw_ui_subtree;
-}
-
-void register_text_ui_type(t_ui_type slot)
-{
-    register_basic_ui_type(slot);
-}
-
-void register_list_box_ui_type(t_ui_type slot)
-{
-    register_area_ui_type(slot);
 }
 
 void register_ui_types()

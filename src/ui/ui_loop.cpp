@@ -17,7 +17,7 @@
 #include "ui/ui_basic.h"
 #include "ui/ui_handlers.h"
 #include "ui/ui_screen.h"
-#include "ui/ui_text.h"
+#include "ui/ui_text_layout.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ui/ui_handlers.h"
 #include "ui/ui_loop.h"
 #include "ui/ui_screen.h"
-#include "ui/ui_text.h"
+#include "ui/ui_text_layout.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ void apply_text_template(t_ui_object* object)
     const t_ui_attribute list[] = {
         ui_int(UI_ATTR_PROPAGATE_UP, 0),
         ui_int(UI_ATTR_VISIBLE, 1),
-        ui_int(UI_ATTR_MAIN_FONT, 0),
+        ui_int(UI_ATTR_MAIN_FONT, UI_DEFAULT_FONT),  // a new text takes the font current when it is made
         ui_rgba(UI_ATTR_TEXT_COLOUR, red, green, blue, alpha),
         ui_int(UI_ATTR_ALTERNATE, 0),
         ui_int(UI_ATTR_SECOND_FONT, UI_DEFAULT_FONT),
@@ -382,7 +382,13 @@ void copy_ui_template_data(t_ui_object* object)
     if (bytes >= sizeof(t_ui_area_block)) {
         t_ui_area_block& area = *reinterpret_cast<t_ui_area_block*>(object->data);
         area.text = nullptr;
+        area.text_capacity = 0;
         area.movie_load = nullptr;
+    }
+    if (object->ui_type == UI_TYPE_TEXT) {
+        t_ui_text_block& text = *reinterpret_cast<t_ui_text_block*>(object->data);
+        text.text = nullptr;
+        text.text_capacity = 0;
     }
     if (object->ui_type == UI_TYPE_MOVIE) {
         reinterpret_cast<t_ui_movie_block*>(object->data)->movie_load = nullptr;

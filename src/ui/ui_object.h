@@ -156,14 +156,15 @@ struct t_ui_area_block {
     uint8_t mirror_x;
     uint8_t mirror_y;
     uint8_t fill_kind;   // t_ui_fill_kind
-    uint8_t text_flags;  // 3 bits, the text draw style
+    uint8_t text_style;  // 3 bits, handed to the font drawing
     uint8_t justification;
-    uint8_t text_flag_15;  // word wrap
-    uint8_t third_font;    // 255: the main font, settled at creation
+    uint8_t word_wrap;
+    uint8_t third_font;  // 255: the main font, settled at creation
     uint8_t second_font;
-    uint8_t main_font;  // 255: the current font, settled at creation
-    char16_t* text;     // owned
-    int32_t text_id;    // above 0: the language text shown in place of `text`
+    uint8_t main_font;      // 255: the current font, settled at creation
+    char16_t* text;         // owned
+    int32_t text_capacity;  // characters the text buffer holds, its end included
+    int32_t text_id;        // above 0: the language text shown in place of `text`
     t_ui_frame_movie* movie;
     t_async_load* movie_load;
     t_ui_function movie_end_action;
@@ -171,6 +172,26 @@ struct t_ui_area_block {
     t_texture_graphic* alternate_picture;
     t_texture_graphic* highlight_picture;
     uint32_t colours[6][2];  // t_ui_colour_pair x t_ui_colour_end, A8R8G8B8
+};
+
+// TEXT: the text part of AREA on its own, without fill or pictures. The colours keep AREA's pair
+// numbers; only the three text pairs are used.
+struct t_ui_text_block {
+    t_ui_common common;
+    float text_offset_x;  // fractions of the object's width and height
+    float text_offset_y;
+    float tab_spacing;  // fraction of the object's width
+    float text_size;    // not 0: the text is drawn in one piece, turned by this angle (radians)
+    uint8_t text_style;
+    uint8_t justification;
+    uint8_t word_wrap;
+    uint8_t third_font;  // 255: the main font, settled at creation
+    uint8_t second_font;
+    uint8_t main_font;  // 255: the current font, settled at creation
+    char16_t* text;     // owned
+    int32_t text_capacity;
+    int32_t text_id;
+    uint32_t colours[6][2];
 };
 
 struct t_ui_graphic_block {

@@ -245,8 +245,11 @@ TEST_F(t_ui_test, texts_are_owned_copies_and_append_joins_them)
     EXPECT_EQ(std::u16string(ui_ops(object).get_text(object)), u"Grid");
     set_ui_attributes(object, {ui_attr(UI_ATTR_APPEND_TEXT, u" walk")});
     EXPECT_EQ(std::u16string(ui_ops(object).get_text(object)), u"Grid walk");
+    // A null text empties the text that was set; the buffer stays.
+    const char16_t* buffer = ui_ops(object).get_text(object);
     set_ui_attributes(object, {ui_null(UI_ATTR_TEXT)});
-    EXPECT_EQ(ui_ops(object).get_text(object), nullptr);
+    ASSERT_EQ(ui_ops(object).get_text(object), buffer);
+    EXPECT_EQ(std::u16string(buffer), u"");
 }
 
 namespace {
