@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     if (!build_fonts(game)) {
         ++failures;
     }
-    if (!build_movies(game)) {
+    if (!build_movies(content, game)) {
         ++failures;
     }
     return failures == 0 ? 0 : 1;

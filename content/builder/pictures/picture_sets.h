@@ -28,3 +28,6 @@ bool add_circuit_path(cairo_t* cairo, const t_track_art& track, double x, double
 t_rgb team_colour(const t_team_art& team, int32_t which);
 // A flag of the flags folder by its name ("uk", "germany", ...), filling the box.
 void paint_country_flag(cairo_t* cairo, double width, double height, const std::string& name);
+// Where a world point lies in the box that add_circuit_path fits the circuit into.
+void fit_circuit_point(const t_track_art& track, double x, double y, double width, double height,
+                       float world_x, float world_z, double& px, double& py);

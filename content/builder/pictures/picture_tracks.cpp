@@ -213,6 +213,12 @@ bool add_circuit_path(cairo_t* cairo, const t_track_art& track, double x, double
     return true;
 }
 
+void fit_circuit_point(const t_track_art& track, double x, double y, double width, double height,
+                       float world_x, float world_z, double& px, double& py)
+{
+    fitted_point(fit_layout(track.layout, x, y, width, height), world_x, world_z, px, py);
+}
+
 void add_track_pictures(t_picture_list& list, const t_picture_sources& sources)
 {
     for (const t_track_art& track : sources.tracks) {
