@@ -268,7 +268,7 @@ TEST(picture_set, every_picture_the_front_end_and_the_hud_load_is_built)
         expect_picture(name);
     }
     for (const char* name : {"default", "start", "winner"}) {
-        EXPECT_GT(fs::file_size(GAME / "graphics" / "anims" / (std::string(name) + ".pss")), 0u) << name;
+        EXPECT_GT(fs::file_size(GAME / "graphics" / "anims" / (std::string(name) + ".wmv")), 0u) << name;
     }
 }
 
@@ -320,7 +320,7 @@ TEST(picture_set, every_track_and_team_has_its_pictures)
         const t_read_picture two(picture_path("trackmap/2player/" + track.directory));
         EXPECT_EQ(two.image.width * 2, one.image.width) << track.directory;
         EXPECT_EQ(two.image.height * 2, one.image.height) << track.directory;
-        EXPECT_GT(fs::file_size(GAME / "graphics" / "anims" / "tracks" / (track.directory + ".pss")), 0u);
+        EXPECT_GT(fs::file_size(GAME / "graphics" / "anims" / "tracks" / (track.directory + ".wmv")), 0u);
     }
     for (const t_team_art& team : sources.teams) {
         expect_picture("logos/cars/" + team.file_name);

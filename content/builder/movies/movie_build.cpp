@@ -25,7 +25,8 @@ constexpr t_movie_layout LARGE_LOGO = {512, 384, INTRO_FRAME_RATE, LOGO_FRAMES, 
 constexpr t_movie_layout SMALL_TITLE = {256, 192, INTRO_FRAME_RATE, TITLE_FRAMES, INTRO_SAMPLE_RATE};
 constexpr t_movie_layout LARGE_TITLE = {512, 384, INTRO_FRAME_RATE, TITLE_FRAMES, INTRO_SAMPLE_RATE};
 
-// The front end's background loops play behind the menus, where the music plays: silent.
+// The front end's background loops play behind the menus, where the music plays: silent. The
+// front end asks for them as .pss; the movie player opens the .wmv of the same name.
 constexpr int32_t LOOP_FRAME_RATE = 25;
 constexpr int32_t LOOP_FRAMES = 4 * LOOP_FRAME_RATE;
 constexpr t_movie_layout BACKGROUND_LOOP = {320, 240, LOOP_FRAME_RATE, LOOP_FRAMES, 0};
@@ -73,11 +74,11 @@ void silent(std::span<float>, const t_movie_layout&, int64_t) {}
 std::vector<t_built_movie> list_movies(const t_picture_sources& sources)
 {
     std::vector<t_built_movie> movies(INTRO_MOVIES.begin(), INTRO_MOVIES.end());
-    movies.push_back({"graphics/anims/default.pss", BACKGROUND_LOOP, paint_default_loop, silent});
-    movies.push_back({"graphics/anims/start.pss", BACKGROUND_LOOP, paint_start_loop, silent});
-    movies.push_back({"graphics/anims/winner.pss", BACKGROUND_LOOP, paint_winner_loop, silent});
+    movies.push_back({"graphics/anims/default.wmv", BACKGROUND_LOOP, paint_default_loop, silent});
+    movies.push_back({"graphics/anims/start.wmv", BACKGROUND_LOOP, paint_start_loop, silent});
+    movies.push_back({"graphics/anims/winner.wmv", BACKGROUND_LOOP, paint_winner_loop, silent});
     for (const t_track_art& track : sources.tracks) {
-        movies.push_back({"graphics/anims/tracks/" + track.directory + ".pss", BACKGROUND_LOOP,
+        movies.push_back({"graphics/anims/tracks/" + track.directory + ".wmv", BACKGROUND_LOOP,
                           [&track](cairo_t* cairo, const t_movie_layout& layout, int32_t index) {
                               paint_track_preview(cairo, layout, index, track);
                           },
