@@ -375,22 +375,25 @@ void paint_portrait(cairo_t* cairo, double width, double height, const t_team_ar
     cairo_restore(cairo);
     set_colour(cairo, skin);
     cairo_fill(cairo);
-    // Hair or a cap on top.
+    // Hair or a cap on top: the top of a slightly larger head, down to the brow.
+    cairo_save(cairo);
+    cairo_rectangle(cairo, 0.0, 0.0, width, head_y - head_ry * (cap ? 0.42 : 0.38));
+    cairo_clip(cairo);
     cairo_save(cairo);
     cairo_translate(cairo, cx, head_y);
-    cairo_scale(cairo, head_rx * 1.04, head_ry * 1.02);
-    cairo_arc(cairo, 0.0, 0.0, 1.0, FULL_TURN * 0.5, FULL_TURN);
+    cairo_scale(cairo, head_rx * (cap ? 1.1 : 1.06), head_ry * (cap ? 1.12 : 1.06));
+    cairo_arc(cairo, 0.0, 0.0, 1.0, 0.0, FULL_TURN);
     cairo_restore(cairo);
-    cairo_close_path(cairo);
     set_colour(cairo, cap ? jacket : hair);
-    cairo_save(cairo);
-    cairo_rectangle(cairo, 0.0, 0.0, width, head_y - head_ry * (cap ? 0.15 : 0.45));
-    cairo_clip(cairo);
     cairo_fill(cairo);
     cairo_restore(cairo);
-    cairo_new_path(cairo);
     if (cap) {
-        cairo_rectangle(cairo, cx - head_rx * 1.1, head_y - head_ry * 0.22, head_rx * 2.4, head_ry * 0.14);
+        // The peak, over the brow.
+        cairo_move_to(cairo, cx - head_rx * 1.05, head_y - head_ry * 0.5);
+        cairo_line_to(cairo, cx + head_rx * 1.05, head_y - head_ry * 0.5);
+        cairo_curve_to(cairo, cx + head_rx * 1.3, head_y - head_ry * 0.36, cx + head_rx * 0.4,
+                       head_y - head_ry * 0.32, cx - head_rx * 1.05, head_y - head_ry * 0.42);
+        cairo_close_path(cairo);
         set_colour(cairo, collar);
         cairo_fill(cairo);
     }
