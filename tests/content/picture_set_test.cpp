@@ -229,14 +229,19 @@ fs::path picture_path(const std::string& name)
 }
 
 // Present, an RGBA picture the game can read and not blank.
-void expect_picture(const std::string& name)
+void expect_picture_file(const fs::path& path)
 {
-    const fs::path path = picture_path(name);
+    const std::string name = path.string();
     ASSERT_TRUE(fs::exists(path)) << name;
     const t_read_picture picture(path);
     EXPECT_EQ(picture.image.channel_count, 4) << name;
     EXPECT_GT(picture.image.width, 0) << name;
     EXPECT_TRUE(picture.has_visible_pixels()) << name << " is blank";
+}
+
+void expect_picture(const std::string& name)
+{
+    expect_picture_file(picture_path(name));
 }
 
 t_picture_sources read_sources()
@@ -266,6 +271,10 @@ TEST(picture_set, every_picture_the_front_end_and_the_hud_load_is_built)
     }
     for (const char* name : {"ingame/rearview", "trackmap/dot_car", "trackmap/dot_car2"}) {
         expect_picture(name);
+    }
+    // The race view's sprites over the cars.
+    for (const char* name : {"grudge", "oemot", "bemot"}) {
+        expect_picture_file(GAME / "sprites" / "emoticon" / (std::string(name) + ".psd"));
     }
     for (const char* name : {"default", "start", "winner"}) {
         EXPECT_GT(fs::file_size(GAME / "graphics" / "anims" / (std::string(name) + ".wmv")), 0u) << name;

@@ -1,5 +1,6 @@
 // The race's head-up display: start lights, driving-aid icons, dials, gears, digits, the fuel
-// strip and the rear-view panel. Pictures the game tints are white; the rest carry their colours.
+// strip and the rear-view panel; and the emotion sprites that the race view draws over the cars. Pictures the
+// game tints are white; the rest carry their colours.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -374,10 +375,73 @@ void paint_sector(cairo_t* cairo, double width, double height)
     draw_chequer(cairo, 9.0, height * 0.25, height * 0.75, height * 0.5, 3, palette::TEXT, palette::NIGHT);
 }
 
+// ---- the race view's sprites over the cars ----
+
+// The emotion bubble: its body (tinted with the driver's emotion colour) and its white outline
+// with a face, drawn over the body.
+void paint_emotion_bubble(cairo_t* cairo, double side, bool outline)
+{
+    const double c = side / 2.0;
+    const double r = side * 0.38;
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, c, c * 0.9, r, 0.0, FULL_TURN);
+    cairo_move_to(cairo, c - r * 0.35, c * 0.9 + r * 0.9);
+    cairo_line_to(cairo, c, side * 0.97);
+    cairo_line_to(cairo, c + r * 0.35, c * 0.9 + r * 0.9);
+    cairo_close_path(cairo);
+    if (!outline) {
+        set_colour(cairo, palette::WHITE);
+        cairo_fill(cairo);
+        return;
+    }
+    set_colour(cairo, palette::WHITE);
+    cairo_set_line_width(cairo, side * 0.06);
+    cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cairo);
+    fill_circle(cairo, c - r * 0.35, c * 0.8, side * 0.05, palette::WHITE);
+    fill_circle(cairo, c + r * 0.35, c * 0.8, side * 0.05, palette::WHITE);
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, c, c * 0.9, r * 0.5, FULL_TURN * 0.1, FULL_TURN * 0.4);
+    cairo_set_line_width(cairo, side * 0.05);
+    cairo_stroke(cairo);
+}
+
+// The grudge mark: a jagged burst, white for the game's tint.
+void paint_grudge(cairo_t* cairo, double side)
+{
+    const double c = side / 2.0;
+    for (int32_t i = 0; i < 16; ++i) {
+        const double angle = FULL_TURN * i / 16.0;
+        const double r = i % 2 == 0 ? side * 0.46 : side * 0.26;
+        if (i == 0) {
+            cairo_move_to(cairo, c + std::cos(angle) * r, c + std::sin(angle) * r);
+        } else {
+            cairo_line_to(cairo, c + std::cos(angle) * r, c + std::sin(angle) * r);
+        }
+    }
+    cairo_close_path(cairo);
+    set_colour(cairo, palette::WHITE);
+    cairo_fill_preserve(cairo);
+    set_colour(cairo, palette::BLACK, 0.6);
+    cairo_set_line_width(cairo, 2.0);
+    cairo_stroke(cairo);
+    // Two frowning brows in the middle.
+    draw_line(cairo, c - side * 0.16, c - side * 0.08, c - side * 0.03, c + side * 0.0, side * 0.06,
+              palette::BLACK, 0.8);
+    draw_line(cairo, c + side * 0.16, c - side * 0.08, c + side * 0.03, c + side * 0.0, side * 0.06,
+              palette::BLACK, 0.8);
+}
+
 }  // namespace
 
 void add_hud_pictures(t_picture_list& list)
 {
+    add_picture(list, "sprites/emoticon/bemot.psd", 64, 64,
+                [](cairo_t* cairo, double width, double) { paint_emotion_bubble(cairo, width, false); });
+    add_picture(list, "sprites/emoticon/oemot.psd", 64, 64,
+                [](cairo_t* cairo, double width, double) { paint_emotion_bubble(cairo, width, true); });
+    add_picture(list, "sprites/emoticon/grudge.psd", 64, 64,
+                [](cairo_t* cairo, double width, double) { paint_grudge(cairo, width); });
     for (int32_t state = 0; state < START_LIGHT_STATES; ++state) {
         add_picture(list, "graphics/ingame/start" + std::to_string(state) + ".psd", 192, 64,
                     [state](cairo_t* cairo, double width, double height) {
