@@ -140,9 +140,11 @@ t_ui_object* create_button(int32_t number, t_ui_object* screen, int32_t text_id,
          ui_int(UI_ATTR_AUTO_SIZE, 1), ui_int(UI_ATTR_TEXT_ID, text_id),
          ui_attr(UI_ATTR_MAIN_ACTION, action)});
     set_button_style(button, 0);
+    // The button's picture; without one it draws nothing over the button.
     create_ui_object(UI_TYPE_GRAPHIC,
                      {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
-                      ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f), ui_int(UI_ATTR_STRETCH, 1)});
+                      ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f), ui_int(UI_ATTR_STRETCH, 1),
+                      ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE)});
     apply_button_colours(button);
     link_into_ring(button, first, last);
     if (state.layout_on_create != 0) {

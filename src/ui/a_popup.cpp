@@ -129,13 +129,13 @@ void create_popup_box(t_ui_object* screen)
                                                    ui_float(UI_ATTR_ALL_DURATIONS, BOX_FADE_DURATION)});
     set_ui_visible(state.dim, 0);
     state.box = create_ui_object(
-        UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, state.dim), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.2f, 0.2f),
-                       ui_floats(UI_ATTR_RELATIVE_SIZE, 0.6f, 0.6f), ui_attr(UI_ATTR_TEXT, u""),
-                       ui_int(UI_ATTR_PROPAGATE_UP, 1), ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 230),
-                       ui_int(UI_ATTR_WORD_WRAP, 1), ui_floats(UI_ATTR_TEXT_OFFSET, 0.05f, 0.0f),
-                       ui_rgba(UI_ATTR_TEXT_TARGET_COLOUR, 200, 200, 200, 255),
-                       ui_rgba(UI_ATTR_TEXT_START_COLOUR, 200, 200, 200, 255),
-                       ui_float(UI_ATTR_ALL_DURATIONS, BOX_FADE_DURATION)});
+        UI_TYPE_AREA,
+        {ui_attr(UI_ATTR_PARENT, state.dim), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.2f, 0.2f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, 0.6f, 0.6f), ui_attr(UI_ATTR_TEXT, u""),
+         ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 255), ui_int(UI_ATTR_WORD_WRAP, 1),
+         ui_floats(UI_ATTR_TEXT_OFFSET, 0.05f, 0.0f), ui_rgba(UI_ATTR_TEXT_TARGET_COLOUR, 200, 200, 200, 255),
+         ui_rgba(UI_ATTR_TEXT_START_COLOUR, 200, 200, 200, 255),
+         ui_float(UI_ATTR_ALL_DURATIONS, BOX_FADE_DURATION)});
     state.bar = create_ui_object(UI_TYPE_GRAPHIC, {ui_attr(UI_ATTR_PARENT, state.box),
                                                    ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
                                                    ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 0.02f),
