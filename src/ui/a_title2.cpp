@@ -170,7 +170,7 @@ t_ui_object* create_title_bar_side(t_ui_object* parent, float x)
 bool change_involves_main_menu(int32_t entering)
 {
     const t_ui_object* other = entering != 0 ? get_previous_screen() : get_pending_screen();
-    return other != nullptr && ui_common(other).number == UI_MAIN_MENU_SCREEN_NUMBER;
+    return other != nullptr && other == get_main_menu_screen();
 }
 
 t_ui_object* title_part_object(t_title_part part)
@@ -245,6 +245,8 @@ std::u16string challenge_line()
     }
     return line;
 }
+
+void empty_plain_frame_hook(t_ui_object* /*object*/, int32_t /*argument*/) {}
 
 }  // namespace
 
@@ -378,8 +380,7 @@ void set_footer_texts(int32_t mode, t_ui_object* accept, t_ui_object* back)
 {
     set_subtree_visible(accept, mode != FOOTER_MODE_NO_ACCEPT ? 1 : 0);
     set_ui_attributes(back, {ui_int(UI_ATTR_TEXT_ID, TXT_BACK)});
-    const bool back_shown =
-        get_screen_back_allowed() != 0 && get_current_ui_object() != get_active_ui_screen();
+    const bool back_shown = is_back_allowed() != 0 && get_current_ui_object() != get_active_ui_screen();
     set_subtree_visible(back, back_shown ? 1 : 0);
     const bool reads_continue = mode == FOOTER_MODE_CONTINUE || mode == FOOTER_MODE_CONTINUE_ALSO;
     set_ui_attributes(accept, {ui_int(UI_ATTR_TEXT_ID, reads_continue ? TXT_CONTINUE : TXT_ACCEPT)});
@@ -428,6 +429,14 @@ void set_footer_text_2(const char16_t* text)
 }
 
 // ---- The title-bar frame
+
+t_ui_object* create_plain_frame()
+{
+    return create_ui_object(UI_TYPE_MOVIE,
+                            {ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+                             ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
+                             ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(empty_plain_frame_hook))});
+}
 
 t_ui_object* create_title_bar_frame()
 {

@@ -58,6 +58,8 @@ void set_footer_text_2(const char16_t* text);
 
 // Made once; the screen framework keeps it as its title-bar frame. A movie object, so that a
 // background movie can stream into it.
+// Frame 0: a bare full-screen picture without title.
+t_ui_object* create_plain_frame();
 t_ui_object* create_title_bar_frame();
 t_ui_object* get_title_bar_frame();
 // From the screen build: the title, the look of the kind, the footers in the title argument's mode.

@@ -30,13 +30,14 @@ protected:
         write_frame_pictures();
         load_ui_graphics();
         init_game_options(0);
-        set_screen_back_allowed(1);
+        set_back_allowed(1);
     }
     void TearDown() override
     {
         set_current_ui_object(nullptr);
         set_previous_screen(nullptr);
         set_pending_screen(nullptr);
+        set_main_menu_screen(nullptr);
         t_ui_widgets_test::TearDown();
     }
     // The frame under a screen of its own, shown.
@@ -127,12 +128,12 @@ TEST_F(t_title2_test, the_footers_read_by_mode_show_back_only_where_it_is_allowe
     EXPECT_LE(back_x, 0.95f - 0.05f + 1e-6f);
     EXPECT_LE(accept_x, back_x - 0.015f - 0.05f + 1e-6f);
 
-    set_screen_back_allowed(0);
+    set_back_allowed(0);
     set_footer_texts(0, accept, back);
     EXPECT_EQ(ui_common(back).visible, 0) << "back not allowed";
     EXPECT_NEAR(ui_common(accept).target_x - accept_x, 0.95f - back_x + 0.015f, 1e-6f)
         << "the accept text takes the right edge";
-    set_screen_back_allowed(1);
+    set_back_allowed(1);
     set_current_ui_object(base);
     set_footer_texts(0, accept, back);
     EXPECT_EQ(ui_common(back).visible, 0) << "nothing to go back to from the active screen itself";
@@ -196,7 +197,7 @@ TEST_F(t_title2_test, each_kind_sets_up_the_title_bar_and_a_screen_change_slides
 
     // A change to or from the main menu puts the title text and the bottom band in place at once.
     t_ui_object* main_menu = screen(0, 0, 0);
-    set_ui_attributes(main_menu, {ui_int(UI_ATTR_NUMBER, UI_MAIN_MENU_SCREEN_NUMBER)});
+    set_main_menu_screen(main_menu);
     set_pending_screen(main_menu);
     animate_title_bar(nullptr, 0, 0);
     EXPECT_FLOAT_EQ(ui_common(child(frame, TITLE_TEXT)).target_x, 0.0f);
