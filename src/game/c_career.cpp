@@ -26,7 +26,7 @@ constexpr int32_t CATEGORY_C = 2;
 constexpr int32_t HIGHEST_TEAM_STATUS = 4;
 constexpr int32_t TEST_TRACK = 0;
 constexpr int32_t TEST_WEATHER = 0;
-constexpr int32_t LEVEL_SHUFFLE_TOP = 5;  // the random promotions pair levels 5..1 with the one above
+constexpr int32_t LEVEL_SHUFFLE_TOP = 5;   // the random promotions pair levels 5..1 with the one above
 constexpr float LEVEL_SWAP_CHANCE = 0.7f;  // a pair swaps when the draw is above this
 
 // The player's standing after a season, which picks the column of the offer-chance table.
@@ -55,7 +55,8 @@ struct t_rating_band {
     float below;  // the draw's upper bound
     float scale;
 };
-constexpr std::array<t_rating_band, 4> FIRST_DRAW_BANDS = {{{0.1f, 1.5f}, {0.3f, 0.9f}, {0.5f, 0.8f}, {0.7f, 1.1f}}};
+constexpr std::array<t_rating_band, 4> FIRST_DRAW_BANDS = {
+    {{0.1f, 1.5f}, {0.3f, 0.9f}, {0.5f, 0.8f}, {0.7f, 1.1f}}};
 constexpr float SECOND_DRAW_CANDIDATE_BELOW = 0.1f;
 constexpr float SECOND_DRAW_CANDIDATE_SCALE = 1.5f;
 constexpr std::array<t_rating_band, 3> SECOND_DRAW_BEST_BANDS = {{{0.3f, 0.9f}, {0.5f, 1.2f}, {0.7f, 1.1f}}};
@@ -63,7 +64,7 @@ constexpr std::array<t_rating_band, 3> SECOND_DRAW_BEST_BANDS = {{{0.3f, 0.9f}, 
 struct t_test_session {
     int32_t running = 0;
     int32_t player = -1;
-    int32_t slot = -1;  // the current test offer, -1 for none
+    int32_t slot = -1;                    // the current test offer, -1 for none
     t_driver_record* stand_in = nullptr;  // the offering team's driver whose seat the player took
     int32_t human_players = 1;
     float target_lap_time = 0.0f;  // seconds
@@ -120,8 +121,7 @@ t_driver_record* pick_team_driver(const t_team_record* team, int32_t include, Be
     for (int32_t seat = 0; seat < TEAM_DRIVER_SEATS; ++seat) {
         t_driver_record* driver = team != nullptr ? get_team_driver(team, seat) : nullptr;
         if (counted(driver, include) &&
-            (pick == nullptr ||
-             better(get_driver_average_rating(driver), get_driver_average_rating(pick)))) {
+            (pick == nullptr || better(get_driver_average_rating(driver), get_driver_average_rating(pick)))) {
             pick = driver;
         }
     }
@@ -156,12 +156,14 @@ t_driver_record* pick_level_driver(int32_t level, int32_t randomise, Better bett
             float candidate_rating = get_driver_average_rating(candidate);
             float best_rating = best != nullptr ? get_driver_average_rating(best) : 0.0f;
             if (randomise != 0) {
-                candidate_rating *= band_scale(draw_random(), FIRST_DRAW_BANDS.data(), FIRST_DRAW_BANDS.size());
+                candidate_rating *=
+                    band_scale(draw_random(), FIRST_DRAW_BANDS.data(), FIRST_DRAW_BANDS.size());
                 const float second = draw_random();
                 if (second < SECOND_DRAW_CANDIDATE_BELOW) {
                     candidate_rating *= SECOND_DRAW_CANDIDATE_SCALE;
                 } else {
-                    best_rating *= band_scale(second, SECOND_DRAW_BEST_BANDS.data(), SECOND_DRAW_BEST_BANDS.size());
+                    best_rating *=
+                        band_scale(second, SECOND_DRAW_BEST_BANDS.data(), SECOND_DRAW_BEST_BANDS.size());
                 }
             }
             if (best == nullptr || better(candidate_rating, best_rating)) {
@@ -226,7 +228,8 @@ void record_team_histories()
         if (driver == nullptr || driver->team_id == driver->listed_teams[0]) {
             continue;
         }
-        std::copy_backward(driver->listed_teams.begin(), driver->listed_teams.end() - 1, driver->listed_teams.end());
+        std::copy_backward(driver->listed_teams.begin(), driver->listed_teams.end() - 1,
+                           driver->listed_teams.end());
         driver->listed_teams[0] = driver->team_id;
     }
 }
@@ -375,8 +378,8 @@ void shuffle_levels()
     };
     std::array<t_pair, LEVEL_SHUFFLE_TOP> pairs{};
     for (int32_t level = LEVEL_SHUFFLE_TOP; level >= 1; --level) {
-        pairs[static_cast<std::size_t>(LEVEL_SHUFFLE_TOP - level)] = {pick_level_strongest_driver(level, 0, 1),
-                                                                       pick_level_weakest_driver(level - 1, 0, 1)};
+        pairs[static_cast<std::size_t>(LEVEL_SHUFFLE_TOP - level)] = {
+            pick_level_strongest_driver(level, 0, 1), pick_level_weakest_driver(level - 1, 0, 1)};
     }
     for (const t_pair& pair : pairs) {
         if (draw_random() > LEVEL_SWAP_CHANCE) {
@@ -555,7 +558,11 @@ int32_t finish_career_test_session()
     if (test.running == 0 || offer == nullptr) {
         return 0;
     }
-    const t_result_row* result = find_player_result(get_session_type(), test.player);
+    // The time trial's best lap stands in the rows of the session it ran; none ran, no lap.
+    const int32_t session = get_session_type();
+    const t_result_row* result = session >= SESSION_TYPE_PRACTICE && session <= SESSION_TYPE_RACE
+                                     ? find_player_result(session, test.player)
+                                     : nullptr;
     const float lap = result != nullptr ? get_result_best_lap_time(*result) : 0.0f;
     const int32_t passed = lap > 0.0f && lap <= test.target_lap_time ? 1 : 0;
     offer->state = OFFER_STATE_PLACE;
@@ -659,7 +666,8 @@ int32_t count_transfers()
 
 t_driver_record* get_transfer_driver(int32_t entry)
 {
-    return entry >= 0 && entry < state.transfer_count ? state.transfers[static_cast<std::size_t>(entry)] : nullptr;
+    return entry >= 0 && entry < state.transfer_count ? state.transfers[static_cast<std::size_t>(entry)]
+                                                      : nullptr;
 }
 
 int32_t is_career_test_session()

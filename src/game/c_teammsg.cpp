@@ -21,8 +21,8 @@ namespace {
 
 constexpr float RANDOM_SCALE = 3.0518509e-05f;  // 1 / 32767
 constexpr int32_t MOOD_COUNT = 3;
-constexpr int32_t MOOD_TAGS = MOOD_COUNT;                         // the tag table starts with the moods
-constexpr int32_t END_TAG = MOOD_TAGS + TEAM_MESSAGE_COUNT;       // then the messages, then END
+constexpr int32_t MOOD_TAGS = MOOD_COUNT;                    // the tag table starts with the moods
+constexpr int32_t END_TAG = MOOD_TAGS + TEAM_MESSAGE_COUNT;  // then the messages, then END
 constexpr int32_t TAG_COUNT = END_TAG + 1;
 constexpr std::u16string_view NAME_MARK = u"(NAME)";
 constexpr int32_t LAST_PLACES = 3;  // the verdict "last" covers the category's last three places
@@ -447,9 +447,10 @@ const char16_t* get_season_start_message(int32_t player, int32_t kind)
     const t_team_record* team = driver != nullptr ? get_driver_team(driver) : nullptr;
     const int32_t drivers = team != nullptr ? get_category_driver_count(get_team_category(team)) : 0;
     const float value =
-        drivers > 0 ? std::clamp(static_cast<float>(team->best_final_position) / static_cast<float>(drivers), 0.0f, 1.0f)
+        drivers > 0 ? std::clamp(static_cast<float>(team->best_final_position) / static_cast<float>(drivers),
+                                 0.0f, 1.0f)
                     : 0.0f;
-    const int32_t message = value < 0.33f   ? TEAMMSG_EXPECTATION_HIGH
+    const int32_t message = value < 0.33f    ? TEAMMSG_EXPECTATION_HIGH
                             : value >= 0.66f ? TEAMMSG_EXPECTATION_LOW
                                              : TEAMMSG_EXPECTATION_MEDIUM;
     return player_message(TEAM_MESSAGE_SLOT_SEASON, player, message, MANAGER_MOOD_SATISFIED);
@@ -466,7 +467,8 @@ int32_t choose_team_manager_message(int32_t player, int32_t n)
         report_state.report = list_race_messages(player);
         report_state.report_player = player;
     }
-    return n < report_state.report.count ? report_state.report.ids[static_cast<std::size_t>(n)] : NO_TEAM_MESSAGE;
+    return n < report_state.report.count ? report_state.report.ids[static_cast<std::size_t>(n)]
+                                         : NO_TEAM_MESSAGE;
 }
 
 const char16_t* get_race_report_message(int32_t player)

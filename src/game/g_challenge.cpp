@@ -30,33 +30,60 @@ constexpr float DEFAULT_CAR_MODIFIER = 0.5f;
 
 // The words that may follow CHALLENGE, in keyword-index order, with the list's counting name last.
 constexpr std::array<const char*, CHALLENGE_EVENT_COUNT + 1> EVENT_KEYWORDS = {
-    "AUDI_TT",        "GT_CUP",          "NOBLE",
-    "BRITISH_V_GERMAN", "QUAIFE",        "EURO_CUP",
-    "BMW_M3",         "GERMAN_GT",       "SPRINT_CUP",
-    "SINTURA",        "GTS_CUP",         "PANOZ_ESPERANTE",
-    "STORM_CUP",      "VEMAC",           "SEBRING_CUP",
-    "LISTER_STORM",   "TRANS_ATLANTIC",  "MCLAREN_F1",
-    "BRITISH_CUP",    "FAR_EASTERN",     "BMW_V12",
-    "PROTOTYPE_CUP",  "DOME",            "HIGH_SPEED",
-    "PANOZ_LMP",      "FAST_AND_FURIOUS", "BENTLEY",
-    "TRAFFIC",        "AUDI_R8",         "AUDI_V_BENTLEY",
-    "PILBEAM",        "SEBRING_50",      "LISTER_LMP",
-    "BONUS_CAR",      "AMERICA_V_JAPAN_V_EUROPE", "OVAL_ENDURANCE",
-    "ROCKINGHAM",     "CHALLENGE_EVENT_COUNT",
+    "AUDI_TT",
+    "GT_CUP",
+    "NOBLE",
+    "BRITISH_V_GERMAN",
+    "QUAIFE",
+    "EURO_CUP",
+    "BMW_M3",
+    "GERMAN_GT",
+    "SPRINT_CUP",
+    "SINTURA",
+    "GTS_CUP",
+    "PANOZ_ESPERANTE",
+    "STORM_CUP",
+    "VEMAC",
+    "SEBRING_CUP",
+    "LISTER_STORM",
+    "TRANS_ATLANTIC",
+    "MCLAREN_F1",
+    "BRITISH_CUP",
+    "FAR_EASTERN",
+    "BMW_V12",
+    "PROTOTYPE_CUP",
+    "DOME",
+    "HIGH_SPEED",
+    "PANOZ_LMP",
+    "FAST_AND_FURIOUS",
+    "BENTLEY",
+    "TRAFFIC",
+    "AUDI_R8",
+    "AUDI_V_BENTLEY",
+    "PILBEAM",
+    "SEBRING_50",
+    "LISTER_LMP",
+    "BONUS_CAR",
+    "AMERICA_V_JAPAN_V_EUROPE",
+    "OVAL_ENDURANCE",
+    "ROCKINGHAM",
+    "CHALLENGE_EVENT_COUNT",
 };
 
 constexpr std::array<const char*, CHALLENGE_CLASS_COUNT + 1> CLASS_KEYWORDS = {
     "GT", "GTS", "PRO", "ENDURANCE", "MANUFACTURER", "CHALLENGE_CLASS_COUNT",
 };
 constexpr std::array<const char*, 8> WEATHER_KEYWORDS = {
-    "WEATHER_REALISTIC", "WEATHER_SUNNY", "WEATHER_DRY", "WEATHER_OVERCAST",
+    "WEATHER_REALISTIC", "WEATHER_SUNNY", "WEATHER_DRY",   "WEATHER_OVERCAST",
     "WEATHER_DAMP",      "WEATHER_WET",   "WEATHER_NIGHT", "WEATHER_COUNT",
 };
 constexpr std::array<const char*, 5> FIELD_KEYWORDS = {
     "FIELD_ALL", "FIELD_SAME_CAT", "FIELD_SAME_CAR_TYPE", "FIELD_HUMAN", "FIELD_COUNT",
 };
 constexpr std::array<const char*, 3> INSERT_KEYWORDS = {
-    "PLAYER_CAR_ADD", "PLAYER_CAR_REPLACE", "PLAYER_CAR_COUNT",
+    "PLAYER_CAR_ADD",
+    "PLAYER_CAR_REPLACE",
+    "PLAYER_CAR_COUNT",
 };
 
 // The driver files' folders, by class.
@@ -65,8 +92,8 @@ constexpr std::array<const char*, CHALLENGE_CLASS_COUNT> DRIVER_FOLDERS = {
 };
 
 constexpr std::array<int32_t, CHALLENGE_CLASS_COUNT> GROUP_TEXTS = {
-    TXT_CHALLENGE_EVENT_GROUP_GT,        TXT_CHALLENGE_EVENT_GROUP_GTS,
-    TXT_CHALLENGE_EVENT_GROUP_PRO,       TXT_CHALLENGE_EVENT_GROUP_ENDURANCE,
+    TXT_CHALLENGE_EVENT_GROUP_GT,           TXT_CHALLENGE_EVENT_GROUP_GTS,
+    TXT_CHALLENGE_EVENT_GROUP_PRO,          TXT_CHALLENGE_EVENT_GROUP_ENDURANCE,
     TXT_CHALLENGE_EVENT_GROUP_MANUFACTURER,
 };
 
@@ -74,15 +101,15 @@ constexpr std::array<int32_t, CHALLENGE_CLASS_COUNT> GROUP_TEXTS = {
 struct t_event_entry {
     int32_t name;
     int32_t description;
-    int32_t locked;  // shown while the event is locked
+    int32_t locked;    // shown while the event is locked
     int32_t team_key;  // unlocked by a win, NO_TEAM_KEY for none
 };
 
-#define KVR_EVENT(stem, key)                                                                    \
-    t_event_entry                                                                               \
-    {                                                                                           \
-        TXT_CHALLENGE_EVENT_##stem, TXT_CHALLENGE_EVENT_##stem##_DESCRIPTION,                   \
-            TXT_CHALLENGE_EVENT_##stem##_LOCKED, key                                            \
+#define KVR_EVENT(stem, key)                                                                                 \
+    t_event_entry                                                                                            \
+    {                                                                                                        \
+        TXT_CHALLENGE_EVENT_##stem, TXT_CHALLENGE_EVENT_##stem##_DESCRIPTION,                                \
+            TXT_CHALLENGE_EVENT_##stem##_LOCKED, key                                                         \
     }
 constexpr std::array<t_event_entry, CHALLENGE_EVENT_COUNT> EVENT_TABLE = {
     KVR_EVENT(AUDI_TT, 15),
@@ -274,8 +301,8 @@ void read_drivable_team(t_challenge_reader& reader, challenge_record& record)
 void read_substitute_to(t_challenge_reader& reader, challenge_record& record)
 {
     const int32_t id = read_team_id(reader.file);
-    const int32_t at =
-        opened_cursor(reader, reader.substitution_cursor, "CHALLENGE_TEAM_DATA_SUBST_TO", "CHALLENGE_TEAM_DATA_SUBST_FROM");
+    const int32_t at = opened_cursor(reader, reader.substitution_cursor, "CHALLENGE_TEAM_DATA_SUBST_TO",
+                                     "CHALLENGE_TEAM_DATA_SUBST_FROM");
     if (id == CHALLENGE_NO_TEAM) {
         close_memory_file(reader.file);
         fatal_error("G_CHALL: unknown team for CHALLENGE_TEAM_DATA_SUBST_TO in CHALLDB.DAT");
@@ -286,8 +313,8 @@ void read_substitute_to(t_challenge_reader& reader, challenge_record& record)
 // The fields of the race at the race cursor.
 void read_race_field(t_challenge_reader& reader, challenge_record& record, int32_t tag)
 {
-    const int32_t at = opened_cursor(reader, reader.race_cursor, file_tag_names[static_cast<std::size_t>(tag)],
-                                     "CHALLENGE_RACE");
+    const int32_t at = opened_cursor(reader, reader.race_cursor,
+                                     file_tag_names[static_cast<std::size_t>(tag)], "CHALLENGE_RACE");
     t_challenge_race& race = record.races[at];
     switch (tag) {
     case TAG_CHALLENGE_TRACK:
@@ -456,9 +483,9 @@ bool get_challenge_driver_file(int32_t event, char* destination, int32_t capacit
     for (int32_t earlier = 0; earlier < record.event_class; ++earlier) {
         number += state.class_counts[static_cast<std::size_t>(earlier)];
     }
-    const int written = std::snprintf(destination, static_cast<std::size_t>(capacity),
-                                      "data\\challdrv\\%s\\ch_drv%02d.dat",
-                                      DRIVER_FOLDERS[static_cast<std::size_t>(record.event_class)], number);
+    const int written =
+        std::snprintf(destination, static_cast<std::size_t>(capacity), "data\\challdrv\\%s\\ch_drv%02d.dat",
+                      DRIVER_FOLDERS[static_cast<std::size_t>(record.event_class)], number);
     return written > 0 && written < capacity;
 }
 
@@ -468,6 +495,7 @@ void load_challenge_drivers()
     if (!get_challenge_driver_file(state.current_event, path, sizeof(path))) {
         fatal_error("G_CHALL: challenge event %d has no driver file", state.current_event);
     }
+    free_game_databases(0);
     load_game_databases(0, path);
     for (int32_t entry = 0; entry < count_challenge_entries(state.current_event); ++entry) {
         copy_team_car(get_team_by_id(get_challenge_entry_from(state.current_event, entry)),
@@ -593,7 +621,8 @@ int32_t get_challenge_unlock_team_key(int32_t event)
 
 const char16_t* get_challenge_event_name(int32_t event)
 {
-    return valid_event(event) ? get_language_text(EVENT_TABLE[static_cast<std::size_t>(event)].name) : nullptr;
+    return valid_event(event) ? get_language_text(EVENT_TABLE[static_cast<std::size_t>(event)].name)
+                              : nullptr;
 }
 
 const char16_t* get_challenge_description_text(int32_t event)
@@ -604,7 +633,8 @@ const char16_t* get_challenge_description_text(int32_t event)
 
 const char16_t* get_challenge_locked_text(int32_t event)
 {
-    return valid_event(event) ? get_language_text(EVENT_TABLE[static_cast<std::size_t>(event)].locked) : nullptr;
+    return valid_event(event) ? get_language_text(EVENT_TABLE[static_cast<std::size_t>(event)].locked)
+                              : nullptr;
 }
 
 const char16_t* get_challenge_group_text(int32_t event)

@@ -15,7 +15,7 @@ inline constexpr int32_t CHALLENGE_TEAM_LIMIT = 27;  // drivable teams and subst
 inline constexpr int32_t CHALLENGE_NO_TRACK = 12;
 inline constexpr int32_t CHALLENGE_NO_TEAM = -1;
 inline constexpr int32_t CHALLENGE_PROGRESS_SIZE = CHALLENGE_EVENT_COUNT * 8;  // bytes, as saved
-inline constexpr int32_t CHALLENGE_STATE_SIZE = 8;                            // bytes, as saved
+inline constexpr int32_t CHALLENGE_STATE_SIZE = 8;                             // bytes, as saved
 
 enum t_challenge_class : int32_t {
     CHALLENGE_CLASS_GT = 0,
@@ -33,16 +33,16 @@ enum t_challenge_insert_type : int32_t {
 };
 
 struct t_challenge_race {
-    int32_t track;    // track index, CHALLENGE_NO_TRACK for a slot without a race
+    int32_t track;  // track index, CHALLENGE_NO_TRACK for a slot without a race
     int32_t laps;
     int32_t weather;  // t_weather
     int32_t field;    // the race option flag: which cars make the grid
 };
 
 struct challenge_record {
-    int32_t keyword;  // the event's word after CHALLENGE, -1 until read
-    int32_t event_class;  // t_challenge_class
-    int32_t file_index;   // the event's number within its class, from 0
+    int32_t keyword;          // the event's word after CHALLENGE, -1 until read
+    int32_t event_class;      // t_challenge_class
+    int32_t file_index;       // the event's number within its class, from 0
     int32_t player_category;  // 0..2; any other value: none
     int32_t single_team_index;
     int32_t single_team_category_index;
@@ -50,7 +50,7 @@ struct challenge_record {
     int32_t drivable_teams[CHALLENGE_TEAM_LIMIT];  // team ids, ended by the first CHALLENGE_NO_TEAM
     int32_t enable_qualifying;
     int32_t secret;
-    int32_t back_of_grid_category;                 // -1 for none
+    int32_t back_of_grid_category;                  // -1 for none
     int32_t substitute_from[CHALLENGE_TEAM_LIMIT];  // team ids, ended by the first CHALLENGE_NO_TEAM
     int32_t substitute_to[CHALLENGE_TEAM_LIMIT];    // paired by position with the "from" side
     int32_t player_car_insert_type;                 // t_challenge_insert_type

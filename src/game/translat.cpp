@@ -82,8 +82,8 @@ void narrow_key(const char16_t* key, char (&out)[128])
 
 }  // namespace
 
-const char16_t* replace_text_marks(std::span<char16_t> buffer, std::u16string_view text, std::u16string_view mark,
-                                   std::u16string_view insert)
+const char16_t* replace_text_marks(std::span<char16_t> buffer, std::u16string_view text,
+                                   std::u16string_view mark, std::u16string_view insert)
 {
     if (buffer.empty()) {
         return nullptr;

@@ -33,8 +33,8 @@ const char16_t* insert_name_in_text(int32_t type, const char16_t* name);
 // Copies the text into the buffer with every mark replaced by the insert, in one pass from the
 // start: an insert that itself holds the mark is not replaced again. The result is cut to fit and
 // always ended; it is the buffer's start (none for an empty buffer).
-const char16_t* replace_text_marks(std::span<char16_t> buffer, std::u16string_view text, std::u16string_view mark,
-                                   std::u16string_view insert);
+const char16_t* replace_text_marks(std::span<char16_t> buffer, std::u16string_view text,
+                                   std::u16string_view mark, std::u16string_view insert);
 
 // "language\tlate_en.dat" and the others; an index with no file is fatal.
 const char* get_language_file_name(int32_t language_index);
