@@ -165,8 +165,45 @@ struct timed_text {
     timed_text* next;
 };
 
+// An event's values before the database fills it: no race, no team, the default difficulty.
+constexpr challenge_record reset_record(int32_t file_index, int32_t enable_qualifying)
+{
+    challenge_record record{};
+    record.keyword = -1;
+    record.file_index = file_index;
+    record.enable_qualifying = enable_qualifying;
+    record.player_category = -1;
+    record.single_team_index = -1;
+    record.single_team_category_index = -1;
+    for (t_challenge_race& race : record.races) {
+        race = {CHALLENGE_NO_TRACK, 0, 0, 0};
+    }
+    for (int32_t i = 0; i < CHALLENGE_TEAM_LIMIT; ++i) {
+        record.drivable_teams[i] = CHALLENGE_NO_TEAM;
+        record.substitute_from[i] = CHALLENGE_NO_TEAM;
+        record.substitute_to[i] = CHALLENGE_NO_TEAM;
+    }
+    record.back_of_grid_category = -1;
+    record.player_car_insert_type = CHALLENGE_PLAYER_CAR_REPLACE;
+    record.driver_ability = DEFAULT_DRIVER_ABILITY;
+    record.car_modifier = DEFAULT_CAR_MODIFIER;
+    return record;
+}
+
+constexpr std::array<challenge_record, CHALLENGE_EVENT_COUNT> reset_records()
+{
+    std::array<challenge_record, CHALLENGE_EVENT_COUNT> records{};
+    for (challenge_record& record : records) {
+        record = reset_record(0, 0);
+    }
+    records[FIRST_EVENT].unlocked = 1;
+    return records;
+}
+
 struct t_challenge_state {
-    std::array<challenge_record, CHALLENGE_EVENT_COUNT> events{};
+    // Reset values from the start of the program, so that the race code asking before the game
+    // options are set up finds sensible difficulty values.
+    std::array<challenge_record, CHALLENGE_EVENT_COUNT> events = reset_records();
     int32_t current_event = 0;
     int32_t current_race = 0;
     int32_t secret_count = 0;
@@ -426,23 +463,7 @@ void free_timed_text(timed_text* node)
 void reset_challenge_data()
 {
     for (challenge_record& record : state.events) {
-        const int32_t file_index = record.file_index;
-        const int32_t enable_qualifying = record.enable_qualifying;
-        record = {};
-        record.keyword = -1;
-        record.file_index = file_index;
-        record.enable_qualifying = enable_qualifying;
-        record.player_category = -1;
-        record.single_team_index = -1;
-        record.single_team_category_index = -1;
-        for (t_challenge_race& race : record.races) {
-            race = {CHALLENGE_NO_TRACK, 0, 0, 0};
-        }
-        clear_team_lists(record);
-        record.back_of_grid_category = -1;
-        record.player_car_insert_type = CHALLENGE_PLAYER_CAR_REPLACE;
-        record.driver_ability = DEFAULT_DRIVER_ABILITY;
-        record.car_modifier = DEFAULT_CAR_MODIFIER;
+        record = reset_record(record.file_index, record.enable_qualifying);
     }
     state.events[FIRST_EVENT].unlocked = 1;
     state.current_event = 0;
