@@ -215,9 +215,9 @@ void score_result_row(int32_t category, int32_t finish, const t_result_row& resu
 
     t_driver_record* driver = get_driver(result.driver_index);
     driver->season_points = static_cast<int16_t>(driver->season_points + points);
-    const t_result_row* qualifying = get_session_result(SESSION_TYPE_QUALIFYING, category, finish);
-    const bool pole = qualifying != nullptr && qualifying->driver_index != EMPTY_RESULT_DRIVER &&
-                      qualifying->class_position == 0;
+    // The pole is the driver's own: its qualifying row, wherever it finished the race.
+    const t_result_row* qualifying = find_driver_result(SESSION_TYPE_QUALIFYING, driver);
+    const bool pole = qualifying != nullptr && qualifying->class_position == 0;
     t_team_record* team = get_driver_team(driver);
     for (t_category_statistics* block : {&driver->category_statistics[static_cast<std::size_t>(category)],
                                          team != nullptr ? &team->statistics : nullptr}) {
@@ -448,6 +448,14 @@ float get_alternate_track_probability()
 int32_t get_schedule_count(int32_t category)
 {
     return valid_category(category) ? state.schedule_counts[static_cast<std::size_t>(category)] : 0;
+}
+
+int32_t get_schedule_race_count(int32_t schedule_row)
+{
+    if (schedule_row < 0 || schedule_row >= state.schedule_rows) {
+        return 0;
+    }
+    return count_scheduled_races(schedule_row);
 }
 
 championship_record& get_championship_record()

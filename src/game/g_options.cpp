@@ -1101,8 +1101,9 @@ void put_player_in_team(int32_t player, int32_t team_id)
     if (team == nullptr) {
         return;
     }
-    const bool forced = get_game_type() == GAME_TYPE_CHALLENGE &&
-                        get_challenge_player_car_insert_type(get_challenge_index()) != 0;
+    const bool forced =
+        get_game_type() == GAME_TYPE_CHALLENGE &&
+        get_challenge_player_car_insert_type(get_challenge_index()) == CHALLENGE_PLAYER_CAR_ADD;
     if (forced || count_team_drivers(team) < TEAM_DRIVER_SEATS) {
         return;
     }

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include "databases/db_driver.h"
+#include "databases/db_load.h"
 #include "databases/db_team.h"
 #include "databases/track/track_elevation.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
+#include "game/g_challenge.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "game/g_race_entry.h"
@@ -252,6 +254,21 @@ void stop_harness_game()
     harness = t_harness_state{};
 }
 
+namespace {
+
+// The team a player of a challenge event drives for, as the team screen would offer it.
+const t_team_record* challenge_team(int32_t event, int32_t player)
+{
+    const int32_t drivable = count_challenge_drivable_teams(event);
+    if (drivable > 0) {
+        return get_team_by_id(get_challenge_drivable_team(event, player % drivable));
+    }
+    const int32_t category = get_challenge_category(event);
+    return get_team(category >= 0 && category < TEAM_CATEGORY_COUNT ? category : 0, player);
+}
+
+}  // namespace
+
 void run_harness_session(const t_harness_session& session)
 {
     if (session.seed >= 0) {
@@ -259,10 +276,17 @@ void run_harness_session(const t_harness_session& session)
         get_game_random_state() = static_cast<uint32_t>(session.seed);
         reset_simulation_random_seed();
     }
-    set_selected_track(get_track(session.track));
-    set_weather_setting(session.weather);
+    const bool challenge = session.challenge_event >= 0;
     set_human_player_count(session.human_players);
-    set_game_type(GAME_TYPE_SINGLE_RACE);
+    if (challenge) {
+        set_game_type(GAME_TYPE_CHALLENGE);
+        start_challenge_event(session.challenge_event);
+        load_challenge_drivers();
+    } else {
+        set_selected_track(get_track(session.track));
+        set_weather_setting(session.weather);
+        set_game_type(GAME_TYPE_SINGLE_RACE);
+    }
     if (session.laps > 0) {
         set_number_of_laps(session.laps);
     }
@@ -273,11 +297,12 @@ void run_harness_session(const t_harness_session& session)
     // Each human player drives for a team of the session's category (the first, as the team
     // screen leaves it).
     for (int32_t player = 0; player < session.human_players; ++player) {
-        const t_team_record* team = get_team(session.player_category, player);
+        const t_team_record* team = challenge ? challenge_team(session.challenge_event, player)
+                                              : get_team(session.player_category, player);
         const t_driver_record* driver = get_team_driver(team, 0);
         if (driver != nullptr) {
             set_player_driver(player, get_driver_index(driver));
-            set_player_team(player, session.player_category == 0 ? player : find_team_id(team));
+            set_player_team(player, !challenge && session.player_category == 0 ? player : find_team_id(team));
         }
         set_player_camera_view(player, session.camera_view);
     }
@@ -310,6 +335,11 @@ void run_harness_session(const t_harness_session& session)
     end_race_session();
     return_to_front_end();
     harness.session = nullptr;
+    if (challenge) {
+        free_game_databases(0);
+        load_game_databases(0, nullptr);
+        set_game_type(GAME_TYPE_SINGLE_RACE);
+    }
     if (session.draw && !session.screenshot.empty()) {
         save_harness_frame_png(harness.last_frame, session.screenshot);
     }

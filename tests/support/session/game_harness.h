@@ -29,6 +29,10 @@ struct t_harness_session {
     int32_t max_ai_cars = -1;      // computer cars on the grid; -1 keeps the game's setting
     bool until_race_over = false;  // leave once every car has finished (frames stays the limit)
     int32_t player_category = 0;   // the category (0 to 2) of the teams the human players drive for
+    // A challenge event (0 to 36) to run the first race of, in its own track, weather, field and
+    // drivers, the players in its first drivable team (or the first team of its category); -1 runs
+    // a single race of the fields above. The normal databases are back after the session.
+    int32_t challenge_event = -1;
     // The game's and the simulation's random states at the session's start; -1 carries on from
     // the last session, as the game does.
     int64_t seed = -1;
