@@ -10,6 +10,7 @@
 #include "databases/db_driver.h"
 #include "databases/db_team.h"
 #include "databases/track/track_elevation.h"
+#include "entity/special/race/rc_creat.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -252,8 +253,48 @@ void stop_harness_game()
     harness = t_harness_state{};
 }
 
+namespace {
+
+// The race entry as the weekend's screens leave it: every qualifying row of the grid.
+void fill_race_entry_from_grid()
+{
+    clear_race_entry();
+    for (int32_t category = 0; category < RACE_ENTRY_CATEGORY_COUNT; ++category) {
+        for (int32_t row = 0; row < race_weekend.category_counts[category]; ++row) {
+            const t_result_row* result = get_session_result(SESSION_TYPE_QUALIFYING, category, row);
+            if (result != nullptr) {
+                add_race_entry(category, result->driver_index);
+            }
+        }
+    }
+}
+
+void view_harness_replay(const t_harness_session& session)
+{
+    reset_simulation_random_seed();
+    enter_replay_viewing();
+    request_replay_restart();
+    fill_race_entry_from_grid();
+    harness.session = &session;
+    harness.frame = 0;
+    leave_front_end();
+    start_race_session();
+    set_race_loop_drawing(session.draw ? 1 : 0);
+    run_race_loop(0);
+    set_race_loop_drawing(1);
+    end_race_session();
+    return_to_front_end();
+    harness.session = nullptr;
+}
+
+}  // namespace
+
 void run_harness_session(const t_harness_session& session)
 {
+    if (session.view_replay) {
+        view_harness_replay(session);
+        return;
+    }
     if (session.seed >= 0) {
         set_random_seed(static_cast<uint32_t>(session.seed));
         get_game_random_state() = static_cast<uint32_t>(session.seed);
@@ -289,21 +330,17 @@ void run_harness_session(const t_harness_session& session)
     if (session.session_type == SESSION_TYPE_RACE) {
         fill_missing_qualifying();
     }
-    // The race entry as the weekend's screens leave it: every qualifying row of the grid.
-    clear_race_entry();
-    for (int32_t category = 0; category < RACE_ENTRY_CATEGORY_COUNT; ++category) {
-        for (int32_t row = 0; row < race_weekend.category_counts[category]; ++row) {
-            const t_result_row* result = get_session_result(SESSION_TYPE_QUALIFYING, category, row);
-            if (result != nullptr) {
-                add_race_entry(category, result->driver_index);
-            }
-        }
-    }
+    fill_race_entry_from_grid();
     set_session_type(session.session_type);
     harness.session = &session;
     harness.frame = 0;
     leave_front_end();
     start_race_session();
+    // The runner records every session from its start.
+    reset_simulation_random_seed();
+    init_race_for_session();
+    start_replay_recording();
+    request_timer_reset();
     set_race_loop_drawing(session.draw ? 1 : 0);
     run_race_loop(0);
     set_race_loop_drawing(1);
