@@ -150,7 +150,8 @@ std::unique_ptr<t_bit_pack_buffer> read_packed_file(const char* file_name, int32
     }
     int32_t size_word = 0;
     std::memcpy(&size_word, image.data(), sizeof(size_word));
-    if (read != expected_bytes || size_word != expected_bytes) {
+    // Bytes after the length the size word gives are not part of the save.
+    if (size_word != expected_bytes || read < size_word) {
         debug_log_printf("SAVE: %s\\%s is %d bytes and says %d; a save of its kind is %d", state.folder,
                          file_name, read, size_word, expected_bytes);
         return nullptr;
