@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "databases/db_driver.h"
+#include "databases/db_team.h"
 #include "databases/g_csetup.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_creat.h"
@@ -148,7 +149,8 @@ int32_t stream_bits_free(const t_bit_pack_buffer& stream)
 
 t_car_setup* player_team_setup(int32_t player)
 {
-    return get_team_car_setup_by_id(get_player_team_id(player));
+    const int32_t team_id = get_player_team_id(player);
+    return get_team_by_id(team_id) != nullptr ? get_team_car_setup_by_id(team_id) : nullptr;
 }
 
 void unpack_header()
@@ -449,7 +451,12 @@ int32_t stop_replay_recording()
 {
     t_replay_record& r = record();
     if (r.mode != REPLAY_MODE_RECORDING) {
+        // A session left while its replay still played: the live state comes back all the same.
+        if (r.mode == REPLAY_MODE_PLAYING && r.state == REPLAY_STATE_PLAYING) {
+            stop_replay_playback();
+        }
         r.mode = REPLAY_MODE_IDLE;
+        r.state = REPLAY_STATE_NONE;
         return 0;
     }
     r.state = REPLAY_STATE_NONE;

@@ -34,8 +34,8 @@ void init_replay();
 
 // Starts recording the session that is starting; returns 1.
 int32_t start_replay_recording();
-// Closes the recording (only while recording) and sets the mode to idle; returns the kilobytes
-// of recorded events.
+// Closes the recording (only while recording; a playback still running is stopped) and sets the
+// mode to idle; returns the kilobytes of recorded events.
 int32_t stop_replay_recording();
 
 // Sets the live state aside and restores the recorded one; returns 1.

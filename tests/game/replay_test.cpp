@@ -234,3 +234,48 @@ TEST(replay, a_race_with_collisions_and_pit_stops_plays_back_the_same_in_a_new_p
         ASSERT_EQ(playback.prints[start + frame].cars, record.prints[frame].cars);
     }
 }
+
+namespace {
+
+class harness_environment : public ::testing::Environment {
+public:
+    void TearDown() override { stop_harness_game(); }
+};
+const auto* const harness_end = ::testing::AddGlobalTestEnvironment(new harness_environment);
+
+}  // namespace
+
+// A session longer than the buffer holds: recording ends at a whole frame, and playback ends
+// there too, with every row as it was recorded.
+TEST(replay_buffer, a_recording_that_fills_the_buffer_ends_cleanly_and_plays_back_to_its_end)
+{
+    if (!start_harness_game(t_harness_options{})) {
+        GTEST_SKIP() << "no display with OpenGL 3.3";
+    }
+    const auto recorded_row = [](int32_t frame) { return 6 + frame % 2; };
+    constexpr int32_t FRAMES = 400'000;  // 7 bits each: more than the buffer holds
+    ASSERT_EQ(start_replay_recording(), 1);
+    for (int32_t frame = 0; frame < FRAMES; ++frame) {
+        record_frame_rate_row(recorded_row(frame));
+    }
+    const int32_t kilobytes = stop_replay_recording();
+    ASSERT_EQ(get_replay_flag(), 1);
+
+    enter_replay_viewing();
+    start_replay_playback();
+    int32_t played = 0;
+    for (int32_t row = play_frame_rate_row(); row >= 0; row = play_frame_rate_row()) {
+        ASSERT_EQ(row, recorded_row(played)) << "frame " << played;
+        ++played;
+    }
+    stop_replay_playback();
+    // The header takes most of the buffer; the frames after it fill the rest.
+    EXPECT_LT(played, FRAMES);
+    EXPECT_NEAR(played * 7.0 / 8.0 / 1024.0, kilobytes, 1.0);
+    EXPECT_GT(kilobytes, 50);
+    EXPECT_EQ(play_frame_rate_row(), -1);
+    EXPECT_EQ(replay_end_reached(), 1);
+    EXPECT_EQ(get_replay_state(), REPLAY_STATE_ENDED);
+    stop_replay_recording();
+    EXPECT_EQ(get_replay_mode(), REPLAY_MODE_IDLE);
+}
