@@ -48,6 +48,7 @@ constexpr int32_t PLAYER_STEP_BITS = 1 + RECORDED_BIT_COUNT + 1 + 3 * (1 + ANALO
 constexpr int32_t ROW_EVENT_BITS = 1 + ROW_BITS;
 constexpr int32_t DRIVER_STATE_BYTES = 420;
 constexpr uint32_t PLAYING_START_FLAGS = CONTROL_FLAG_HOLD;
+constexpr uint32_t SIMULATION_RANDOM_START = 1;
 
 // A human player's share of the record.
 struct t_replay_input {
@@ -70,18 +71,19 @@ struct t_driver_state {
 };
 
 struct t_replay_record {
-    uint8_t restart_request;
-    int32_t state;
-    int32_t mode;
-    std::array<t_replay_input, PLAYER_COUNT> inputs;
-    int16_t current_row;
-    int16_t last_recorded_row;
-    int32_t header_bytes;
-    int32_t event_count;
-    uint8_t available;
-    t_bit_pack_buffer stream;
-    float largest_car_speed;  // metres per second: the race's fastest car when recording stopped
-    std::array<t_driver_state, DRIVER_COUNT> driver_states;
+    uint8_t restart_request = 0;
+    int32_t state = REPLAY_STATE_NONE;
+    int32_t mode = REPLAY_MODE_IDLE;
+    std::array<t_replay_input, PLAYER_COUNT> inputs{};
+    int16_t current_row = NO_PLAYBACK_ROW;
+    int16_t last_recorded_row = NO_RECORDED_ROW;
+    int32_t header_bytes = 0;
+    int32_t event_count = 0;
+    uint8_t available = 0;
+    uint32_t simulation_seed = SIMULATION_RANDOM_START;  // the simulation's random state as recording began
+    t_bit_pack_buffer stream{};
+    float largest_car_speed = 0.0f;  // metres per second: the race's fastest car when recording stopped
+    std::array<t_driver_state, DRIVER_COUNT> driver_states{};
 };
 
 struct t_replay_module {
@@ -344,6 +346,7 @@ void put_input(t_image_cursor& out, int32_t player)
     out.put(bits_byte(flags, 1));
     out.skip(INITIAL_STATE_OFFSET - 2);
     put_initial_state(out, input.initial_state);
+    out.put(record().simulation_seed);
     out.skip(start + LAST_BITS_OFFSET - out.at);
     out.put(input.last_bits);
     out.put(input.last_throttle);
@@ -354,11 +357,12 @@ void put_input(t_image_cursor& out, int32_t player)
     out.put(input.live_setup);
 }
 
-bool get_input(t_image_reader& in, t_replay_input& input)
+bool get_input(t_image_reader& in, t_replay_input& input, uint32_t& simulation_seed)
 {
     const std::size_t start = in.at;
     in.skip(INITIAL_STATE_OFFSET);
     input.initial_state = get_initial_state(in);
+    simulation_seed = in.get<uint32_t>();
     in.skip(start + LAST_BITS_OFFSET - in.at);
     input.last_bits = in.get<std::array<int32_t, RECORDED_BIT_COUNT>>();
     input.last_throttle = in.get<uint8_t>();
@@ -424,8 +428,8 @@ int32_t start_replay_recording()
     r.state = REPLAY_STATE_NONE;
     module.stream_full = 0;
     module.stream_failed = 0;
-    // Playback starts the simulation's generator from 1; so does the recorded race.
-    reset_simulation_random_seed();
+    // Playback sets the simulation's generator back to where the recorded race began.
+    r.simulation_seed = get_simulation_random_state();
 
     std::fill(std::begin(r.stream.data), std::end(r.stream.data), uint8_t{0});
     init_bit_pack_buffer(&r.stream);
@@ -506,6 +510,7 @@ int32_t start_replay_playback()
     module.end_reached = 0;
     unpack_header();
     module.events_left = r.event_count;
+    get_simulation_random_state() = r.simulation_seed;
     for (int32_t player = 0; player < get_human_player_count(); ++player) {
         t_replay_input& input = r.inputs[static_cast<std::size_t>(player)];
         set_player_practice_flag(player, input.practice_flag);
@@ -781,7 +786,7 @@ int32_t load_replay_file_image(std::span<const uint8_t> image)
     loaded->mode = in.get<int32_t>();
     bool valid = size == REPLAY_FILE_BYTES;
     for (t_replay_input& input : loaded->inputs) {
-        valid = get_input(in, input) && valid;
+        valid = get_input(in, input, loaded->simulation_seed) && valid;
     }
     loaded->current_row = in.get<int16_t>();
     loaded->last_recorded_row = in.get<int16_t>();
@@ -833,8 +838,6 @@ int32_t load_replay_file_image(std::span<const uint8_t> image)
 }
 
 namespace {
-
-constexpr uint32_t SIMULATION_RANDOM_START = 1;
 
 uint32_t game_random_seed = 0;
 uint32_t game_random_state = 0;

@@ -220,7 +220,7 @@ TEST(replay, a_race_with_collisions_and_pit_stops_plays_back_the_same_in_a_new_p
     EXPECT_TRUE(record.collided) << "no car touched another";
     EXPECT_TRUE(record.pitted) << "no car stopped in the pits";
     ASSERT_GT(record.prints.size(), 100u);
-    // Playback starts its race a frame later (the restart takes one pass of the loop); from the
+    // Playback may show the starting grid for a frame more than the recording did; from the
     // first frame of the recorded race on, every frame must match.
     std::size_t start = 0;
     while (start + 1 < playback.prints.size() && (playback.prints[start].hash != record.prints[0].hash ||

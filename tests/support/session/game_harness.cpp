@@ -10,7 +10,6 @@
 #include "databases/db_driver.h"
 #include "databases/db_team.h"
 #include "databases/track/track_elevation.h"
-#include "entity/special/race/rc_creat.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -273,12 +272,13 @@ void view_harness_replay(const t_harness_session& session)
 {
     reset_simulation_random_seed();
     enter_replay_viewing();
-    request_replay_restart();
     fill_race_entry_from_grid();
     harness.session = &session;
     harness.frame = 0;
     leave_front_end();
     start_race_session();
+    // Playback starts where its recording did: on the session just started.
+    start_replay_playback();
     set_race_loop_drawing(session.draw ? 1 : 0);
     run_race_loop(0);
     set_race_loop_drawing(1);
@@ -337,10 +337,7 @@ void run_harness_session(const t_harness_session& session)
     leave_front_end();
     start_race_session();
     // The runner records every session from its start.
-    reset_simulation_random_seed();
-    init_race_for_session();
     start_replay_recording();
-    request_timer_reset();
     set_race_loop_drawing(session.draw ? 1 : 0);
     run_race_loop(0);
     set_race_loop_drawing(1);
