@@ -819,14 +819,11 @@ int32_t load_replay_file_image(std::span<const uint8_t> image)
 
     // The header goes into the live state; when it is refused the old replay stays as it was.
     std::swap(module.record, loaded);
-    const int32_t old_mode = loaded->mode;
     record().mode = REPLAY_MODE_PLAYING;
     t_bit_pack_buffer& stream = record().stream;
     init_bit_pack_buffer(&stream);
     if (!unpack_save_blocks(get_replay_header_blocks(), stream)) {
         std::swap(module.record, loaded);
-        record().mode = old_mode;
-        init_bit_pack_buffer(&record().stream);
         return 0;
     }
     record().restart_request = 0;

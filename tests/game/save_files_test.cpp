@@ -18,6 +18,7 @@
 #include "game/c_champ.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
+#include "game/g_replay.h"
 #include "game/g_save.h"
 #include "game/g_save_blocks.h"
 #include "game/g_skill.h"
@@ -303,11 +304,64 @@ TEST_F(save_files, a_truncated_garbled_or_foreign_file_is_refused_and_changes_no
     write_bytes("savedata/champ4/champ4", longer);
     EXPECT_EQ(load_save(0, 0, SAVE_TYPE_CHAMPIONSHIP, 3), 1);
     EXPECT_EQ(get_skill_level(), SKILL_LEVEL_EASY);
+}
 
-    // A replay file of the wrong length leaves the recorded replay alone.
-    fs::create_directories("savedata/replay5");
-    write_bytes("savedata/replay5/replay5", std::vector<uint8_t>(1000, 0));
-    EXPECT_EQ(load_save(0, 0, SAVE_TYPE_REPLAY, 4), 0);
+// A damaged replay file leaves the replay held before as it was.
+TEST_F(save_files, a_damaged_replay_file_is_refused_and_the_current_replay_stays)
+{
+    ASSERT_EQ(start_replay_recording(), 1);
+    for (int32_t frame = 0; frame < 100; ++frame) {
+        record_frame_rate_row(6 + frame % 3);
+    }
+    stop_replay_recording();
+    ASSERT_EQ(write_save(0, 0, SAVE_TYPE_REPLAY, 4), 1);
+    const std::vector<uint8_t> good = read_bytes("savedata/replay5/replay5");
+    ASSERT_EQ(good.size(), 284456u);
+    start_replay_recording();
+    record_frame_rate_row(9);
+    stop_replay_recording();
+    const int32_t events = get_replay_event_count();
+
+    constexpr std::size_t STREAM = 1308;
+    constexpr std::size_t WEEKEND_CAR_COUNT = STREAM + 4;
+    struct t_damage {
+        const char* what;
+        std::vector<uint8_t> (*damage)(std::vector<uint8_t>);
+    };
+    const std::array<t_damage, 4> damages = {{
+        {"cut short",
+         [](std::vector<uint8_t> f) {
+             f.resize(f.size() / 2);
+             return f;
+         }},
+        {"another size word",
+         [](std::vector<uint8_t> f) {
+             f[0] = 0;
+             return f;
+         }},
+        {"a mode of 7",
+         [](std::vector<uint8_t> f) {
+             f[12] = 7;
+             return f;
+         }},
+        {"a weekend of 240 cars",
+         [](std::vector<uint8_t> f) {
+             f[WEEKEND_CAR_COUNT] = 0x0F;
+             return f;
+         }},
+    }};
+    for (const t_damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        write_bytes("savedata/replay5/replay5", d.damage(good));
+        EXPECT_EQ(load_save(0, 0, SAVE_TYPE_REPLAY, 4), 0);
+        EXPECT_EQ(get_replay_event_count(), events);
+        EXPECT_EQ(get_replay_mode(), REPLAY_MODE_IDLE);
+    }
+    write_bytes("savedata/replay5/replay5", good);
+    EXPECT_EQ(load_save(0, 0, SAVE_TYPE_REPLAY, 4), 1);
+    EXPECT_EQ(get_replay_mode(), REPLAY_MODE_PLAYING);
+    EXPECT_NE(get_replay_event_count(), events);
+    stop_replay_recording();
 }
 
 TEST_F(save_files, a_failed_write_is_reported_and_keeps_the_previous_save)
