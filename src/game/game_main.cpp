@@ -31,6 +31,7 @@
 #include "game/g_particles.h"
 #include "game/g_race_loop.h"
 #include "game/g_replay.h"
+#include "game/g_save.h"
 #include "game/g_session.h"
 #include "game/g_timeaccl.h"
 #include "game/run_flags.h"
@@ -347,6 +348,7 @@ void start_game()
     free_timed_debug_vectors();
     free_timed_debug_lines();
     open_pack_log();
+    measure_save_icons();
     init_replay();
     set_entity_class_registrations(get_game_entity_classes());
     init_entity_system(ENTITY_HANDLE_CAPACITY);

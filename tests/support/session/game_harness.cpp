@@ -267,10 +267,47 @@ const t_team_record* challenge_team(int32_t event, int32_t player)
     return get_team(category >= 0 && category < TEAM_CATEGORY_COUNT ? category : 0, player);
 }
 
+// The race entry as the weekend's screens leave it: every qualifying row of the grid.
+void fill_race_entry_from_grid()
+{
+    clear_race_entry();
+    for (int32_t category = 0; category < RACE_ENTRY_CATEGORY_COUNT; ++category) {
+        for (int32_t row = 0; row < race_weekend.category_counts[category]; ++row) {
+            const t_result_row* result = get_session_result(SESSION_TYPE_QUALIFYING, category, row);
+            if (result != nullptr) {
+                add_race_entry(category, result->driver_index);
+            }
+        }
+    }
+}
+
+void view_harness_replay(const t_harness_session& session)
+{
+    reset_simulation_random_seed();
+    enter_replay_viewing();
+    fill_race_entry_from_grid();
+    harness.session = &session;
+    harness.frame = 0;
+    leave_front_end();
+    start_race_session();
+    // Playback starts where its recording did: on the session just started.
+    start_replay_playback();
+    set_race_loop_drawing(session.draw ? 1 : 0);
+    run_race_loop(0);
+    set_race_loop_drawing(1);
+    end_race_session();
+    return_to_front_end();
+    harness.session = nullptr;
+}
+
 }  // namespace
 
 void run_harness_session(const t_harness_session& session)
 {
+    if (session.view_replay) {
+        view_harness_replay(session);
+        return;
+    }
     if (session.seed >= 0) {
         set_random_seed(static_cast<uint32_t>(session.seed));
         get_game_random_state() = static_cast<uint32_t>(session.seed);
@@ -314,21 +351,14 @@ void run_harness_session(const t_harness_session& session)
     if (session.session_type == SESSION_TYPE_RACE) {
         fill_missing_qualifying();
     }
-    // The race entry as the weekend's screens leave it: every qualifying row of the grid.
-    clear_race_entry();
-    for (int32_t category = 0; category < RACE_ENTRY_CATEGORY_COUNT; ++category) {
-        for (int32_t row = 0; row < race_weekend.category_counts[category]; ++row) {
-            const t_result_row* result = get_session_result(SESSION_TYPE_QUALIFYING, category, row);
-            if (result != nullptr) {
-                add_race_entry(category, result->driver_index);
-            }
-        }
-    }
+    fill_race_entry_from_grid();
     set_session_type(session.session_type);
     harness.session = &session;
     harness.frame = 0;
     leave_front_end();
     start_race_session();
+    // The runner records every session from its start.
+    start_replay_recording();
     set_race_loop_drawing(session.draw ? 1 : 0);
     run_race_loop(0);
     set_race_loop_drawing(1);

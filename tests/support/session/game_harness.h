@@ -38,6 +38,9 @@ struct t_harness_session {
     int64_t seed = -1;
     // Run at the start of every frame, before its keys are queued.
     std::function<void(int32_t frame)> on_frame;
+    // Views the current replay (recorded or loaded) as the replay-viewing runner does: the
+    // replay's header sets the race up; of the settings above only frames, draw and on_frame count.
+    bool view_replay = false;
 };
 
 struct t_harness_counts {
@@ -69,7 +72,7 @@ bool start_harness_game(const t_harness_options& options);
 void stop_harness_game();
 
 // leave_front_end, start_race_session, the race loop for the frames, end_race_session and
-// return_to_front_end: the same steps as a session runner.
+// return_to_front_end: the same steps as a session runner, which records a replay of the session.
 void run_harness_session(const t_harness_session& session);
 
 t_harness_counts count_harness_objects();

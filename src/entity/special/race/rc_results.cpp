@@ -125,9 +125,8 @@ void record_session_results()
     if (get_replay_mode() != REPLAY_MODE_PLAYING) {
         store_session_results();
     }
-    if (get_replay_mode() == REPLAY_MODE_RECORDING) {
-        set_replay_mode(REPLAY_MODE_IDLE);
-    }
+    // The recording closes while the cars still stand as the session left them.
+    stop_replay_recording();
     set_game_flow_flag(GAME_FLOW_RACE_INITIALISED, 0);
 }
 
