@@ -138,6 +138,31 @@ int32_t get_challenge_player_car_insert_type(int32_t event)
     return event_record(event).player_car_insert_type;
 }
 
+int32_t get_challenge_category(int32_t)
+{
+    return -1;
+}
+
+int32_t is_manufacturer_challenge(int32_t)
+{
+    return 0;
+}
+
+int32_t count_challenge_drivable_teams(int32_t)
+{
+    return 0;
+}
+
+int32_t challenge_has_drivable_teams(int32_t event)
+{
+    return count_challenge_drivable_teams(event) > 0 ? 1 : 0;
+}
+
+int32_t get_challenge_drivable_team(int32_t, int32_t)
+{
+    return -1;
+}
+
 int32_t count_challenge_entries(int32_t)
 {
     return 0;

@@ -40,6 +40,14 @@ const char16_t* get_challenge_event_name(int32_t event);
 // loaded yet, so no event has a pair.
 int32_t count_challenge_entries(int32_t event);
 int32_t find_challenge_entry(int32_t event, int32_t team_id);
+// The team choice of an event: the category the choice is held to (0..2, any other value for
+// none), whether every make may be chosen, and its list of drivable team ids. The events' team
+// rules are not loaded yet, so no event holds the choice.
+int32_t get_challenge_category(int32_t event);
+int32_t is_manufacturer_challenge(int32_t event);
+int32_t count_challenge_drivable_teams(int32_t event);
+int32_t challenge_has_drivable_teams(int32_t event);
+int32_t get_challenge_drivable_team(int32_t event, int32_t entry);
 // How strong the event's computer cars are, 0 (the easy row) to 1 (the hard row); with the
 // entry tables not loaded, every event has 0.
 float get_challenge_car_modifier(int32_t event);
