@@ -7,6 +7,8 @@
 #include "game/g_options.h"
 #include "physics/car_controls.h"
 #include "platform/log.h"
+#include "screens/fe_start.h"
+#include "ui/a_hilite.h"
 
 namespace {
 
@@ -325,4 +327,22 @@ void bind_in_game_events()
             break;
         }
     }
+}
+
+void bind_highlight_keys(int32_t device)
+{
+    bind(device, PAD_KEY_LEFT, STATE_DOWN, highlight_left);
+    bind(device, PAD_KEY_RIGHT, STATE_DOWN, highlight_right);
+    bind(device, PAD_KEY_UP, STATE_DOWN, highlight_up);
+    bind(device, PAD_KEY_DOWN, STATE_DOWN, highlight_down);
+    bind(device, get_player_action_key(0, CONTROLLER_ACTION_ACCELERATE), STATE_DOWN, forward_accept_key);
+    bind(device, get_player_action_key(0, CONTROLLER_ACTION_BRAKE), STATE_DOWN, forward_back_key);
+    bind(device, PAD_KEY_CROSS, STATE_DOWN, press_highlighted_button);
+    bind(device, PAD_KEY_TRIANGLE, STATE_DOWN, go_back_screen);
+    bind(device, PAD_KEY_BACK, STATE_DOWN, go_back_screen);
+}
+
+void bind_highlight_keys_default()
+{
+    bind_highlight_keys(1);
 }

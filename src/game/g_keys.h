@@ -94,3 +94,9 @@ void set_in_game_binding_mode(int32_t mode);
 
 // The registration function of the layer, run by push_event.
 void bind_in_game_events();
+
+// The front end's keys on one device: the arrows move the highlight, the keys of player 0's
+// accelerate and brake actions act as the accept and back keys, 272 presses the highlighted
+// button, 274 and 280 go back. The default binds device 1.
+void bind_highlight_keys(int32_t device);
+void bind_highlight_keys_default();

@@ -183,7 +183,7 @@ void swallow_pending_input()
 void leave_front_end()
 {
     run_loading_fade();
-    if (is_popup_box_open() != 0) {
+    if (popup_box_is_open() != 0) {
         close_popup_box();
     }
     load_loading_screen_graphics();

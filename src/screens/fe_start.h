@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/input/input_events.h"
+
 void show_boot_picture(const char* file_name);
 void run_intro();
 // Voices, UI fonts, UI graphics, backgrounds and all screen records.
@@ -17,3 +19,13 @@ void run_loading_fade();
 void mark_loading_picture_in_use();
 void release_loading_screen_pictures();
 void clear_ui_screen_callback();
+
+// The accept key: presses the highlighted button of the acting controller (the popup box's
+// player while a popup with buttons is open).
+void press_highlighted_button(t_input_event& event);
+// The back key.
+void go_back_screen(t_input_event& event);
+
+// The background movie the front end asks for (0 none, 1 to 6). Only stored so far.
+void set_background_movie_type(int32_t kind);
+int32_t get_background_movie_type();

@@ -1,13 +1,103 @@
 #include "ui/a_button.h"
 
+#include "game/g_race_loop.h"
+#include "ui/a_hilite.h"
+#include "ui/a_screen.h"
+#include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
+#include "ui/ui_handlers.h"
+#include "ui/ui_screen.h"
+
+namespace {
+
+// The front-end colour list entries the buttons use, A8R8G8B8.
+constexpr uint32_t COLOUR_BUTTON_TEXT = make_ui_colour(157, 174, 200, 255);       // entry 10
+constexpr uint32_t COLOUR_PLAIN_BUTTON = make_ui_colour(25, 50, 110, 192);        // entry 13
+constexpr uint32_t COLOUR_IN_GAME_BUTTON = make_ui_colour(0, 0, 66, 141);         // entry 14
+constexpr uint32_t COLOUR_FRONT_END_BUTTON = make_ui_colour(157, 174, 200, 255);  // entry 15
+constexpr uint32_t COLOUR_HIGHLIGHT_TEXT = make_ui_colour(200, 200, 200, 255);    // entry 19
+constexpr uint32_t COLOUR_HIGHLIGHT = make_ui_colour(55, 127, 0, 255);            // entry 23
+
+constexpr float BUTTON_FADE_DURATION = 0.4f;   // seconds
+constexpr float BUTTON_GLOW_DURATION = 0.3f;   // seconds, one way of the highlight's pulse
+constexpr float PLACED_TEXT_X = -0.035f;       // fraction of the button's width
+constexpr float SLIDE_IN_STEP = 0.1f;          // seconds between buttons sliding in
+constexpr float DEFAULT_TEXT_SPACING = 0.01f;  // fraction of the button's width
+constexpr float HIGHLIGHT_DIM = 0.5f;          // the highlight's colour at the far end of its pulse
+constexpr int32_t RACE_MENU_SCREEN = 27;
+
+struct t_button_state {
+    int32_t layout_on_create;
+};
+t_button_state state{};
+
+t_ui_object* picture_child(const t_ui_object* button)
+{
+    return ui_common(button).first_child;
+}
+
+bool is_button(const t_ui_object* object)
+{
+    return object != nullptr && object->ui_type == UI_TYPE_BUTTON;
+}
+
+bool in_game_look()
+{
+    const t_ui_object* active = get_active_ui_screen();
+    return is_game_running() != 0 || (active != nullptr && ui_common(active).number == RACE_MENU_SCREEN);
+}
+
+void set_both_colours(t_ui_object* object, t_ui_colour_pair pair, uint32_t colour)
+{
+    if (object != nullptr) {
+        ui_ops(object).set_colour(object, pair, UI_COLOUR_TARGET, colour, 0);
+        ui_ops(object).set_colour(object, pair, UI_COLOUR_START, colour, 0);
+    }
+}
+
+uint32_t with_alpha(uint32_t colour, int32_t alpha)
+{
+    return (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha & 0xFF) << 24);
+}
+
+void fade_colour_pair(t_ui_object* object, t_ui_colour_pair pair, int32_t alpha)
+{
+    for (t_ui_colour_end end : {UI_COLOUR_TARGET, UI_COLOUR_START}) {
+        const uint32_t colour = ui_ops(object).get_colour(object, pair, end);
+        ui_ops(object).set_colour(object, pair, end, with_alpha(colour, alpha), 0);
+    }
+}
+
+uint32_t scaled_colour(uint32_t colour, float factor)
+{
+    auto channel = [&](int32_t shift) {
+        const float value = static_cast<float>((colour >> shift) & 0xFFu) * factor;
+        return static_cast<uint32_t>(static_cast<int32_t>(value)) << shift;
+    };
+    return (colour & 0xFF000000u) | channel(16) | channel(8) | channel(0);
+}
+
+void link_into_ring(t_ui_object* button, t_ui_object* first, t_ui_object* last)
+{
+    if (last != nullptr) {
+        link_buttons_up_down(last, button);
+    }
+    if (first != nullptr) {
+        link_buttons_up_down(button, first);
+    }
+}
+
+}  // namespace
 
 t_ui_object* find_button_child(const t_ui_object* object, const t_ui_object* from)
 {
-    t_ui_object* child = from != nullptr ? const_cast<t_ui_object*>(from) : ui_common(object).first_child;
-    for (; child != nullptr; child = ui_common(child).next_sibling) {
-        if (child->ui_type == UI_TYPE_BUTTON) {
-            return child;
+    if (object == nullptr) {
+        return nullptr;
+    }
+    for (const t_ui_object* child = from != nullptr ? from : ui_common(object).first_child; child != nullptr;
+         child = ui_common(child).next_sibling) {
+        if (is_button(child)) {
+            return const_cast<t_ui_object*>(child);
         }
     }
     return nullptr;
@@ -15,12 +105,210 @@ t_ui_object* find_button_child(const t_ui_object* object, const t_ui_object* fro
 
 t_ui_object* get_last_button_child(const t_ui_object* object)
 {
-    t_ui_object* first = ui_common(object).first_child;
-    t_ui_object* last = nullptr;
-    for (t_ui_object* child = first; child != nullptr; child = ui_common(child).next_sibling) {
-        if (child->ui_type == UI_TYPE_BUTTON) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    t_ui_object* last = ui_common(object).first_child;
+    for (t_ui_object* child = last; child != nullptr; child = ui_common(child).next_sibling) {
+        if (is_button(child)) {
             last = child;
         }
     }
-    return last != nullptr ? last : first;
+    return last;
+}
+
+int32_t count_shown_buttons(const t_ui_object* object)
+{
+    int32_t count = 0;
+    for (const t_ui_object* child = object != nullptr ? ui_common(object).first_child : nullptr;
+         child != nullptr; child = ui_common(child).next_sibling) {
+        count += is_button(child) && ui_common(child).visible != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+t_ui_object* create_button(int32_t number, t_ui_object* screen, int32_t text_id, t_ui_function action)
+{
+    t_ui_object* first = find_button_child(screen, nullptr);
+    t_ui_object* last = first != nullptr ? get_last_button_child(screen) : nullptr;
+    const int32_t row = count_shown_buttons(screen);
+    t_ui_object* button = create_ui_object(
+        UI_TYPE_BUTTON,
+        {ui_attr(UI_ATTR_PARENT, screen), ui_int(UI_ATTR_NUMBER, number), ui_int(UI_ATTR_DISABLED, 0),
+         ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_COLUMN_X,
+                   BUTTON_FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(row)),
+         ui_int(UI_ATTR_AUTO_SIZE, 1), ui_int(UI_ATTR_TEXT_ID, text_id),
+         ui_attr(UI_ATTR_MAIN_ACTION, action)});
+    set_button_style(button, 0);
+    // The button's picture; without one it draws nothing over the button.
+    create_ui_object(UI_TYPE_GRAPHIC,
+                     {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+                      ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f), ui_int(UI_ATTR_STRETCH, 1),
+                      ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE)});
+    apply_button_colours(button);
+    link_into_ring(button, first, last);
+    if (state.layout_on_create != 0) {
+        position_button_text_default(screen);
+    }
+    return button;
+}
+
+t_ui_object* create_scaled_button(int32_t number, t_ui_object* screen, int32_t text_id, t_ui_function action)
+{
+    t_ui_object* button = create_button(number, screen, text_id, action);
+    const t_ui_common& c = ui_common(button);
+    set_ui_attributes(button,
+                      {ui_floats(UI_ATTR_RELATIVE_POSITION, (1.0f - c.target_width) * 0.5f, c.target_y)});
+    return button;
+}
+
+t_ui_object* create_button_with_label(int32_t number, t_ui_object* screen, int32_t text_id,
+                                      t_ui_function action)
+{
+    const int32_t row = count_shown_buttons(screen);
+    t_ui_object* button = create_button(number, screen, text_id, action);
+    set_button_style(button, 1);
+    set_ui_attributes(button, {ui_float(UI_ATTR_POSITION_DELAY, SLIDE_IN_STEP * static_cast<float>(row))});
+    return button;
+}
+
+t_ui_object* create_button_with_picture(int32_t number, t_ui_object* screen, int32_t text_id,
+                                        t_ui_function action)
+{
+    return create_button(number, screen, text_id, action);
+}
+
+void set_button_style(t_ui_object* button, int32_t place_text)
+{
+    set_ui_attributes(
+        button, {ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 192),
+                 ui_attr(UI_ATTR_SELECT_ACTION, static_cast<t_ui_function>(get_button_3d_model)),
+                 ui_int(UI_ATTR_SELECT_FILTER, UI_SELECT_FILTER_ANY),
+                 ui_float(UI_ATTR_ALL_DURATIONS, BUTTON_FADE_DURATION),
+                 ui_rgba(UI_ATTR_TEXT_COLOUR, 157, 174, 200, 255),
+                 ui_rgba(UI_ATTR_SECOND_TEXT_COLOUR_B, 200, 200, 200, 255), ui_int(UI_ATTR_JUSTIFICATION, 0),
+                 ui_int(UI_ATTR_MAIN_FONT, 1), ui_int(UI_ATTR_COLOUR_VALUE_TYPE, VALUE_TYPE_FORWARD),
+                 ui_float(UI_ATTR_COLOUR_DURATION, BUTTON_GLOW_DURATION)});
+    if (place_text != 0) {
+        set_ui_attributes(button, {ui_floats(UI_ATTR_TEXT_OFFSET, PLACED_TEXT_X,
+                                             ui_ops(button).get_text_offset_y(button))});
+        refresh_button_layout(button);
+    }
+}
+
+void apply_button_colours(t_ui_object* button)
+{
+    t_ui_object* picture = picture_child(button);
+    uint32_t colour = COLOUR_FRONT_END_BUTTON;
+    if (ui_ops(button).get_picture(button, UI_PICTURE_MAIN) == nullptr &&
+        (picture == nullptr || ui_ops(picture).get_picture(picture, UI_PICTURE_MAIN) == nullptr)) {
+        colour = COLOUR_PLAIN_BUTTON;
+    } else if (in_game_look()) {
+        colour = COLOUR_IN_GAME_BUTTON;
+    }
+    set_both_colours(button, UI_COLOUR_FILL, colour);
+    set_both_colours(picture, UI_COLOUR_FILL, colour);
+    set_both_colours(button, UI_COLOUR_TEXT, COLOUR_BUTTON_TEXT);
+}
+
+void get_button_3d_model(t_ui_object* button, int32_t state_value)
+{
+    if (state_value == UI_EVENT_HIGHLIGHT) {
+        ui_ops(button).set_colour(button, UI_COLOUR_FILL, UI_COLOUR_START, COLOUR_HIGHLIGHT, 0);
+        ui_ops(button).set_colour(button, UI_COLOUR_FILL, UI_COLOUR_TARGET,
+                                  scaled_colour(COLOUR_HIGHLIGHT, HIGHLIGHT_DIM), 1);
+        set_both_colours(button, UI_COLOUR_TEXT, COLOUR_HIGHLIGHT_TEXT);
+    } else if (state_value == UI_EVENT_NORMAL) {
+        apply_button_colours(button);
+    }
+}
+
+void set_button_look(t_ui_object* button, int32_t disabled, int32_t /*argument*/)
+{
+    if (button == nullptr) {
+        return;
+    }
+    if (disabled != 0) {
+        fade_colour_pair(button, UI_COLOUR_FILL, DISABLED_BUTTON_ALPHA);
+        fade_colour_pair(button, UI_COLOUR_TEXT, DISABLED_BUTTON_ALPHA);
+        if (t_ui_object* picture = picture_child(button)) {
+            fade_colour_pair(picture, UI_COLOUR_FILL, DISABLED_BUTTON_ALPHA);
+        }
+        return;
+    }
+    set_button_style(button, in_game_look() ? 1 : 0);
+    apply_button_colours(button);
+    if (ui_common(button).alternate != 0) {
+        get_button_3d_model(button, UI_EVENT_HIGHLIGHT);
+    }
+}
+
+void set_button_disabled_state(t_ui_object* button, int32_t disabled, int32_t argument)
+{
+    if (button == nullptr) {
+        return;
+    }
+    set_button_look(button, disabled, argument);
+    set_ui_attributes(button, {ui_int(UI_ATTR_DISABLED, disabled != 0 ? 1 : 0)});
+}
+
+void set_button_enabled(t_ui_object* button, const char16_t* text)
+{
+    if (button == nullptr || text == nullptr) {
+        return;
+    }
+    t_ui_object* first = ui_common(button).first_child;
+    t_ui_object* label = first != nullptr ? ui_common(first).next_sibling : nullptr;
+    if (label != nullptr) {
+        set_ui_attributes(label, {ui_attr(UI_ATTR_TEXT, text)});
+    }
+}
+
+void position_button_text(t_ui_object* parent, float offset, float spacing)
+{
+    for (t_ui_object* button = find_button_child(parent, nullptr); button != nullptr;
+         button = find_button_child(parent, ui_common(button).next_sibling)) {
+        set_ui_attributes(button, {ui_floats(UI_ATTR_TEXT_OFFSET, offset + spacing,
+                                             ui_ops(button).get_text_offset_y(button))});
+    }
+}
+
+void position_button_text_default(t_ui_object* parent)
+{
+    position_button_text(parent, 0.0f, DEFAULT_TEXT_SPACING);
+}
+
+void refresh_button_layout(t_ui_object* button)
+{
+    if (button != nullptr) {
+        set_ui_relayout(button);
+    }
+}
+
+void set_child_buttons_x(t_ui_object* object, float x)
+{
+    for (t_ui_object* button = find_button_child(object, nullptr); button != nullptr;
+         button = find_button_child(object, ui_common(button).next_sibling)) {
+        if (ui_common(button).visible != 0) {
+            set_ui_attributes(button, {ui_floats(UI_ATTR_RELATIVE_POSITION, x, ui_common(button).target_y)});
+        }
+    }
+}
+
+void stagger_child_buttons(t_ui_object* object)
+{
+    int32_t row = 0;
+    for (t_ui_object* button = find_button_child(object, nullptr); button != nullptr;
+         button = find_button_child(object, ui_common(button).next_sibling)) {
+        if (ui_common(button).visible != 0) {
+            set_ui_attributes(button,
+                              {ui_float(UI_ATTR_POSITION_DELAY, SLIDE_IN_STEP * static_cast<float>(row))});
+            ++row;
+        }
+    }
+}
+
+void set_button_layout_on_create(int32_t enabled)
+{
+    state.layout_on_create = enabled;
 }

@@ -687,3 +687,8 @@ void set_ui_layout_values(float a, float b, float c, float d)
 {
     state.layout_values = {a, b, c, d};
 }
+
+t_ui_object* create_plain_frame()
+{
+    return create_ui_object(UI_TYPE_MOVIE, {ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f), ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f)});
+}
