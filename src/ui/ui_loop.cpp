@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int32_t SCREEN_SPACE_SCENE = 1;
+// The menus draw at about 60 frames a second and sleep away the rest of each frame, so that an
+// idle front end does not keep a core busy.
+constexpr uint32_t UI_FRAME_MILLISECONDS = 16;
 
 struct t_ui_loop_state {
     int32_t end;
@@ -53,6 +56,18 @@ void step_ui_object(t_ui_object* object)
     }
 }
 
+// Sleeps until the frame that began at the last timer update is due to end, then updates the
+// frame timer.
+void wait_for_next_ui_frame()
+{
+    const uint32_t started = frame_timer.last_milliseconds;
+    update_frame_timer();
+    const uint32_t spent = elapsed_milliseconds(frame_timer.last_milliseconds, started);
+    if (spent < UI_FRAME_MILLISECONDS) {
+        sleep_milliseconds(UI_FRAME_MILLISECONDS - spent);
+    }
+}
+
 }  // namespace
 
 void run_ui_loop()
@@ -71,8 +86,7 @@ void run_ui_loop()
         update_music();
         update_movie_stream();
         present_frame();
-        sleep_milliseconds(0);
-        update_frame_timer();
+        wait_for_next_ui_frame();
     }
     draw_ui_frame();
     present_frame();

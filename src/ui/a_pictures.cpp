@@ -1,0 +1,5 @@
+#include "ui/a_pictures.h"
+
+void init_ui_colours() {}
+
+void load_ui_graphics() {}
