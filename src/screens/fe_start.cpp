@@ -330,12 +330,15 @@ void push_ui_events_overlay()
 void front_end_ui_callback()
 {
     request_loading_fade(1);
+    if (is_game_running() != 0) {
+        return;  // the race's drawn frames end with a UI frame, which calls this too
+    }
     if (!front_end_has_screens()) {
         run_race_without_front_end();
         return;
     }
     t_ui_object* current = get_current_ui_object();
-    if (is_game_running() == 0 && current != nullptr && current == get_active_ui_screen() &&
+    if (current != nullptr && current == get_active_ui_screen() &&
         get_input_idle_time() >= ATTRACT_IDLE_SECONDS) {
         start_attract_mode();
     }

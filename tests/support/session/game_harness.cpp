@@ -315,6 +315,12 @@ void run_harness_session(const t_harness_session& session)
     }
 }
 
+void watch_harness_races(const t_harness_session* session)
+{
+    harness.session = session;
+    harness.frame = 0;
+}
+
 t_harness_counts count_harness_objects()
 {
     return {memory_statistics.live_blocks, count_used_entities(), host_gpu_live_object_count(),
