@@ -10,12 +10,14 @@
 #include "databases/db_team.h"
 #include "databases/db_track.h"
 #include "game/c_champ.h"
+#include "game/g_actions.h"
 #include "game/g_end.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "game/g_race_loop.h"
 #include "game/g_runners.h"
 #include "game/g_session.h"
+#include "screens/fe_start.h"
 #include "screens/screens.h"
 #include "support/session/game_harness.h"
 #include "ui/a_screen.h"
@@ -187,4 +189,40 @@ TEST_F(session_runner_test, a_race_without_qualifying_starts_from_estimates_and_
     }
     EXPECT_GT(scored, 0);
     EXPECT_EQ(get_active_ui_screen(), s_lap_times);
+}
+
+// The front end without its menus: one quick race on the options as they stand, with the player's
+// own driver put into the first team, and everything the weekend changed undone afterwards. The
+// front end's frame callback, which the race's drawn frames also call, starts nothing inside it.
+TEST_F(session_runner_test, a_quick_weekend_races_from_the_start_and_is_undone_after)
+{
+    set_player_driver(0, 0);
+    set_player_team(0, 0);
+    set_race_option_flag(FIELD_SIZE_ALL_CATEGORIES);
+    clear_race_weekend();
+    t_harness_options options;
+    options.frame_step_ns = 20000000;  // 20 ms a frame: the start lights go out within the frames
+    start_harness_game(options);
+    static int32_t race_frames = 0;
+    race_frames = 0;
+    watched = {};
+    watched.frames = 400;
+    watched.on_frame = [](int32_t frame) {
+        ++race_frames;
+        if (frame == 200) {
+            front_end_ui_callback();
+        }
+    };
+    watch_harness_races(&watched);
+    run_quick_weekend(0);
+    start_harness_game({});
+
+    EXPECT_EQ(race_frames, 401);
+    EXPECT_EQ(get_ui_loop_end(), 0);
+    EXPECT_EQ(get_game_flow_flag(GAME_FLOW_WEEKEND_BEGUN), 0);
+    EXPECT_EQ(get_player_team_id(0), -1);
+    EXPECT_EQ(get_game_type(), GAME_TYPE_SINGLE_RACE);
+    for (int32_t driver = 0; driver < DRIVER_COUNT; ++driver) {
+        EXPECT_EQ(get_driver(driver)->score, 0);
+    }
 }
