@@ -45,6 +45,7 @@ struct t_front_end_state {
     int32_t intro_skipped;
     int32_t movie_requested;  // t_background_movie
     int32_t movie_started;    // the kind last started
+    t_frame_pacer pacer;      // of the frames drawn outside the UI loop
 };
 
 t_front_end_state front_end = {};
@@ -99,12 +100,14 @@ void present_held_frame()
 {
     update_sound_manager();
     present_frame();
-    const uint32_t started = frame_timer.last_milliseconds;
-    update_frame_timer();
-    const uint32_t spent = elapsed_milliseconds(frame_timer.last_milliseconds, started);
-    if (spent < HELD_FRAME_MILLISECONDS) {
-        sleep_milliseconds(HELD_FRAME_MILLISECONDS - spent);
-    }
+    pace_frame(front_end.pacer, HELD_FRAME_MILLISECONDS);
+}
+
+// The timers start afresh, and with them the held frames.
+void restart_held_frames()
+{
+    init_timers();
+    front_end.pacer.frame_start = frame_timer.last_milliseconds;
 }
 
 uint32_t with_alpha(uint32_t colour, float alpha)
@@ -262,7 +265,7 @@ void show_boot_picture(const char* file_name)
         load_texture_graphic_file(file_name, TEXTURE_GROUP_ALL, TEXTURE_LOAD_SYNCHRONOUS);
     front_end.intro_skipped = 0;
     push_event(bind_intro_skip_keys, "INTRO EVENTS");
-    init_timers();
+    restart_held_frames();
     float elapsed = 0.0f;
     bool last = false;
     while (!last) {
@@ -361,7 +364,7 @@ int32_t run_loading_fade()
         return 1;
     }
     front_end.loading_fade_pending = 0;
-    init_timers();
+    restart_held_frames();
     const float volume = get_current_music_volume();
     float remaining = LOADING_FADE_SECONDS;
     while (remaining > 0.0f) {

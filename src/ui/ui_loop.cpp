@@ -31,9 +31,10 @@ struct t_ui_loop_state {
     t_ui_loop_callback callback;
     t_ui_object* current_object;
     uint32_t frame;  // drawn UI frames; new objects hold 0, so the count starts at 1
+    t_frame_pacer pacer;
 };
 
-t_ui_loop_state ui_loop = {0, nullptr, nullptr, 1};
+t_ui_loop_state ui_loop = {0, nullptr, nullptr, 1, {}};
 
 bool is_live(const t_ui_object* object)
 {
@@ -56,23 +57,12 @@ void step_ui_object(t_ui_object* object)
     }
 }
 
-// Sleeps until the frame that began at the last timer update is due to end, then updates the
-// frame timer.
-void wait_for_next_ui_frame()
-{
-    const uint32_t started = frame_timer.last_milliseconds;
-    update_frame_timer();
-    const uint32_t spent = elapsed_milliseconds(frame_timer.last_milliseconds, started);
-    if (spent < UI_FRAME_MILLISECONDS) {
-        sleep_milliseconds(UI_FRAME_MILLISECONDS - spent);
-    }
-}
-
 }  // namespace
 
 void run_ui_loop()
 {
     init_timers();
+    ui_loop.pacer.frame_start = frame_timer.last_milliseconds;
     while (ui_loop.end == 0) {
         service_async_loads(1);
         poll_texture_graphic_loads();
@@ -86,7 +76,7 @@ void run_ui_loop()
         update_music();
         update_movie_stream();
         present_frame();
-        wait_for_next_ui_frame();
+        pace_frame(ui_loop.pacer, UI_FRAME_MILLISECONDS);
     }
     draw_ui_frame();
     present_frame();

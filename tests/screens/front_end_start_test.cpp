@@ -6,6 +6,7 @@
 #include "host/host_keys.h"
 #include "screens/fe_start.h"
 #include "support/session/game_harness.h"
+#include "ui/ui_loop.h"
 
 namespace {
 
@@ -91,4 +92,22 @@ TEST_F(front_end_start_test, the_boot_picture_fades_in_for_a_quarter_second_with
     EXPECT_GE(seconds, BOOT_FADE_SECONDS - 0.1);
     EXPECT_LT(seconds, BOOT_FADE_SECONDS + 0.05);
     EXPECT_EQ(is_intro_skipped(), 0);
+}
+
+// An idle menu waits for its next frame instead of spinning: each pass takes a whole frame.
+TEST_F(front_end_start_test, the_menus_sleep_until_the_next_frame_is_due)
+{
+    static int32_t passes = 0;
+    passes = 0;
+    set_ui_loop_callback([] {
+        if (++passes == 30) {
+            end_ui_loop(1);
+        }
+    });
+    const double seconds = seconds_taken([] { run_ui_loop(); });
+    set_ui_loop_callback(nullptr);
+    end_ui_loop(0);
+    EXPECT_EQ(passes, 30);
+    EXPECT_GE(seconds, 29 * 0.016);
+    EXPECT_LT(seconds, 31 * 0.016 + 0.05);
 }
