@@ -192,3 +192,25 @@ const char16_t* get_challenge_event_name(int32_t event)
     event_record(event);
     return get_language_text(EVENT_NAME_TEXTS[static_cast<std::size_t>(event)]);
 }
+t_track_record* start_challenge_event(int32_t event)
+{
+    state.current_event = event;
+    state.current_race = -1;
+    return next_challenge_race();
+}
+
+t_track_record* next_challenge_race()
+{
+    ++state.current_race;
+    if (state.current_race >= CHALLENGE_RACE_LIMIT) {
+        return nullptr;
+    }
+    return get_challenge_race_track(state.current_event, state.current_race);
+}
+
+int32_t finished_challenge_event(int32_t /*place*/)
+{
+    return 0;
+}
+
+void load_challenge_drivers() {}

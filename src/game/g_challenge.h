@@ -59,3 +59,15 @@ float get_challenge_average_driver_ability(int32_t event);
 void load_challenge_database();
 // The timed texts that the challenge shows during a race.
 void clear_timed_texts();
+
+// The event's races in order: starting an event makes its first race current and returns its
+// track; each next race moves on and returns the next track, or none once the event has no
+// further race (9 at most).
+t_track_record* start_challenge_event(int32_t event);
+t_track_record* next_challenge_race();
+// Books a finished event with player 0's place (0 the winner, -1 not placed); 1 when booked. The
+// booking rules (unlocks, progress) are still to come: nothing is booked yet.
+int32_t finished_challenge_event(int32_t place);
+// The current event's drivers and team substitutions, for its race weekends. The events' driver
+// files are still to come, so the normal drivers race.
+void load_challenge_drivers();

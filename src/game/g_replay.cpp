@@ -74,6 +74,25 @@ void init_replay()
     state = t_replay_state{};
 }
 
+int32_t start_replay_recording()
+{
+    state.mode = REPLAY_MODE_RECORDING;
+    state.last_recorded_row = -1;
+    return 1;
+}
+
+int32_t enter_replay_viewing()
+{
+    return start_replay_playback();
+}
+
+int32_t start_replay_playback()
+{
+    state.mode = REPLAY_MODE_PLAYING;
+    state.end_reached = 0;
+    return 1;
+}
+
 void stop_replay_recording()
 {
     state.mode = REPLAY_MODE_IDLE;

@@ -26,6 +26,14 @@ int32_t replay_end_reached();
 
 // The module's start-up: recording off, nothing to view.
 void init_replay();
+// The recorder and the viewer. Only the least that the session runners call is here yet: the
+// mode word moves as they ask; the recorded events themselves belong here too.
+// Starts recording the session that has just started; returns 1.
+int32_t start_replay_recording();
+// Readies the recorded replay for viewing; returns 1.
+int32_t enter_replay_viewing();
+// Plays the current replay again from its beginning; returns 1.
+int32_t start_replay_playback();
 // Stops the recorder of a session and sets the mode to idle.
 void stop_replay_recording();
 // Clears the marker that playback has passed the end of its events.
