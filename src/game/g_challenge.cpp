@@ -163,6 +163,11 @@ int32_t get_challenge_drivable_team(int32_t, int32_t)
     return -1;
 }
 
+int32_t get_challenge_enable_qualifying(int32_t)
+{
+    return 1;
+}
+
 int32_t count_challenge_entries(int32_t)
 {
     return 0;

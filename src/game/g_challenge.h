@@ -48,6 +48,8 @@ int32_t is_manufacturer_challenge(int32_t event);
 int32_t count_challenge_drivable_teams(int32_t event);
 int32_t challenge_has_drivable_teams(int32_t event);
 int32_t get_challenge_drivable_team(int32_t event, int32_t entry);
+// Whether the event's weekends have a qualifying session; every event has until they are loaded.
+int32_t get_challenge_enable_qualifying(int32_t event);
 // How strong the event's computer cars are, 0 (the easy row) to 1 (the hard row); with the
 // entry tables not loaded, every event has 0.
 float get_challenge_car_modifier(int32_t event);

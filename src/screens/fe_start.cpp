@@ -31,15 +31,15 @@
 #include "screens/fe_music.h"
 #include "screens/fe_sounds.h"
 #include "screens/screens.h"
+#include "ui/a_hilite.h"
 #include "ui/a_pictures.h"
+#include "ui/a_popup.h"
 #include "ui/a_screen.h"
 #include "ui/ui_attributes.h"
+#include "ui/ui_basic.h"
 #include "ui/ui_handlers.h"
 #include "ui/ui_loop.h"
 #include "ui/ui_screen.h"
-#include "ui/a_hilite.h"
-#include "ui/a_popup.h"
-#include "ui/ui_basic.h"
 
 namespace {
 
@@ -397,7 +397,6 @@ void release_loading_screen_pictures()
 {
     free_loading_pictures();
 }
-
 
 void press_highlighted_button(t_input_event& event)
 {

@@ -5,6 +5,15 @@
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "platform/log.h"
+#include "screens/s_career_hub.h"
+#include "screens/s_champ.h"
+#include "screens/s_gtype.h"
+#include "screens/s_main_menu.h"
+#include "screens/s_race.h"
+#include "screens/s_race_over.h"
+#include "screens/s_team.h"
+#include "ui/a_error.h"
+#include "ui/a_popup.h"
 #include "ui/a_screen.h"
 
 t_ui_object* s_main_menu = nullptr;
@@ -50,6 +59,13 @@ t_ui_object* screen_path_override = nullptr;
 
 namespace {
 
+// The two modal boxes live under the main menu and are moved over whichever screen is active.
+void create_front_end_boxes()
+{
+    create_popup_box(s_main_menu);
+    create_error_box(s_main_menu);
+}
+
 void create_blank_screen()
 {
     s_blank = create_screen(BLANK_SCREEN_NUMBER, nullptr);
@@ -61,7 +77,9 @@ using t_screen_create_function = void (*)();
 // gears popup need their parent screens, so they come last. A screen joins this table, in its
 // place, when its module is written.
 constexpr t_screen_create_function SCREEN_CREATION_ORDER[] = {
-    create_blank_screen,
+    create_main_menu_screen,  create_gtype_screen, create_team_screen,
+    create_career_hub_screen, create_champ_screen, create_race_over_screen,
+    create_race_screen,       create_blank_screen, create_front_end_boxes,
 };
 
 // The rows by game type, as addresses of the screen records so that the table can be written

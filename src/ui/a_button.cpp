@@ -285,6 +285,20 @@ void refresh_button_layout(t_ui_object* button)
     }
 }
 
+void stack_shown_buttons(t_ui_object* object)
+{
+    int32_t row = 0;
+    for (t_ui_object* button = find_button_child(object, nullptr); button != nullptr;
+         button = find_button_child(object, ui_common(button).next_sibling)) {
+        if (ui_common(button).visible != 0) {
+            set_ui_attributes(button,
+                              {ui_floats(UI_ATTR_RELATIVE_POSITION, ui_common(button).target_x,
+                                         BUTTON_FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(row))});
+            ++row;
+        }
+    }
+}
+
 void set_child_buttons_x(t_ui_object* object, float x)
 {
     for (t_ui_object* button = find_button_child(object, nullptr); button != nullptr;
