@@ -84,13 +84,17 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--track-maps") {
         return write_track_maps(argv[2], argv[3]) == 0 ? 0 : 1;
     }
+    if (argc == 4 && std::string(argv[1]) == "--picture-sheets") {
+        return write_picture_sheets(argv[2], argv[3]);
+    }
     if (argc == 4 && std::string(argv[1]) == "--preview-cars") {
         return preview_cars(argv[2], argv[3]) == 0 ? 0 : 1;
     }
     if (argc != 3) {
         std::fprintf(stderr, "usage: kvr_builder CONTENT_FOLDER GAME_FOLDER\n"
                              "       kvr_builder --track-maps CONTENT_FOLDER MAP_FOLDER\n"
-                             "       kvr_builder --preview-cars CONTENT_FOLDER PICTURE_FOLDER\n");
+                             "       kvr_builder --preview-cars CONTENT_FOLDER PICTURE_FOLDER\n"
+                             "       kvr_builder --picture-sheets CONTENT_FOLDER SHEET_FOLDER\n");
         return 2;
     }
     const fs::path content = argv[1];
@@ -117,7 +121,7 @@ int main(int argc, char** argv)
     if (!build_fonts(game)) {
         ++failures;
     }
-    if (!build_movies(game)) {
+    if (!build_movies(content, game)) {
         ++failures;
     }
     return failures == 0 ? 0 : 1;

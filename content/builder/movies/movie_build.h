@@ -3,6 +3,6 @@
 
 #include <filesystem>
 
-// Builds every movie that is missing or older than the builder; prints one line per file made.
-// Returns false when a movie cannot be written.
-bool build_movies(const std::filesystem::path& game_folder);
+// Builds every movie that is missing or older than the builder or the data it is drawn from;
+// prints one line per file made. Returns false when a movie cannot be written.
+bool build_movies(const std::filesystem::path& content_folder, const std::filesystem::path& game_folder);

@@ -147,7 +147,7 @@ bool encode(t_movie_writer& writer, AVCodecContext* context, AVStream* stream, c
     return result == AVERROR(EAGAIN) || result == AVERROR_EOF || fail(error, "the encoder failed", result);
 }
 
-bool write_picture(t_movie_writer& writer, const t_movie_layout& layout, t_movie_frame_painter paint,
+bool write_picture(t_movie_writer& writer, const t_movie_layout& layout, const t_movie_frame_painter& paint,
                    int32_t index, std::string& error)
 {
     // A path left by the last frame's text would otherwise join this frame's first shape.
@@ -249,7 +249,7 @@ bool prepare(t_movie_writer& writer, const std::filesystem::path& path, const t_
 }  // namespace
 
 bool write_movie_file(const std::filesystem::path& path, const t_movie_layout& layout,
-                      t_movie_frame_painter paint, t_movie_sound_writer sound, std::string& error)
+                      const t_movie_frame_painter& paint, t_movie_sound_writer sound, std::string& error)
 {
     av_log_set_level(AV_LOG_ERROR);
     t_movie_writer writer;

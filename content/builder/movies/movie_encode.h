@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -18,11 +19,12 @@ struct t_movie_layout {
 };
 
 // Draws frame `index` of `layout.frame_count` on a surface of the layout's size.
-using t_movie_frame_painter = void (*)(cairo_t* cairo, const t_movie_layout& layout, int32_t index);
+using t_movie_frame_painter =
+    std::function<void(cairo_t* cairo, const t_movie_layout& layout, int32_t index)>;
 // Fills interleaved stereo samples (-1 to 1) starting at sample frame `first`.
 using t_movie_sound_writer = void (*)(std::span<float> stereo, const t_movie_layout& layout, int64_t first);
 
 // Writes the movie: WMV2 pictures and, with a sample rate, WMA2 stereo sound, in an ASF
 // container. False with a reason when the file cannot be made.
 bool write_movie_file(const std::filesystem::path& path, const t_movie_layout& layout,
-                      t_movie_frame_painter paint, t_movie_sound_writer sound, std::string& error);
+                      const t_movie_frame_painter& paint, t_movie_sound_writer sound, std::string& error);
