@@ -227,7 +227,12 @@ const char* background_movie_file(int32_t kind, char (&path)[MOVIE_PATH_CAPACITY
     }
 }
 
-void bind_ui_events() {}
+void bind_ui_events()
+{
+    bind_highlight_keys(0);
+    register_key_handler(0, 0, KEY_RETURN, STATE_DOWN, press_highlighted_button);
+    register_key_handler(0, 0, KEY_ESCAPE, STATE_DOWN, go_back_screen);
+}
 
 // With no menu screen yet the front end runs one race from the current options; leaving it
 // leaves the game.
@@ -313,6 +318,8 @@ void ui_init(int32_t /*full*/)
     set_up_ui_system_objects();
     init_ui_colours();
     load_ui_graphics();
+    set_ui_user_context(std::span<const char16_t* const>(get_language_texts(), TEXT_TYPE_COUNT));
+    load_backgrounds();
     create_all_screens();
 }
 
