@@ -181,7 +181,15 @@ void start_pick(int32_t player, const t_team_pick_rules& rules, int32_t unlocked
     } else if (game_type == GAME_TYPE_CHAMPIONSHIP) {
         player_of(player).pick = pick_of_team_id(get_player_team_id(player));
     } else if (team_screen.has_previous_pick == 0) {
-        player_of(player).pick = pick_of_team_id(get_player_team_id(0));
+        const int32_t team_id = get_player_team_id(0);
+        if (team_id >= 0) {
+            player_of(player).pick = pick_of_team_id(team_id);
+        } else {
+            // No team yet: the first that a step forward from the very end shows.
+            t_team_pick& pick = player_of(player).pick;
+            pick = {TEAM_CATEGORY_COUNT - 1, get_team_count(TEAM_CATEGORY_COUNT - 1) - 1};
+            step_team_pick(pick, 1, rules);
+        }
     }
 }
 
@@ -283,7 +291,9 @@ void team_accept(t_input_event& event)
 
 void bind_team_keys()
 {
-    for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
+    // The second controller's keys only when it plays: the keyboard's events would otherwise
+    // reach its bindings.
+    for (int32_t player = 0; player < team_screen.player_count; ++player) {
         register_key_handler(player, 0, PAD_KEY_LEFT, STATE_DOWN, team_left);
         register_key_handler(player, 0, PAD_KEY_RIGHT, STATE_DOWN, team_right);
         register_key_handler(player, 0, PAD_KEY_CROSS, STATE_DOWN, team_accept);
