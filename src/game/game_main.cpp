@@ -94,8 +94,7 @@ constexpr const char* INTRO_MOVIES_LARGE[] = {"graphics\\anims\\lo25_512.wmv",
 constexpr const char* INTRO_MOVIES_SMALL[] = {"graphics\\anims\\lo25_256.wmv",
                                               "graphics\\anims\\in25_256.wmv"};
 constexpr int32_t LARGE_INTRO_TEXTURE_SIDE = 512;  // pixels
-constexpr const char* BOOT_PICTURE = "graphics\\bkgs\\boot1.psd";
-constexpr int32_t PACKED_MODEL_DETAIL = 2;  // model detail 2 reads every 3D database packed
+constexpr int32_t PACKED_MODEL_DETAIL = 2;         // model detail 2 reads every 3D database packed
 constexpr int32_t DETAIL_FLAG_FIRST_EFFECT = 1;
 constexpr int32_t DETAIL_FLAG_SECOND_EFFECT = 2;
 constexpr int32_t ENTITY_HANDLE_CAPACITY = 1500;
@@ -433,7 +432,7 @@ void game_startup(int32_t argument_count, char** arguments)
     init_timers();
     start_display(startup_settings);
     show_boot_picture(BOOT_PICTURE);
-    run_intro();
+    run_intro(INTRO_MINIMUM_SECONDS, INTRO_MAXIMUM_SECONDS);
     play_intro_movies();
     create_ui_fonts();
     init_game_sound();

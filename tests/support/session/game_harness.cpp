@@ -46,6 +46,12 @@ namespace fs = std::filesystem;
 
 constexpr int64_t CLOCK_STEP_PER_READ_NS = 10000;  // each read moves the supplied clock 10 us on
 
+struct t_pending_key {
+    int32_t key_code;
+    int32_t state;
+    int32_t player;  // -1 for the keyboard
+};
+
 struct t_harness_state {
     bool started = false;
     bool video = false;
@@ -55,6 +61,7 @@ struct t_harness_state {
     int64_t now_ns = 0;
     const t_harness_session* session = nullptr;
     int32_t frame = 0;
+    std::vector<t_pending_key> pending_keys;
     t_harness_frame last_frame;
 };
 
@@ -94,6 +101,14 @@ bool every_car_finished()
 // session once its frames have run.
 void poll_harness_input()
 {
+    for (const t_pending_key& key : harness.pending_keys) {
+        if (key.player < 0) {
+            queue_key_event(key.key_code, key.state);
+        } else {
+            queue_action_event(key.player, key.key_code - KEY_SLOT_FIRST_ACTION, key.state);
+        }
+    }
+    harness.pending_keys.clear();
     const t_harness_session* session = harness.session;
     if (session == nullptr || game_run_state.running == 0) {
         return;
@@ -373,6 +388,17 @@ void run_harness_session(const t_harness_session& session)
     if (session.draw && !session.screenshot.empty()) {
         save_harness_frame_png(harness.last_frame, session.screenshot);
     }
+}
+
+void press_harness_key_at_next_poll(int32_t key_code, int32_t state, int32_t player)
+{
+    harness.pending_keys.push_back({key_code, state, player});
+}
+
+void watch_harness_races(const t_harness_session* session)
+{
+    harness.session = session;
+    harness.frame = 0;
 }
 
 t_harness_counts count_harness_objects()

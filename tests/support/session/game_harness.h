@@ -75,6 +75,15 @@ void stop_harness_game();
 // return_to_front_end: the same steps as a session runner, which records a replay of the session.
 void run_harness_session(const t_harness_session& session);
 
+// Applies the session's frames, keys and frame hook to the race loops that the game's own session
+// runners start, counting frames from the next one; null stops watching. Track, players and
+// session type are the runner's: only those fields of the session are read.
+void watch_harness_races(const t_harness_session* session);
+
+// A key event (a keyboard code, or a controller's action when `player` is 0 or more) queued by
+// the next input poll, whatever loop runs it: as a key pressed while that loop runs.
+void press_harness_key_at_next_poll(int32_t key_code, int32_t state, int32_t player = -1);
+
 t_harness_counts count_harness_objects();
 
 // The supplied clock, nanoseconds since the harness started.
