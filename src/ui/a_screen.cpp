@@ -47,7 +47,7 @@ int32_t get_current_screen_kind()
     return framework.current_kind;
 }
 
-int32_t is_back_allowed()
+int32_t get_screen_back_allowed()
 {
     return framework.back_allowed;
 }

@@ -26,4 +26,4 @@ void go_to_screen(t_ui_object* screen);
 
 int32_t get_current_screen_kind();
 // Whether the front end's back key may leave the active screen.
-int32_t is_back_allowed();
+int32_t get_screen_back_allowed();
