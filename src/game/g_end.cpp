@@ -96,6 +96,11 @@ void exit_session(int32_t /*unused*/)
     }
 }
 
+void exit_session_key(t_input_event& /*event*/)
+{
+    exit_session(0);
+}
+
 void show_screen_after_session()
 {
     t_ui_object* active = get_active_ui_screen();

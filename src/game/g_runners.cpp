@@ -13,6 +13,7 @@
 #include "game/g_actions.h"
 #include "game/g_challenge.h"
 #include "game/g_end.h"
+#include "game/g_keys.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "game/g_race_entry.h"
@@ -205,7 +206,9 @@ void start_replay_viewing()
 {
     if (is_game_running() == 0) {
         runners.replay_from_front_end = 1;
+        set_in_game_binding_mode(IN_GAME_BINDING_FRONT_END_REPLAY);
         run_quick_weekend(1);
+        set_in_game_binding_mode(IN_GAME_BINDING_RACE);
         runners.replay_from_front_end = 0;
         return;
     }

@@ -244,7 +244,11 @@ void leave_race_without_menu(t_input_event& /*event*/)
 
 void run_race_without_front_end()
 {
-    set_in_game_key_hooks({leave_race_without_menu, leave_race_without_menu, nullptr, nullptr, nullptr});
+    t_in_game_key_hooks hooks = get_in_game_key_hooks();
+    if (hooks.show_menu == nullptr) {
+        hooks.show_menu = leave_race_without_menu;
+    }
+    set_in_game_key_hooks(hooks);
     if (get_human_player_count() > 0 && get_player_team_id(0) < 0) {
         set_player_team(0, 0);
     }
@@ -314,6 +318,9 @@ int32_t is_intro_skipped()
 
 void ui_init(int32_t /*full*/)
 {
+    t_in_game_key_hooks hooks = get_in_game_key_hooks();
+    hooks.exit_session = exit_session_key;
+    set_in_game_key_hooks(hooks);
     create_ui_voices();
     set_up_ui_system_objects();
     init_ui_colours();
