@@ -291,7 +291,12 @@ std::string make_track_data_file(const t_track_layout& layout, const t_racing_li
         line_text(text, "%.7f", p.fraction);
     }
     // Per-track values, each after its label.
-    const std::array<float, TRACK_CATEGORY_COUNT> times = estimate_lap_times(line);
+    std::array<float, TRACK_CATEGORY_COUNT> times = estimate_lap_times(line);
+    for (std::size_t c = 0; c < times.size(); ++c) {
+        if (layout.source.lap_times[c] > 0.0f) {
+            times[c] = layout.source.lap_times[c];
+        }
+    }
     const float garage_width = layout.source.pit.garage_width;
     const struct {
         const char* label;
