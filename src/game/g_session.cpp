@@ -52,6 +52,7 @@
 #include "screens/fe_start.h"
 #include "screens/i_hud.h"
 #include "screens/i_main.h"
+#include "screens/i_pitstop.h"
 #include "ui/a_popup.h"
 
 t_session_state session_state = {{}, NO_3D_OBJECT, {}, nullptr, nullptr, 0};
@@ -180,10 +181,22 @@ void swallow_pending_input()
     pop_event(consume_all_events);
 }
 
+void exit_session(int32_t /*unused*/)
+{
+    close_ingame_menu(1);
+    close_player_pit_menu(0);
+    close_player_pit_menu(1);
+    if (get_replay_mode() != REPLAY_MODE_PLAYING) {
+        stop_replay_recording();
+    }
+    pop_in_game_events();
+    set_exit_to_front_end();
+}
+
 void leave_front_end()
 {
     run_loading_fade();
-    if (is_popup_box_open() != 0) {
+    if (popup_box_is_open() != 0) {
         close_popup_box();
     }
     load_loading_screen_graphics();

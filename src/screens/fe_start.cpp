@@ -1,6 +1,9 @@
 #include "screens/fe_start.h"
 
 #include "screens/fe_sounds.h"
+#include "screens/i_hud.h"
+#include "screens/i_main.h"
+#include "ui/a_graphics.h"
 
 void show_boot_picture(const char* /*file_name*/) {}
 
@@ -9,6 +12,10 @@ void run_intro() {}
 void ui_init(int32_t /*full*/)
 {
     create_ui_voices();
+    init_ui_colours();
+    load_ui_graphics();
+    build_hud();
+    build_ingame_menu();
 }
 
 void push_ui_events_overlay() {}
