@@ -170,43 +170,43 @@ void draw_lap_block(t_entity* car, float right, float y)
     }
 }
 
-// A label in the label colour with its time beside it; returns the next row's top.
-float draw_time_row(const char16_t* label, float seconds, float x, float y, float row)
+// A label in the label colour over its time; returns the next block's top.
+float draw_time_block(const char16_t* label, float seconds, float x, float y)
 {
     char16_t time[RACE_TIME_TEXT_CAPACITY];
     time_text(time, seconds);
-    const float label_width = draw_hud_text(label, x, y, HUD_FONT_SMALL, HUD_LABEL_COLOUR);
-    draw_hud_text(time, x + std::max(label_width, hud_text_width(u"99  ", HUD_FONT_MESSAGE) * 1.6f), y,
-                  HUD_FONT_MESSAGE, HUD_TEXT_COLOUR);
-    return y + row;
+    draw_hud_text(label, x, y, HUD_FONT_SMALL, HUD_LABEL_COLOUR);
+    const float below = y + hud_font_height(HUD_FONT_SMALL) + ROW_TRIM;
+    draw_hud_text(time, x, below, HUD_FONT_MESSAGE, HUD_TEXT_COLOUR);
+    return below + hud_font_height(HUD_FONT_MESSAGE);
 }
 
 float draw_times(t_entity* car, float x, float y, float row, int32_t players)
 {
     const int32_t session = get_session_type();
-    y = draw_time_row(get_language_text(TXT_CURRENT), get_car_current_lap_time(car), x, y, row);
+    y = draw_time_block(get_language_text(TXT_CURRENT), get_car_current_lap_time(car), x, y);
     const float best = get_car_best_lap_time(car);
     t_hud_text best_label = {};
     append_hud_text(best_label, get_language_text(TXT_BEST));
     append_hud_text(best_label, u" ");
     append_hud_text(best_label, get_language_text(TXT_LAP));
-    y = draw_time_row(best_label.data(), best, x, y, row);
+    y = draw_time_block(best_label.data(), best, x, y);
     if (is_career_test_session() != 0) {
         const float target = get_test_target_lap_time();
-        const float next = draw_time_row(get_language_text(TXT_TARGET_TIME), target, x, y, row);
+        const float top = y;
+        y = draw_time_block(get_language_text(TXT_TARGET_TIME), target, x, y);
         if (best > 0.0f && !(target < best) && ui_graphics.tick != nullptr) {
-            const float mark_x = x + hud_text_width(get_language_text(TXT_TARGET_TIME), HUD_FONT_SMALL) +
-                                 hud_text_width(u"99:99.99    ", HUD_FONT_MESSAGE);
-            draw_hud_picture(ui_graphics.tick, mark_x, y, 0xFFFFFFFFU);
+            const float mark_x = x + hud_text_width(u"9:99.99 ", HUD_FONT_MESSAGE);
+            draw_hud_picture(ui_graphics.tick, mark_x, top + hud_font_height(HUD_FONT_SMALL), 0xFFFFFFFFU);
         }
-        y = next;
     }
     if (players != 1 || session == SESSION_TYPE_QUALIFYING) {
         return y;
     }
-    // The last few finished laps, newest first.
+    // The last few finished laps, newest first: "Lap n" and its time in a row.
     const int32_t lap = get_entity_int(car, INT_TYPE_LAP_NUMBER);
     y += scale_y_to_display(TIMES_GAP);
+    const float time_x = x + hud_text_width(u"Lap 99  ", HUD_FONT_SMALL) * 1.4f;
     for (int32_t previous = lap - 1, shown = 0; previous >= 1 && shown < PREVIOUS_LAPS_SHOWN;
          --previous, ++shown) {
         const auto* entries = lap_row(car, previous);
@@ -217,7 +217,11 @@ float draw_times(t_entity* car, float x, float y, float row, int32_t players)
         append_hud_text(label, get_language_text(TXT_LAP));
         append_hud_text(label, u" ");
         append_hud_number(label, previous);
-        y = draw_time_row(label.data(), sum_entries(*entries, CHECKPOINTS_PER_LAP), x, y, row);
+        char16_t time[RACE_TIME_TEXT_CAPACITY];
+        time_text(time, sum_entries(*entries, CHECKPOINTS_PER_LAP));
+        draw_hud_text(label.data(), x, y + 2.0f, HUD_FONT_SMALL, HUD_LABEL_COLOUR);
+        draw_hud_text(time, time_x, y, HUD_FONT_MESSAGE, HUD_TEXT_COLOUR);
+        y += row;
     }
     return y;
 }

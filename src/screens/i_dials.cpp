@@ -49,12 +49,13 @@ constexpr float RPM_PER_NUMBER = 1000.0f;
 constexpr float PIVOT_X = 0.5f;
 constexpr float PIVOT_Y = 0.5f;
 constexpr float NEEDLE_LENGTH = 0.38f;  // of the dial's width
-constexpr float NUMBER_RADIUS = 0.30f;
-constexpr float SPEED_Y = 0.66f;
+constexpr float NUMBER_RADIUS = 0.36f;
+constexpr float SPEED_Y = 0.56f;
 constexpr float GEAR_Y = 0.24f;
 constexpr float LAMP_Y = 0.82f;
 constexpr float LAMP_SPREAD = 0.18f;
 constexpr uint32_t NEEDLE_COLOUR = 0xFFE04020U;
+constexpr float NEEDLE_HALF_WIDTH = 1.5f;  // layout pixels
 constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFFU;
 
 float display_w()
@@ -106,12 +107,15 @@ int32_t gear_frame(int32_t gear)
     return std::min(gear, HIGHEST_GEAR) + 1;
 }
 
-// A three-pixel needle from the pivot.
+// A needle from the pivot, three layout pixels wide at its root and narrowing to its tip.
 void draw_needle(float x, float y, float length, float angle)
 {
     const float dx = std::sin(angle);
     const float dy = -std::cos(angle);
-    for (float side = -1.0f; side <= 1.0f; side += 1.0f) {
+    const float half = std::max(1.0f, scale_x_to_display(NEEDLE_HALF_WIDTH));
+    const int32_t lines = static_cast<int32_t>(half * 2.0f) + 1;
+    for (int32_t i = 0; i < lines; ++i) {
+        const float side = -half + static_cast<float>(i) * (2.0f * half) / static_cast<float>(lines - 1);
         const float ox = -dy * side;
         const float oy = dx * side;
         draw_screen_line(x + ox, y + oy, x + dx * length + ox * 0.3f, y + dy * length + oy * 0.3f,

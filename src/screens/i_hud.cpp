@@ -21,6 +21,7 @@
 #include "game/g_timetext.h"
 #include "game/translat.h"
 #include "graphics/device/device.h"
+#include "graphics/device/screens.h"
 #include "graphics/pictures/texture_fonts.h"
 #include "graphics/pictures/texture_graphics.h"
 #include "screens/i_board.h"
@@ -116,10 +117,16 @@ void clear_player_texts(t_hud_player& p)
     p.shown_position = 0;
 }
 
-// The alpha factor of a timed message: full, then down to nothing over its last half second.
-float message_alpha(float seconds)
+// A message line in the text colour over its shadow, both faded by the factor.
+void draw_faded_centred(const char16_t* text, float centre_x, float y, float alpha)
 {
-    return seconds < MESSAGE_FADE_SECONDS ? seconds * 2.0f : 1.0f;
+    set_font(HUD_FONT_MESSAGE);
+    const float left = centre_x - get_text_width(text) * 0.5f;
+    const float offset = std::max(1.0f, scale_x_to_display(1.0f));
+    fade_colour_alpha(HUD_SHADOW_COLOUR, alpha * 0.75f);
+    draw_text(text, left + offset, y + offset, 0);
+    fade_colour_alpha(HUD_TEXT_COLOUR, alpha);
+    draw_text(text, left, y, 0);
 }
 
 void draw_timed_message(t_hud_player& p, const t_hud_viewport& v, int32_t players)
@@ -131,10 +138,7 @@ void draw_timed_message(t_hud_player& p, const t_hud_viewport& v, int32_t player
         if (p.message_seconds > 0.0f) {
             const float y = (v.y + v.height * (players == 2 ? MESSAGE_Y_TWO_PLAYERS : MESSAGE_Y_ONE_PLAYER)) *
                             display_h();
-            fade_colour_alpha(HUD_TEXT_COLOUR, message_alpha(p.message_seconds));
-            set_font(HUD_FONT_MESSAGE);
-            const float width = get_text_width(p.message.data());
-            draw_text(p.message.data(), centre_x - width * 0.5f, y, 0);
+            draw_faded_centred(p.message.data(), centre_x, y, get_hud_message_alpha(p.message_seconds));
         }
     }
     if (p.title_seconds > 0.0f) {
@@ -144,13 +148,11 @@ void draw_timed_message(t_hud_player& p, const t_hud_viewport& v, int32_t player
             const float top =
                 (v.y + v.height * (players == 2 ? TITLE_Y_TWO_PLAYERS : TITLE_Y_ONE_PLAYER)) * display_h() -
                 row;
-            const float alpha = message_alpha(p.title_seconds);
+            const float alpha = get_hud_message_alpha(p.title_seconds);
             for (const auto& [text, y] :
                  {std::pair{p.title.data(), top}, std::pair{p.line.data(), top + row}}) {
                 if (text[0] != u'\0') {
-                    fade_colour_alpha(HUD_TEXT_COLOUR, alpha);
-                    set_font(HUD_FONT_MESSAGE);
-                    draw_text(text, centre_x - get_text_width(text) * 0.5f, y, 0);
+                    draw_faded_centred(text, centre_x, y, alpha);
                 }
             }
         }
@@ -302,6 +304,11 @@ int32_t pit_panel_holds_car(int32_t player_id)
 }
 
 }  // namespace
+
+float get_hud_message_alpha(float seconds_left)
+{
+    return seconds_left < MESSAGE_FADE_SECONDS ? std::max(seconds_left, 0.0f) * 2.0f : 1.0f;
+}
 
 void copy_hud_text(t_hud_text& destination, const char16_t* text)
 {
@@ -469,6 +476,7 @@ void update_hud(t_entity* player)
     if (player == nullptr) {
         return;
     }
+    begin_hud_drawing();
     const int32_t id = player_id_of(player);
     t_entity* car = get_player_car_entity(player);
     t_entity* viewed = get_player_viewed_entity(player);

@@ -111,6 +111,9 @@ const t_start_lights& get_start_lights();
 void set_player_hud_text(t_entity* entity, const char16_t* text, float seconds);
 void set_player_hud_title_text(t_entity* entity, const char16_t* title, const char16_t* line, float seconds);
 void set_player_wrong_way_flag(t_entity* entity);
+// The alpha factor of a timed message with this many seconds left: full, then down to nothing
+// over its last half second.
+float get_hud_message_alpha(float seconds_left);
 // The session of player p (0 or 1) has ended: the band shows the result in place of the panels.
 void show_session_end_band(int32_t player);
 

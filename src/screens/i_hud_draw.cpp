@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#include "graphics/device/render_state.h"
 #include "graphics/device/screens.h"
 #include "graphics/pictures/texture_fonts.h"
 #include "graphics/pictures/texture_graphics.h"
+#include "screens/i_hud.h"
 #include "ui/a_graphics.h"
 
 namespace {
 
 constexpr int32_t LARGEST_TWO_DIGITS = 99;
+constexpr float SHADOW_OFFSET = 1.0f;  // layout pixels
 
 const t_texture_graphic* big_digit(int32_t digit)
 {
@@ -17,6 +20,11 @@ const t_texture_graphic* big_digit(int32_t digit)
 }
 
 }  // namespace
+
+void begin_hud_drawing()
+{
+    set_render_state_flushing(HOST_GPU_DEPTH_FUNCTION, HOST_COMPARE_ALWAYS);
+}
 
 float hud_text_width(const char16_t* text, int32_t font)
 {
@@ -36,6 +44,10 @@ float draw_hud_text(const char16_t* text, float x, float y, int32_t font, uint32
         return 0.0f;
     }
     set_font(font);
+    // A drop shadow keeps the text readable over a bright scene; it fades with the text.
+    const float offset = std::max(1.0f, scale_x_to_display(SHADOW_OFFSET));
+    set_text_colour((HUD_SHADOW_COLOUR & 0x00FFFFFFU) | (((colour >> 24) * 3U / 4U) << 24));
+    draw_text(text, x + offset, y + offset, 0);
     set_text_colour(colour);
     return draw_text(text, x, y, 0);
 }
@@ -57,7 +69,7 @@ float hud_picture_width(const t_texture_graphic* picture)
     if (picture != nullptr) {
         get_texture_graphic_size_float(picture, w, h);
     }
-    return scale_x_to_display(w);
+    return w;
 }
 
 float hud_picture_height(const t_texture_graphic* picture)
@@ -67,7 +79,7 @@ float hud_picture_height(const t_texture_graphic* picture)
     if (picture != nullptr) {
         get_texture_graphic_size_float(picture, w, h);
     }
-    return scale_y_to_display(h);
+    return h;
 }
 
 void draw_hud_picture(const t_texture_graphic* picture, float x, float y, uint32_t colour)

@@ -6,6 +6,9 @@
 
 struct t_texture_graphic;
 
+// The HUD lies over the 3D scene: its pictures and texts pass every depth test.
+void begin_hud_drawing();
+
 // The text's width and the font's height in display pixels, in the font.
 float hud_text_width(const char16_t* text, int32_t font);
 float hud_font_height(int32_t font);

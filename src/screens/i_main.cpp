@@ -216,16 +216,22 @@ void build_ingame_menu()
                        ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 0.05f),
                        ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0), ui_int(UI_ATTR_MAIN_FONT, MENU_FONT)});
     for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
-        menu.buttons[static_cast<std::size_t>(button)] = create_ui_object(
+        t_ui_object* object = create_ui_object(
             UI_TYPE_BUTTON,
             {ui_attr(UI_ATTR_PARENT, menu.frame),
              ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_X,
                        BUTTON_TOP + BUTTON_STEP * static_cast<float>(button)),
              ui_floats(UI_ATTR_RELATIVE_SIZE, BUTTON_WIDTH, BUTTON_HEIGHT), ui_int(UI_ATTR_NUMBER, button),
-             ui_int(UI_ATTR_TEXT_ID, BUTTON_TEXTS[static_cast<std::size_t>(button)]),
-             ui_int(UI_ATTR_MAIN_FONT, MENU_FONT), ui_floats(UI_ATTR_TEXT_OFFSET, 0.05f, 0.1f),
-             ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 192), ui_rgba(UI_ATTR_TEXT_COLOUR, 220, 220, 220, 255),
+             ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 192),
              ui_attr(UI_ATTR_MAIN_ACTION, static_cast<t_ui_function>(on_ingame_menu_button))});
+        // The label is the button's child, as the front end's buttons have it.
+        create_ui_object(UI_TYPE_AREA,
+                         {ui_attr(UI_ATTR_PARENT, object), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+                          ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f),
+                          ui_int(UI_ATTR_TEXT_ID, BUTTON_TEXTS[static_cast<std::size_t>(button)]),
+                          ui_int(UI_ATTR_MAIN_FONT, MENU_FONT), ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0),
+                          ui_rgba(UI_ATTR_TEXT_COLOUR, 220, 220, 220, 255)});
+        menu.buttons[static_cast<std::size_t>(button)] = object;
     }
     set_ui_visible(menu.screen, 0);
     if (!popup_box_is_open()) {
@@ -290,7 +296,8 @@ void show_ingame_menu(t_input_event* event)
     }
     put_highlights_on_first();
     menu.exit_text = exit_label();
-    set_ui_attributes(menu.buttons[INGAME_MENU_EXIT], {ui_int(UI_ATTR_TEXT_ID, menu.exit_text)});
+    set_ui_attributes(ui_common(menu.buttons[INGAME_MENU_EXIT]).first_child,
+                      {ui_int(UI_ATTR_TEXT_ID, menu.exit_text)});
     push_event(MENU_KEYS[static_cast<std::size_t>(player)],
                MENU_EVENT_NAMES[static_cast<std::size_t>(player)]);
     show_ui_screen(menu.screen);

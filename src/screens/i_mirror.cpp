@@ -149,7 +149,8 @@ t_hud_anchor get_player_hud_anchor(int32_t player_id, int32_t exact)
     float pw = 0.0f;
     float ph = 0.0f;
     if (mirror.rear_view != nullptr) {
-        get_texture_graphic_size_float(mirror.rear_view, pw, ph);
+        pw = static_cast<float>(mirror.rear_view->image_width);  // layout pixels
+        ph = static_cast<float>(mirror.rear_view->image_height);
     }
     if (exact == 0) {
         pw -= ANCHOR_TRIM_WIDTH;

@@ -54,7 +54,8 @@ t_entity* player_car(int32_t player)
 
 void set_button_text(t_ui_object* button, const t_hud_text& text)
 {
-    set_ui_attributes(button, {ui_attr(UI_ATTR_TEXT, static_cast<const char16_t*>(text.data()))});
+    set_ui_attributes(ui_common(button).first_child,
+                      {ui_attr(UI_ATTR_TEXT, static_cast<const char16_t*>(text.data()))});
 }
 
 void refresh_texts(int32_t player)
@@ -163,17 +164,20 @@ void build_pit_stop_panel(t_ui_object* container, int32_t player)
                             ? FLYING_LAP_Y
                             : static_cast<float>(button - PIT_PANEL_FIRST_OPTION) * OPTION_STEP_Y * 0.75f;
         t_ui_object* object = create_ui_object(
-            UI_TYPE_BUTTON,
-            {ui_attr(UI_ATTR_PARENT, p->panel),
-             ui_floats(UI_ATTR_RELATIVE_POSITION, lap ? LAP_BUTTON_X : OPTION_BUTTON_X, y),
-             ui_floats(UI_ATTR_RELATIVE_SIZE, BUTTON_WIDTH, BUTTON_HEIGHT),
-             ui_int(UI_ATTR_MAIN_FONT, PANEL_FONT), ui_floats(UI_ATTR_TEXT_OFFSET, 0.1f, 0.0f),
-             ui_int(UI_ATTR_NUMBER, button), ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 192),
+            UI_TYPE_BUTTON, {ui_attr(UI_ATTR_PARENT, p->panel),
+                             ui_floats(UI_ATTR_RELATIVE_POSITION, lap ? LAP_BUTTON_X : OPTION_BUTTON_X, y),
+                             ui_floats(UI_ATTR_RELATIVE_SIZE, BUTTON_WIDTH, BUTTON_HEIGHT),
+                             ui_int(UI_ATTR_NUMBER, button), ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 192)});
+        t_ui_object* label = create_ui_object(
+            UI_TYPE_AREA,
+            {ui_attr(UI_ATTR_PARENT, object), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+             ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f), ui_int(UI_ATTR_MAIN_FONT, PANEL_FONT),
+             ui_floats(UI_ATTR_TEXT_OFFSET, 0.1f, 0.0f), ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0),
              ui_rgba(UI_ATTR_TEXT_COLOUR, 220, 220, 220, 255)});
         if (button == PIT_PANEL_OUT_LAP) {
-            set_ui_attributes(object, {ui_int(UI_ATTR_TEXT_ID, TXT_START_OUT_LAP)});
+            set_ui_attributes(label, {ui_int(UI_ATTR_TEXT_ID, TXT_START_OUT_LAP)});
         } else if (button == PIT_PANEL_FLYING_LAP) {
-            set_ui_attributes(object, {ui_int(UI_ATTR_TEXT_ID, TXT_START_FLYING_LAP)});
+            set_ui_attributes(label, {ui_int(UI_ATTR_TEXT_ID, TXT_START_FLYING_LAP)});
         }
         p->buttons[static_cast<std::size_t>(button)] = object;
     }

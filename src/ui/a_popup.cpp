@@ -76,12 +76,16 @@ constexpr std::array<t_event_function, 2> POPUP_KEYS = {bind_popup_keys<0>, bind
 
 t_ui_object* make_button(int32_t number, float x, int32_t text)
 {
-    return create_ui_object(
-        UI_TYPE_BUTTON,
-        {ui_attr(UI_ATTR_PARENT, popup.box), ui_floats(UI_ATTR_RELATIVE_POSITION, x, 0.7f),
-         ui_floats(UI_ATTR_RELATIVE_SIZE, 0.3f, 0.16f), ui_int(UI_ATTR_NUMBER, number),
-         ui_int(UI_ATTR_TEXT_ID, text), ui_int(UI_ATTR_MAIN_FONT, 1),
-         ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 192), ui_rgba(UI_ATTR_TEXT_COLOUR, 220, 220, 220, 255)});
+    t_ui_object* button = create_ui_object(
+        UI_TYPE_BUTTON, {ui_attr(UI_ATTR_PARENT, popup.box), ui_floats(UI_ATTR_RELATIVE_POSITION, x, 0.7f),
+                         ui_floats(UI_ATTR_RELATIVE_SIZE, 0.3f, 0.16f), ui_int(UI_ATTR_NUMBER, number),
+                         ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 192)});
+    create_ui_object(UI_TYPE_AREA,
+                     {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+                      ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f), ui_int(UI_ATTR_TEXT_ID, text),
+                      ui_int(UI_ATTR_MAIN_FONT, 1), ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0),
+                      ui_rgba(UI_ATTR_TEXT_COLOUR, 220, 220, 220, 255)});
+    return button;
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ void draw_graphic_cell_ex(const t_texture_graphic* picture, int32_t x, int32_t y
     float pw = 0.0f;
     float ph = 0.0f;
     get_texture_graphic_size_float(picture, pw, ph);
-    const float fw = scale_x_to_display(pw);
-    const float fh = scale_y_to_display(ph);
+    // The picture's layout size on the display.
+    const float fw = pw;
+    const float fh = ph;
     const float cw = fw / static_cast<float>(frames);
     const auto fx = static_cast<float>(x);
     const auto fy = static_cast<float>(y);
@@ -66,8 +67,6 @@ void draw_graphic_part(const t_texture_graphic* picture, int32_t x, int32_t y, i
     float pw = 0.0f;
     float ph = 0.0f;
     get_texture_graphic_size_float(picture, pw, ph);
-    pw = scale_x_to_display(pw);
-    ph = scale_y_to_display(ph);
     const auto left = static_cast<float>(x - source_x);
     const auto top = static_cast<float>(y - source_y);
     draw_clipped(picture, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
