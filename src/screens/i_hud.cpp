@@ -8,6 +8,7 @@
 #include "databases/db_reader.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/vehicle/car/cr_steps.h"
+#include "entity/special/player/pl_creat.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/special/race/rc_services.h"
@@ -297,6 +298,12 @@ void clear_stopwatch(t_entity* player)
     clear_player_pit_stopwatch(player_id_of(player));
 }
 
+t_mirror_panel mirror_panel_of(int32_t player_id)
+{
+    const t_hud_anchor a = get_player_hud_anchor(player_id, 0);
+    return {a.x, a.y, a.width, a.height};
+}
+
 int32_t pit_panel_holds_car(int32_t player_id)
 {
     open_player_pit_menu(player_id, 1);
@@ -360,7 +367,13 @@ int32_t get_hud_player_index(t_entity* entity)
     if (entity == nullptr) {
         return 0;
     }
-    t_entity* player = get_camera_player(entity);
+    // Mirror and other cameras may view the entity too: the first player camera counts.
+    t_entity* player = nullptr;
+    for (t_entity* camera = get_entity_first(entity, LIST_TYPE_CAMERA_VIEWING);
+         camera != nullptr && player == nullptr;
+         camera = get_entity_successor(camera, LIST_TYPE_CAMERA_VIEWING)) {
+        player = get_entity_parent(camera, LIST_TYPE_PLAYER_CAMERA);
+    }
     const int32_t id = player != nullptr ? get_entity_int(player, INT_TYPE_PLAYER_ID) : 0;
     return id >= 0 && id < HUD_PLAYER_COUNT ? id : 0;
 }
@@ -660,4 +673,5 @@ void install_hud_links()
     steps.close_pit_menu = close_pit_panel_of_player;
     steps.notify_player_pit_panel = pit_panel_holds_car;
     add_car_frame_steps(steps);
+    set_player_mirror_panel_query(mirror_panel_of);
 }

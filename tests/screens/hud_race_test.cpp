@@ -11,6 +11,8 @@
 
 #include "databases/db_track.h"
 #include "databases/track/track_data.h"
+#include "entity/mobile/camera/ca_funcs.h"
+#include "entity/mobile/camera/ca_modes.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
@@ -208,7 +210,9 @@ void run_hud_race(int32_t width, int32_t height, const std::string& size)
     two.human_players = 2;
     two.on_frame = [&](int32_t frame_number) {
         if (frame_number == 40) {
-            set_player_hud_text(get_player_car_entity(get_player_entity_by_id(1)), u"Player two", 3.0f);
+            t_entity* second = get_player_car_entity(get_player_entity_by_id(1));
+            EXPECT_EQ(get_hud_player_index(second), 1) << "player two's camera views player two's car";
+            set_player_hud_text(second, u"Player two", 3.0f);
             show_fastest_lap_message(get_player_car_entity(get_player_entity_by_id(0)), u"A. Driver", 83.45f);
         }
         if (frame_number == 74) {
@@ -290,7 +294,13 @@ TEST(hud_race, the_in_game_menu_freezes_the_race_asks_before_leaving_and_resumes
     EXPECT_LT(last_frame, 160) << "Yes ends the session";
     EXPECT_EQ(is_ingame_menu_open(), 0);
 
-    // The menu with its popup, for the eye.
+    // The menu, and the menu with its popup, for the eye.
+    t_harness_session menu_only = session;
+    menu_only.on_frame = {};
+    menu_only.frames = 30;
+    menu_only.keys = {{20, KEY_ESCAPE_CODE, PRESS}, {21, KEY_ESCAPE_CODE, RELEASE}};
+    run_harness_session(menu_only);
+    save_picture("hud_menu_640x480");
     shot.keys.clear();
     shot.frames = 48;
     shot.on_frame = {};
@@ -300,4 +310,53 @@ TEST(hud_race, the_in_game_menu_freezes_the_race_asks_before_leaving_and_resumes
     run_harness_session(shot);
     save_picture("hud_menu_popup_640x480");
     EXPECT_EQ(popup_box_is_open(), 0) << "leaving the session closes the popup";
+}
+
+TEST(hud_race, race_messages_fade_in_hold_and_fade_out_and_the_mirror_panel_sees_every_car_near)
+{
+    if (!start(640, 480)) {
+        GTEST_SKIP() << "no display with OpenGL 3.3";
+    }
+    set_up_options(1);
+    // In the cockpit the mirror shows, and its panel looks at the one other car close by on the
+    // grid: the search for cars in range ends after one round of the field.
+    t_harness_session session;
+    session.camera_view = 1;
+    session.max_ai_cars = 1;
+    session.frames = 150;
+    std::vector<t_race_message> seen(151);
+    uint32_t colour_after_new_type = 0;
+    int32_t mirror_active = 0;
+    session.on_frame = [&](int32_t frame) {
+        seen[static_cast<std::size_t>(frame)] = get_race_message(0);
+        t_entity* player = get_player_entity_by_id(0);
+        if (frame == 5 && player != nullptr) {
+            switch_camera_sub_type(get_player_camera_entity(player), CAMERA_SUB_TYPE_COCKPIT);
+        }
+        if (frame == 10) {
+            i_rcmess(0, 7);
+            set_race_message_visible(0, 1);
+        }
+        if (frame == 80) {
+            i_rcmess(0, 8);
+            colour_after_new_type = get_race_message(0).colour;
+        }
+        if (frame == 90) {
+            set_race_message_visible(0, 0);
+            mirror_active = is_player_mirror_active(player);
+        }
+    };
+    run_harness_session(session);
+    save_picture("hud_cockpit_mirror_640x480");
+    EXPECT_EQ(seen[12].phase, RACE_MESSAGE_PHASE_FADING_IN);
+    EXPECT_GT(seen[20].colour >> 24, seen[13].colour >> 24) << "the alpha rises";
+    EXPECT_LT(seen[20].colour >> 24, 255u);
+    EXPECT_EQ(seen[75].phase, RACE_MESSAGE_PHASE_HELD) << "held after 0.7 s";
+    // The track's own triggers may have raised another type by then.
+    EXPECT_EQ(seen[75].colour, get_race_message_colour(seen[75].type));
+    EXPECT_EQ(colour_after_new_type, get_race_message_colour(8)) << "a new type takes its colour at once";
+    EXPECT_EQ(seen[93].phase, RACE_MESSAGE_PHASE_FADING_OUT);
+    EXPECT_EQ(seen[130].phase, RACE_MESSAGE_PHASE_IDLE) << "gone 0.4 s after it was hidden";
+    EXPECT_EQ(seen[130].colour >> 24, 0u);
+    EXPECT_EQ(mirror_active, 1);
 }
