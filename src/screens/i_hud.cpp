@@ -486,7 +486,8 @@ void free_hud()
 
 void update_hud(t_entity* player)
 {
-    if (player == nullptr) {
+    // Nothing to draw before the HUD is built (a race view without the front end's UI).
+    if (player == nullptr || hud.screen == nullptr) {
         return;
     }
     begin_hud_drawing();

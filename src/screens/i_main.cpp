@@ -91,6 +91,23 @@ void show_highlights()
     }
 }
 
+// The shown buttons one under another, the column centred on the screen.
+void lay_out_buttons()
+{
+    int32_t shown = 0;
+    for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
+        shown += is_shown(button) ? 1 : 0;
+    }
+    float y = 0.5f - (static_cast<float>(shown) * BUTTON_STEP - (BUTTON_STEP - BUTTON_HEIGHT)) * 0.5f;
+    for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
+        if (is_shown(button)) {
+            set_ui_attributes(menu.buttons[static_cast<std::size_t>(button)],
+                              {ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_X, y)});
+            y += BUTTON_STEP;
+        }
+    }
+}
+
 void put_highlights_on_first()
 {
     const int32_t first = is_shown(INGAME_MENU_CONTINUE) ? INGAME_MENU_CONTINUE : INGAME_MENU_EXIT;
@@ -294,6 +311,7 @@ void show_ingame_menu(t_input_event* event)
             hide(INGAME_MENU_EXIT);
         }
     }
+    lay_out_buttons();
     put_highlights_on_first();
     menu.exit_text = exit_label();
     set_ui_attributes(ui_common(menu.buttons[INGAME_MENU_EXIT]).first_child,

@@ -27,6 +27,7 @@
 #include "screens/i_main.h"
 #include "screens/i_map.h"
 #include "screens/i_mirror.h"
+#include "screens/i_pitstop.h"
 #include "screens/i_rcmess.h"
 #include "support/session/game_harness.h"
 #include "ui/a_popup.h"
@@ -359,4 +360,52 @@ TEST(hud_race, race_messages_fade_in_hold_and_fade_out_and_the_mirror_panel_sees
     EXPECT_EQ(seen[130].phase, RACE_MESSAGE_PHASE_IDLE) << "gone 0.4 s after it was hidden";
     EXPECT_EQ(seen[130].colour >> 24, 0u);
     EXPECT_EQ(mirror_active, 1);
+
+    // On the grid, with the field close by, for the eye: the bars beside the mirror.
+    t_harness_session grid;
+    grid.camera_view = 1;
+    grid.max_ai_cars = 9;
+    grid.frames = 12;
+    grid.on_frame = [](int32_t frame) {
+        if (frame == 2) {
+            switch_camera_sub_type(get_player_camera_entity(get_player_entity_by_id(0)),
+                                   CAMERA_SUB_TYPE_COCKPIT);
+        }
+    };
+    run_harness_session(grid);
+    save_picture("hud_cockpit_grid_640x480");
+}
+
+TEST(hud_race, the_pit_stop_panel_takes_its_keys_while_shown_and_hands_over_the_service_when_closed)
+{
+    if (!start(640, 480)) {
+        GTEST_SKIP() << "no display with OpenGL 3.3";
+    }
+    set_up_options(1);
+    t_harness_session session;
+    session.max_ai_cars = 1;
+    session.frames = 60;
+    session.keys = {{21, KEY_DOWN_CODE, PRESS},   {22, KEY_DOWN_CODE, RELEASE}, {24, KEY_DOWN_CODE, PRESS},
+                    {25, KEY_DOWN_CODE, RELEASE}, {27, KEY_RIGHT_CODE, PRESS},  {28, KEY_RIGHT_CODE, RELEASE},
+                    {41, KEY_DOWN_CODE, PRESS},   {42, KEY_DOWN_CODE, RELEASE}};
+    std::vector<t_pit_panel> seen(61);
+    session.on_frame = [&](int32_t frame) {
+        if (frame == 20) {
+            show_player_pit_panel(0);
+        }
+        if (frame == 35) {
+            press_pit_panel_button(0, PIT_PANEL_ACCEPT);
+        }
+        seen[static_cast<std::size_t>(frame)] = get_pit_panel(0);
+    };
+    run_harness_session(session);
+    EXPECT_EQ(seen[19].open, 0);
+    EXPECT_EQ(seen[21].open, 1);
+    EXPECT_EQ(seen[21].highlighted, PIT_PANEL_OUT_LAP);
+    EXPECT_EQ(seen[26].highlighted, PIT_PANEL_FIRST_OPTION) << "down twice";
+    EXPECT_EQ(seen[30].options[0], 1) << "right toggles the highlighted option";
+    EXPECT_EQ(seen[30].options[1], 0);
+    EXPECT_EQ(seen[36].open, 0) << "accept closes it";
+    EXPECT_EQ(seen[45].highlighted, PIT_PANEL_FIRST_OPTION) << "its keys went with it";
+    EXPECT_EQ(is_player_pit_panel_open(0), 0);
 }
