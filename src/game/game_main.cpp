@@ -75,6 +75,7 @@
 #include "screens/fe_music.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
+#include "screens/i_hud.h"
 #include "ui/ui_loop.h"
 #include "ui/ui_object.h"
 
@@ -363,6 +364,7 @@ void start_game()
     install_car_physics_links();
     install_car_steering();
     install_player_links();
+    install_hud_links();
     install_race_engineer_links();
     install_sound_effect_links();
     register_ai_skill_console_variables();

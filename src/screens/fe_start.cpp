@@ -30,6 +30,8 @@
 #include "platform/timers.h"
 #include "screens/fe_music.h"
 #include "screens/fe_sounds.h"
+#include "screens/i_hud.h"
+#include "screens/i_main.h"
 #include "screens/screens.h"
 #include "ui/a_hilite.h"
 #include "ui/a_pictures.h"
@@ -328,6 +330,8 @@ void ui_init(int32_t /*full*/)
     set_ui_user_context(std::span<const char16_t* const>(get_language_texts(), TEXT_TYPE_COUNT));
     load_backgrounds();
     create_all_screens();
+    build_hud();
+    build_ingame_menu();
 }
 
 void push_ui_events_overlay()

@@ -208,6 +208,9 @@ bool start_harness_game(const t_harness_options& options)
     harness.folder =
         std::string(temp != nullptr ? temp : "/tmp") + "/harness-game-" + std::to_string(getpid());
     make_game_folder(harness.folder);
+    if (options.prepare_folder) {
+        options.prepare_folder(harness.folder);
+    }
     harness.previous_folder = fs::current_path().string();
     host_set_current_folder(harness.folder);
     host_set_clock_source(read_harness_clock);

@@ -58,6 +58,9 @@ struct t_harness_options {
     // The game's sounds and music as the game main starts them (the sound table, the voices, the
     // playlists); without, the race runs silent. Open a loopback output first to hear it.
     bool game_sound = false;
+    // Run on the game folder once it is made, before the game starts in it: for files of a test's
+    // own, such as pictures the built data does not hold yet.
+    std::function<void(const std::string& folder)> prepare_folder = {};
 };
 
 // The track data of the second track names this as its wet folder, which does not exist.
