@@ -6,7 +6,7 @@
 #include "databases/db_track.h"
 #include "game/c_career.h"
 #include "game/c_champ.h"
-#include "game/c_manager.h"
+#include "game/c_teammsg.h"
 #include "game/g_challenge.h"
 #include "game/g_options.h"
 #include "game/g_race.h"

@@ -52,7 +52,6 @@
 #include "screens/fe_start.h"
 #include "screens/i_hud.h"
 #include "screens/i_main.h"
-#include "screens/i_pitstop.h"
 #include "ui/a_popup.h"
 
 t_session_state session_state = {{}, NO_3D_OBJECT, {}, nullptr, nullptr, 0};
@@ -179,18 +178,6 @@ void swallow_pending_input()
     push_event(consume_all_events, "Comsume all events function");
     process_input_events();
     pop_event(consume_all_events);
-}
-
-void exit_session(int32_t /*unused*/)
-{
-    close_ingame_menu(1);
-    close_player_pit_menu(0);
-    close_player_pit_menu(1);
-    if (get_replay_mode() != REPLAY_MODE_PLAYING) {
-        stop_replay_recording();
-    }
-    pop_in_game_events();
-    set_exit_to_front_end();
 }
 
 void leave_front_end()

@@ -52,9 +52,6 @@ void leave_front_end();
 void start_race_session();
 void end_race_session();
 void return_to_front_end();
-// Leaves the current session from the in-game menu: the menu and the pit panels close, the
-// recording stops, the in-game layer is popped and the race loop ends for the front end.
-void exit_session(int32_t unused);
 
 // The cockpit database "3ddata\\cockpits\\<name>" (or "3ddata\\cockpits.xb\\<name>" with the
 // packed cockpits); fatal while a movie streams.

@@ -23,7 +23,7 @@
 #include "graphics/draw2d/clip_rectangle.h"
 #include "screens/i_hud.h"
 #include "screens/i_hud_draw.h"
-#include "ui/a_graphics.h"
+#include "ui/a_pictures.h"
 
 namespace {
 
@@ -195,9 +195,10 @@ float draw_times(t_entity* car, float x, float y, float row, int32_t players)
         const float target = get_test_target_lap_time();
         const float top = y;
         y = draw_time_block(get_language_text(TXT_TARGET_TIME), target, x, y);
-        if (best > 0.0f && !(target < best) && ui_graphics.tick != nullptr) {
+        if (best > 0.0f && !(target < best) && get_ui_graphic(UI_GRAPHIC_TICK) != nullptr) {
             const float mark_x = x + hud_text_width(u"9:99.99 ", HUD_FONT_MESSAGE);
-            draw_hud_picture(ui_graphics.tick, mark_x, top + hud_font_height(HUD_FONT_SMALL), 0xFFFFFFFFU);
+            draw_hud_picture(get_ui_graphic(UI_GRAPHIC_TICK), mark_x, top + hud_font_height(HUD_FONT_SMALL),
+                             0xFFFFFFFFU);
         }
     }
     if (players != 1 || session == SESSION_TYPE_QUALIFYING) {

@@ -16,7 +16,7 @@
 #include "graphics/pictures/texture_graphics.h"
 #include "screens/i_hud.h"
 #include "screens/i_hud_draw.h"
-#include "ui/a_graphics.h"
+#include "ui/a_pictures.h"
 #include "ui/a_widgets.h"
 
 namespace {
@@ -76,7 +76,7 @@ t_needle_state* needle_of(int32_t player)
 
 t_texture_graphic* load_race_picture(const char* name)
 {
-    return load_texture_graphic_file(name, UI_GROUP_RACE, TEXTURE_LOAD_SYNCHRONOUS);
+    return load_texture_graphic_file(name, UI_GRAPHICS_GROUP_HUD, TEXTURE_LOAD_SYNCHRONOUS);
 }
 
 void free_picture(t_texture_graphic*& picture)
@@ -90,7 +90,7 @@ void free_picture(t_texture_graphic*& picture)
 // The panel's box: the dial picture in analogue mode, the digital panel in digital mode.
 const t_texture_graphic* panel_picture(int32_t mode)
 {
-    return mode == DIAL_MODE_ANALOGUE ? dials.pictures.dial : ui_graphics.digital_0;
+    return mode == DIAL_MODE_ANALOGUE ? dials.pictures.dial : get_ui_graphic(UI_GRAPHIC_DIGITAL0);
 }
 
 float engine_limit(t_entity* car)
@@ -125,7 +125,7 @@ void draw_needle(float x, float y, float length, float angle)
 
 void draw_rev_numbers(float left, float top, float size_w, float size_h, int32_t full_scale)
 {
-    const t_texture_graphic* strip = ui_graphics.rev_numbers;
+    const t_texture_graphic* strip = get_ui_graphic(UI_GRAPHIC_REVNUM);
     if (strip == nullptr) {
         return;
     }
@@ -148,7 +148,9 @@ void draw_rev_numbers(float left, float top, float size_w, float size_h, int32_t
 void draw_speed(t_entity* car, float centre_x, float y, bool big)
 {
     const int32_t speed = std::clamp(speed_to_display_units(get_entity_float(car, FLOAT_TYPE_SPEED)), 0, 999);
-    const auto& digits = big ? ui_graphics.big_digits : ui_graphics.medium_digits;
+    const auto digit_picture = [big](int32_t d) {
+        return big ? get_ui_big_digit(d) : get_ui_medium_digit(d);
+    };
     std::array<int32_t, 3> shown{};
     int32_t count = 0;
     for (int32_t rest = speed; count == 0 || rest > 0; rest /= 10) {
@@ -156,14 +158,14 @@ void draw_speed(t_entity* car, float centre_x, float y, bool big)
     }
     float width = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
-        width += hud_picture_width(digits[static_cast<std::size_t>(shown[static_cast<std::size_t>(i)])]);
+        width += hud_picture_width(digit_picture(shown[static_cast<std::size_t>(i)]));
     }
     const char16_t* unit = get_speed_unit_text();
     width += hud_text_width(unit, HUD_FONT_SMALL);
     float pen = centre_x - width * 0.5f;
     float height = 0.0f;
     for (int32_t i = count - 1; i >= 0; --i) {
-        const t_texture_graphic* digit = digits[static_cast<std::size_t>(shown[static_cast<std::size_t>(i)])];
+        const t_texture_graphic* digit = digit_picture(shown[static_cast<std::size_t>(i)]);
         draw_hud_picture(digit, pen, y, OPAQUE_WHITE);
         pen += hud_picture_width(digit);
         height = std::max(height, hud_picture_height(digit));
@@ -173,7 +175,8 @@ void draw_speed(t_entity* car, float centre_x, float y, bool big)
 
 void draw_gear(t_entity* car, float centre_x, float y, bool big)
 {
-    const t_texture_graphic* strip = big ? ui_graphics.big_gears : ui_graphics.medium_gears;
+    const t_texture_graphic* strip =
+        big ? get_ui_graphic(UI_GRAPHIC_BIGGEARS) : get_ui_graphic(UI_GRAPHIC_MEDGEARS);
     if (strip == nullptr) {
         return;
     }
@@ -200,7 +203,7 @@ void draw_lamps(int32_t player, float centre_x, float y)
 
 void draw_digital_revs(t_entity* car, float left, float top, int32_t full_scale)
 {
-    const t_texture_graphic* bar = ui_graphics.digital_1;
+    const t_texture_graphic* bar = get_ui_graphic(UI_GRAPHIC_DIGITAL1);
     if (bar == nullptr) {
         return;
     }
@@ -322,6 +325,7 @@ void draw_dials(t_entity* viewed_car, int32_t player)
     }
     draw_digital_revs(viewed_car, at.x, at.y, full_scale);
     const float gear_x = at.x + w * 0.2f;
-    draw_gear(viewed_car, gear_x, at.y + hud_picture_height(ui_graphics.digital_1), true);
-    draw_speed(viewed_car, at.x + w * 0.62f, at.y + hud_picture_height(ui_graphics.digital_1), false);
+    draw_gear(viewed_car, gear_x, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)), true);
+    draw_speed(viewed_car, at.x + w * 0.62f, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)),
+               false);
 }

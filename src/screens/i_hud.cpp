@@ -33,7 +33,7 @@
 #include "screens/i_mirror.h"
 #include "screens/i_pitstop.h"
 #include "screens/i_rcmess.h"
-#include "ui/a_graphics.h"
+#include "ui/a_pictures.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
 #include "ui/ui_loop.h"
@@ -194,7 +194,7 @@ void draw_pit_exit_countdown(int32_t player_id, const t_hud_viewport& v)
         return;
     }
     const int32_t digit = std::min(static_cast<int32_t>(delay) + 1, LARGEST_DIGIT);
-    const t_texture_graphic* picture = ui_graphics.big_digits[static_cast<std::size_t>(digit)];
+    const t_texture_graphic* picture = get_ui_big_digit(digit);
     draw_hud_picture(picture, (v.x + v.width * 0.5f) * display_w() - hud_picture_width(picture) * 0.5f,
                      (v.y + v.height * 0.5f) * display_h() - hud_picture_height(picture) * 0.5f,
                      HUD_HIGHLIGHT_COLOUR);
@@ -207,7 +207,7 @@ void draw_demo_mode_texts(const t_hud_viewport& v)
     }
     const float w = display_w();
     const float h = display_h();
-    if (const t_texture_graphic* logo = ui_graphics.logo) {
+    if (const t_texture_graphic* logo = get_ui_graphic(UI_GRAPHIC_LOGO)) {
         draw_hud_picture(logo, w * DEMO_LOGO_RIGHT - hud_picture_width(logo), h * DEMO_TOP, 0xFFFFFFFFU);
     }
     draw_hud_text(get_language_text(TXT_DEMO_MODE), w * DEMO_TEXT_LEFT, h * DEMO_TOP, HUD_FONT_MESSAGE,
@@ -238,8 +238,8 @@ void draw_start_lights(t_entity* player_entity)
         get_replay_mode() == REPLAY_MODE_PLAYING || players < 1 || s.banner == START_BANNER_HIDDEN) {
         return;
     }
-    const t_texture_graphic* picture = ui_graphics.start_lights[static_cast<std::size_t>(
-        std::clamp(s.race_state, 0, static_cast<int32_t>(HUD_RACE_STATE_GO)))];
+    const t_texture_graphic* picture = get_ui_graphic(
+        UI_GRAPHIC_START0 + std::clamp(s.race_state, 0, static_cast<int32_t>(HUD_RACE_STATE_GO)));
     if (picture == nullptr) {
         return;
     }

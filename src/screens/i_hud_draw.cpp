@@ -7,7 +7,7 @@
 #include "graphics/pictures/texture_fonts.h"
 #include "graphics/pictures/texture_graphics.h"
 #include "screens/i_hud.h"
-#include "ui/a_graphics.h"
+#include "ui/a_pictures.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr float SHADOW_OFFSET = 1.0f;  // layout pixels
 
 const t_texture_graphic* big_digit(int32_t digit)
 {
-    return ui_graphics.big_digits[static_cast<std::size_t>(std::clamp(digit, 0, UI_DIGIT_PICTURE_COUNT - 1))];
+    return get_ui_big_digit(std::clamp(digit, 0, UI_DIGIT_COUNT - 1));
 }
 
 }  // namespace

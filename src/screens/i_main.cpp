@@ -7,12 +7,12 @@
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_lists.h"
 #include "game/c_career.h"
+#include "game/g_end.h"
 #include "game/g_keys.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "game/g_race_loop.h"
 #include "game/g_replay.h"
-#include "game/g_session.h"
 #include "game/g_timeaccl.h"
 #include "game/translat.h"
 #include "platform/input/event_stack.h"
@@ -44,7 +44,6 @@ constexpr int32_t MENU_FONT = 1;
 constexpr int32_t KEY_CODE_ESCAPE = 1;
 constexpr int32_t KEY_CODE_RETURN = 0x1C;
 constexpr int32_t KEY_CODE_C = 46;
-constexpr int32_t REPLAY_STATE_PLAYING = 1;
 
 void hide(int32_t button)
 {
@@ -210,7 +209,7 @@ void confirm(int32_t text, t_ui_function action)
 
 bool is_yes(const t_ui_object* button)
 {
-    return button != nullptr && ui_common(button).number == POPUP_BUTTON_YES;
+    return button != nullptr && ui_common(button).number == POPUP_BUTTON_0;
 }
 
 }  // namespace
@@ -251,9 +250,6 @@ void build_ingame_menu()
         menu.buttons[static_cast<std::size_t>(button)] = object;
     }
     set_ui_visible(menu.screen, 0);
-    if (!popup_box_is_open()) {
-        create_popup_box(menu.screen);
-    }
     t_in_game_key_hooks hooks{};
     hooks.show_menu = on_pause_key;
     set_in_game_key_hooks(hooks);
@@ -293,7 +289,7 @@ void show_ingame_menu(t_input_event* event)
         hide(INGAME_MENU_RETURN_TO_PIT_GARAGE);
         hide(INGAME_MENU_RESTART_RACE);
         hide(INGAME_MENU_CAR_SETUP);
-        if ((replay_end_reached() != 0 ? 0 : REPLAY_STATE_PLAYING) != REPLAY_STATE_PLAYING) {
+        if (get_replay_state() != REPLAY_STATE_PLAYING) {
             hide(INGAME_MENU_CONTINUE);
         }
         if (is_career_test_session() != 0) {

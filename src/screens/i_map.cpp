@@ -18,7 +18,7 @@
 #include "platform/maths/maths_vector.h"
 #include "screens/i_hud.h"
 #include "screens/i_hud_draw.h"
-#include "ui/a_graphics.h"
+#include "ui/a_pictures.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ void draw_dot(int32_t player, const t_texture_graphic* dot, t_entity* car, uint3
 t_texture_graphic* load_once(t_texture_graphic*& slot, const char* name)
 {
     if (slot == nullptr) {
-        slot = load_texture_graphic_file(name, UI_GROUP_ALL, TEXTURE_LOAD_SYNCHRONOUS);
+        slot = load_texture_graphic_file(name, UI_GRAPHICS_GROUP_SHARED, TEXTURE_LOAD_SYNCHRONOUS);
     }
     return slot;
 }
@@ -188,7 +188,7 @@ void load_track_map_graphic()
     const char* folder =
         get_human_player_count() == 2 ? "graphics\\trackmap\\2player\\" : "graphics\\trackmap\\";
     std::snprintf(name, sizeof name, "%s%s.%s", folder, record->directory, "psd");
-    map_state.map = load_texture_graphic_file(name, UI_GROUP_RACE, TEXTURE_LOAD_SYNCHRONOUS);
+    map_state.map = load_texture_graphic_file(name, UI_GRAPHICS_GROUP_HUD, TEXTURE_LOAD_SYNCHRONOUS);
 }
 
 void free_track_map_graphic()

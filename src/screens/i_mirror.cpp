@@ -26,7 +26,7 @@
 #include "screens/i_dials.h"
 #include "screens/i_hud.h"
 #include "screens/i_hud_draw.h"
-#include "ui/a_graphics.h"
+#include "ui/a_pictures.h"
 #include "ui/a_widgets.h"
 
 namespace {
@@ -168,8 +168,8 @@ t_hud_anchor get_player_hud_anchor(int32_t player_id, int32_t exact)
 void build_rear_view(t_ui_object* /*container*/, int32_t player)
 {
     if (player == 0 && mirror.rear_view == nullptr) {
-        mirror.rear_view = load_texture_graphic_file("graphics\\ingame\\rearview.psd", UI_GROUP_ALL,
-                                                     TEXTURE_LOAD_SYNCHRONOUS);
+        mirror.rear_view = load_texture_graphic_file("graphics\\ingame\\rearview.psd",
+                                                     UI_GRAPHICS_GROUP_SHARED, TEXTURE_LOAD_SYNCHRONOUS);
     }
 }
 
@@ -219,7 +219,7 @@ void load_fuel_gauge_graphic()
     const bool ntsc = get_video_standard() == VIDEO_STANDARD_NTSC;
     const char* name = ntsc ? (wide ? "graphics\\ingame\\fuelwnts.psd" : "graphics\\ingame\\fuelntsc.psd")
                             : (wide ? "graphics\\ingame\\fuelw.psd" : "graphics\\ingame\\fuel.psd");
-    mirror.fuel_strip = load_texture_graphic_file(name, UI_GROUP_RACE, TEXTURE_LOAD_SYNCHRONOUS);
+    mirror.fuel_strip = load_texture_graphic_file(name, UI_GRAPHICS_GROUP_HUD, TEXTURE_LOAD_SYNCHRONOUS);
 }
 
 void free_fuel_gauge_graphic()

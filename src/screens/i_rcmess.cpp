@@ -17,7 +17,7 @@
 #include "screens/i_hud.h"
 #include "screens/i_hud_draw.h"
 #include "screens/i_mirror.h"
-#include "ui/a_graphics.h"
+#include "ui/a_pictures.h"
 
 namespace {
 
@@ -261,8 +261,8 @@ void draw_race_messages(int32_t player)
 {
     step_race_message(player, get_frame_dt());
     const t_race_message& m = get_race_message(player);
-    const t_texture_graphic* base = ui_graphics.corner_base;
-    const t_texture_graphic* corners = ui_graphics.corners;
+    const t_texture_graphic* base = get_ui_graphic(UI_GRAPHIC_CORNBASE);
+    const t_texture_graphic* corners = get_ui_graphic(UI_GRAPHIC_CORNERS);
     if (m.type < 0 || alpha_of(m) == 0 || corners == nullptr ||
         is_player_assist_off(player, DRIVER_ASSIST_CORNER_WARNING) != 0) {
         return;

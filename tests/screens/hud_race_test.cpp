@@ -192,6 +192,16 @@ void run_hud_race(int32_t width, int32_t height, const std::string& size)
             i_rcmess(0, 5);
             set_race_message_visible(0, 1);
             reset_player_pit_stopwatch(0);
+            // Split and gap texts as a checkpoint leaves them, for the eye.
+            t_hud_player& p = get_hud_player(0);
+            copy_hud_text(p.split.label, u"Sector 1");
+            copy_hud_text(p.split.time, u"0:31.20");
+            copy_hud_text(p.split.difference, u"-0:00.45");
+            p.split.seconds = HUD_SPLIT_SECONDS;
+            copy_hud_text(p.gaps[0].label, u"Jonas Albrecht");
+            copy_hud_text(p.gaps[0].time, u"Korvanta Works Racing");
+            copy_hud_text(p.gaps[0].difference, u"+0:01.20");
+            p.gaps[0].seconds = HUD_SPLIT_SECONDS;
         }
         if (frame == 74) {
             probes = take_probes();
