@@ -36,16 +36,18 @@ constexpr std::array<int32_t, CAREER_RECORD_ROWS> ROW_TEXTS = {
 };
 constexpr float TABLE_Y = 0.3f;
 constexpr float TABLE_HEIGHT = 0.57f;
-constexpr float LABEL_X = 0.1f;
-constexpr float LABEL_WIDTH = 0.25f;
-constexpr float VALUE_X = 0.35f;
-constexpr float VALUE_WIDTH = 0.12f;
+constexpr float LABEL_X = 0.06f;
+constexpr float LABEL_WIDTH = 0.26f;
+constexpr float VALUE_X = 0.32f;
+constexpr float VALUE_WIDTH = 0.155f;  // room for the longest category name
 constexpr uint32_t CELL_COLOUR = make_ui_colour(25, 50, 110, 192);
 
 struct t_records_state {
     t_ui_object* logo;
     t_ui_object* name;
     t_ui_object* labels;
+    t_ui_object* top_edge;
+    t_ui_object* bottom_edge;
     std::array<t_ui_object*, VALUE_COLUMNS> values;
     t_career_record_cursor cursor;
 };
@@ -125,7 +127,7 @@ void refresh_records()
             put_number(values, get_career_record_value(*driver, column, row));
         }
     }
-    layout_table(s_ca_rec, nullptr, nullptr);
+    layout_table(s_ca_rec, records.top_edge, records.bottom_edge);
     set_table_fill_mode(0);
 }
 
@@ -191,6 +193,7 @@ void enter_records(t_ui_object* screen)
     build_screen(screen, TXT_CAREER_RECORDS, 0, SCREEN_KIND_HUB, 0, FOOTER_MODE_NO_ACCEPT, 1);
     set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 95, 255, 255)});
     place_cursor_on_player();
+    remove_overlay_event(bind_records_keys);  // entered again without leaving
     push_overlay_event(bind_records_keys, RECORDS_OVERLAY);
     refresh_records();
     set_highlight(records.logo, 1);
@@ -212,7 +215,7 @@ void create_career_records_screen()
 {
     s_ca_rec = create_screen(CAREER_RECORDS_SCREEN_NUMBER, build_records);
     records.logo = create_ui_object(
-        UI_TYPE_BUTTON,
+        UI_TYPE_GRAPHIC,
         {ui_attr(UI_ATTR_PARENT, s_ca_rec), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.62f, 0.15f),
          ui_floats(UI_ATTR_RELATIVE_SIZE, 0.28f, 0.11f), ui_int(UI_ATTR_STRETCH, 1),
          ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE),
@@ -223,6 +226,9 @@ void create_career_records_screen()
          ui_floats(UI_ATTR_RELATIVE_SIZE, 0.5f, 0.06f), ui_int(UI_ATTR_JUSTIFICATION, 1),
          ui_int(UI_ATTR_MAIN_FONT, 1), ui_rgba(UI_ATTR_TEXT_COLOUR, 255, 255, 255, 255),
          ui_attr(UI_ATTR_TEXT, u"")});
+    // The edges first, so that the columns' headings are drawn over the top edge.
+    records.top_edge = create_table_edge(s_ca_rec, 1);
+    records.bottom_edge = create_table_edge(s_ca_rec, 0);
     records.labels =
         create_table(s_ca_rec, LABEL_X, TABLE_Y, LABEL_WIDTH, TABLE_HEIGHT, 1, nullptr, CELL_COLOUR);
     for (int32_t column = 0; column < VALUE_COLUMNS; ++column) {

@@ -77,6 +77,9 @@ struct t_challenge_state {
     t_ui_object* lock;
     t_ui_object* laps_column;
     t_ui_object* track_column;
+    t_ui_object* entries;
+    t_ui_object* top_edge;
+    t_ui_object* bottom_edge;
     int32_t current;
     int32_t shown;
     int32_t strip_state;
@@ -144,7 +147,7 @@ void fill_entries(int32_t event)
         add_table_row_text(chall.track_column,
                            track != nullptr && track->name != nullptr ? track->name : u"");
     }
-    layout_table(chall.info, nullptr, nullptr);
+    layout_table(chall.entries, chall.top_edge, chall.bottom_edge);
 }
 
 void show_lock(bool locked, bool fade)
@@ -174,8 +177,7 @@ void refresh_challenge()
                        ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, unlocked ? 255 : 100)});
     fill_entries(event);
     set_ui_visible(chall.description, unlocked ? 1 : 0);
-    set_ui_visible(chall.laps_column, unlocked ? 1 : 0);
-    set_ui_visible(chall.track_column, unlocked ? 1 : 0);
+    set_ui_visible(chall.entries, unlocked ? 1 : 0);
     set_ui_visible(chall.locked_text, unlocked ? 0 : 1);
     set_footer_text_1_visible(unlocked ? 1 : 0);
 }
@@ -262,6 +264,7 @@ void enter_challenge(t_ui_object* screen)
 {
     build_screen(screen, TXT_CHALLENGE, 1, SCREEN_KIND_MENU, 6, FOOTER_MODE_ACCEPT, 1);
     set_title_bar_colour(125, 255, 25, 255);
+    remove_overlay_event(bind_challenge_keys);  // entered again without leaving
     push_overlay_event(bind_challenge_keys, CHALLENGE_OVERLAY);
     set_ui_visible(chall.info, 1);
 
@@ -338,7 +341,7 @@ void create_challenge_screen()
         UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, chall.strip_area),
                        ui_floats(UI_ATTR_RELATIVE_POSITION, STRIP_CENTRE_X - 0.01f, STRIP_Y - 0.013f),
                        ui_floats(UI_ATTR_RELATIVE_SIZE, STRIP_PICTURE_SIZE + 0.02f, height + 0.026f),
-                       ui_rgba(UI_ATTR_FILL_COLOUR, 125, 255, 25, 160),
+                       ui_rgba(UI_ATTR_FILL_COLOUR, 125, 255, 25, 110),
                        ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(draw_bevel_frame))});
     for (int32_t slot = 0; slot < STRIP_PICTURES; ++slot) {
         chall.strip[static_cast<std::size_t>(slot)] =
@@ -353,19 +356,26 @@ void create_challenge_screen()
                       ui_floats(UI_ATTR_RELATIVE_SIZE, 0.92f, 0.5f),
                       ui_rgba(UI_ATTR_FILL_COLOUR, 10, 20, 50, 170),
                       ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(draw_bevel_frame))});
-    chall.picture_box = create_picture(chall.info, 0.06f, 0.40f, 0.3f, 0.3f);
+    chall.picture_box = create_picture(chall.info, 0.06f, 0.39f, 0.26f, 0.26f);
     chall.lock = create_ui_object(
         UI_TYPE_GRAPHIC,
-        {ui_attr(UI_ATTR_PARENT, chall.info), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.17f, 0.49f),
+        {ui_attr(UI_ATTR_PARENT, chall.info), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.16f, 0.47f),
          ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_IC_LOCK)),
          ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE), ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 0)});
-    chall.name = create_text(chall.info, 0.39f, 0.39f, 0.55f, 0.05f, 1);
+    chall.name = create_text(chall.info, 0.35f, 0.385f, 0.59f, 0.05f, 1);
     set_ui_attributes(chall.name, {ui_rgba(UI_ATTR_TEXT_COLOUR, 125, 255, 25, 255)});
-    chall.group = create_text(chall.info, 0.39f, 0.44f, 0.55f, 0.04f, 0);
-    chall.description = create_text(chall.info, 0.39f, 0.49f, 0.55f, 0.12f, 0);
-    chall.locked_text = create_text(chall.info, 0.39f, 0.49f, 0.55f, 0.2f, 0);
-    chall.laps_column = create_table(chall.info, 0.39f, 0.62f, 0.1f, 0.24f, 0, nullptr, CELL_COLOUR);
-    chall.track_column = create_table(chall.info, 0.49f, 0.62f, 0.45f, 0.24f, 1, nullptr, CELL_COLOUR);
+    chall.group = create_text(chall.info, 0.05f, 0.66f, 0.28f, 0.1f, 1);
+    set_ui_attributes(chall.group, {ui_int(UI_ATTR_JUSTIFICATION, 0)});
+    chall.description = create_text(chall.info, 0.35f, 0.435f, 0.59f, 0.15f, 1);
+    chall.locked_text = create_text(chall.info, 0.35f, 0.435f, 0.59f, 0.3f, 1);
+    chall.entries = create_ui_object(UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, chall.info),
+                                                    ui_floats(UI_ATTR_RELATIVE_POSITION, 0.35f, 0.59f),
+                                                    ui_floats(UI_ATTR_RELATIVE_SIZE, 0.59f, 0.27f),
+                                                    ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
+    chall.top_edge = create_table_edge(chall.entries, 1);
+    chall.bottom_edge = create_table_edge(chall.entries, 0);
+    chall.laps_column = create_table(chall.entries, 0.0f, 0.0f, 0.18f, 1.0f, 0, nullptr, CELL_COLOUR);
+    chall.track_column = create_table(chall.entries, 0.18f, 0.0f, 0.82f, 1.0f, 1, nullptr, CELL_COLOUR);
 }
 
 int32_t count_hidden_challenge_events(int32_t unlocked, int32_t hidden_setting)

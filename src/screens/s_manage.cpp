@@ -62,6 +62,8 @@ struct t_manager_state {
     t_ui_object* player_name;
     t_ui_object* record;
     t_ui_object* values;
+    t_ui_object* top_edge;
+    t_ui_object* bottom_edge;
     t_ui_object* failed_marker;
     t_ui_object* offers_frame;
     t_ui_object* message_frame;
@@ -151,6 +153,8 @@ void show_record(const t_team_record& team)
 {
     destroy_ui_object_children(manager.record);
     destroy_ui_object_children(manager.values);
+    add_table_row(manager.record, get_language_text(TXT_TEAM));
+    add_table_row(manager.values, u"");
     for (const int32_t text : RECORD_TEXTS) {
         add_table_row_text(manager.record, get_language_text(text));
     }
@@ -158,7 +162,7 @@ void show_record(const t_team_record& team)
     for (const int32_t statistic : RECORD_STATISTICS) {
         put_number(manager.values, team.statistics[static_cast<std::size_t>(statistic)]);
     }
-    layout_table(s_manage, nullptr, nullptr);
+    layout_table(s_manage, manager.top_edge, manager.bottom_edge);
 }
 
 const char16_t* cached_offer_text(int32_t offer)
@@ -362,7 +366,8 @@ void enter_manager(t_ui_object* screen)
     build_screen(screen, offers ? TXT_CONTRACT_OFFERS : TXT_TEAM_MANAGER, 0, SCREEN_KIND_MENU, 0,
                  FOOTER_MODE_CONTINUE, 0);
     set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 95, 255, 255)});
-    for (t_ui_object* object : {manager.counter, manager.record, manager.values}) {
+    for (t_ui_object* object :
+         {manager.counter, manager.record, manager.values, manager.top_edge, manager.bottom_edge}) {
         set_ui_visible(object, offers ? 1 : 0);
     }
     set_ui_visible(manager.failed_marker, 0);
@@ -371,17 +376,20 @@ void enter_manager(t_ui_object* screen)
         manager.offer = 0;
         manager.message_index = 0;
         manager.offers = offers ? count_player_offers(manager.player) : 0;
-        for (std::u16string& text : manager.offer_texts) {
-            text.clear();
-        }
         const t_ui_rgba colour = get_car_slot_colour(manager.player);
         set_ui_attributes(manager.player_name,
                           {ui_attr(UI_ATTR_TEXT, get_player_name(manager.player)),
                            ui_rgba(UI_ATTR_TEXT_COLOUR, colour.red, colour.green, colour.blue, 255)});
-        refresh();
     }
+    // Every entry draws afresh: leaving freed the pictures, and a test session may have changed
+    // an offer and its message.
+    for (std::u16string& text : manager.offer_texts) {
+        text.clear();
+    }
+    refresh();
     set_ui_visible(manager.offers_frame, offers ? 1 : 0);
     set_highlight_on(manager.player, manager.logo, 1);
+    remove_overlay_event(bind_manager_keys);  // entered again without leaving
     push_overlay_event(bind_manager_keys, MANAGER_OVERLAY);
     if (!offers) {
         show_manager_pictures(player_team(), get_player_performance_class(manager.player));
@@ -437,12 +445,12 @@ t_ui_object* create_frame(float x, float y, float width, float height)
 void create_team_manager_screen()
 {
     s_manage = create_screen(TEAM_MANAGER_SCREEN_NUMBER, build_manager);
-    manager.message_frame = create_frame(0.06f, 0.68f, 0.88f, 0.18f);
-    manager.offers_frame = create_frame(0.53f, 0.38f, 0.41f, 0.28f);
+    manager.message_frame = create_frame(0.06f, 0.715f, 0.88f, 0.14f);
+    manager.offers_frame = create_frame(0.53f, 0.34f, 0.41f, 0.36f);
     manager.player_name = create_text(0.08f, 0.17f, 0.4f, 0.05f, 1, 0);
     manager.face = create_picture(0.08f, 0.24f, 0.15f, 0.2667f);
-    manager.second = create_picture(0.25f, 0.38f, 0.2f, 0.1333f);
-    manager.logo = create_ui_object(UI_TYPE_BUTTON,
+    manager.second = create_picture(0.26f, 0.31f, 0.2f, 0.1333f);
+    manager.logo = create_ui_object(UI_TYPE_GRAPHIC,
                                     {ui_attr(UI_ATTR_PARENT, s_manage),
                                      ui_floats(UI_ATTR_RELATIVE_POSITION, 0.551f, 0.2f),
                                      ui_floats(UI_ATTR_RELATIVE_SIZE, 0.3f, 0.11f),
@@ -453,10 +461,12 @@ void create_team_manager_screen()
          ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BIGCROSS)),
          ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE), ui_int(UI_ATTR_VISIBLE, 0)});
     manager.team_name = create_text(0.551f, 0.32f, 0.4f, 0.05f, 1, 0);
-    manager.counter = create_text(0.25f, 0.24f, 0.3f, 0.1f, 0, 1);
-    manager.message = create_text(0.08f, 0.7f, 0.84f, 0.14f, 0, 1);
-    manager.record = create_table(s_manage, 0.551f, 0.4f, 0.3f, 0.292f, 1, nullptr, CELL_COLOUR);
-    manager.values = create_table(s_manage, 0.800988f, 0.4f, 0.1f, 0.292f, 0, nullptr, CELL_COLOUR);
+    manager.counter = create_text(0.08f, 0.54f, 0.44f, 0.05f, 1, 0);
+    manager.message = create_text(0.08f, 0.72f, 0.84f, 0.13f, 1, 1);
+    manager.top_edge = create_table_edge(s_manage, 1);
+    manager.bottom_edge = create_table_edge(s_manage, 0);
+    manager.record = create_table(s_manage, 0.551f, 0.37f, 0.3f, 0.292f, 1, nullptr, CELL_COLOUR);
+    manager.values = create_table(s_manage, 0.800988f, 0.37f, 0.1f, 0.292f, 0, nullptr, CELL_COLOUR);
 }
 
 const char* get_manager_mood_picture(int32_t mood)

@@ -54,6 +54,8 @@ struct t_memcard_state {
     std::array<t_ui_object*, SAVE_SLOT_COUNT> buttons;
     t_ui_object* details;
     t_ui_object* values;
+    t_ui_object* top_edge;
+    t_ui_object* bottom_edge;
     t_ui_object* return_screen;
     int32_t save_type;
     int32_t direction;
@@ -124,9 +126,13 @@ void show_details(int32_t file)
 {
     destroy_ui_object_children(memcard.details);
     destroy_ui_object_children(memcard.values);
+    bool shown = false;
     if (file >= 0 && file < SAVE_SLOT_COUNT && memcard.save_type != MEMCARD_FILE_AUTOSAVE &&
         load_save_description(CARD, UNIT, memcard.save_type, file) != 0) {
+        shown = true;
         const t_save_description& description = get_save_description();
+        add_table_row(memcard.details, get_language_text(operation_title()));
+        add_table_row(memcard.values, u"");
         const int32_t players = std::clamp(description.human_player_count, 0, 2);
         for (int32_t player = 0; player < players; ++player) {
             std::u16string name(description.player_names[player],
@@ -145,7 +151,12 @@ void show_details(int32_t file)
             }
         }
     }
-    layout_table(s_memcrd, nullptr, nullptr);
+    for (t_ui_object* part : {memcard.details, memcard.values, memcard.top_edge, memcard.bottom_edge}) {
+        set_ui_visible(part, shown ? 1 : 0);
+    }
+    if (shown) {
+        layout_table(s_memcrd, memcard.top_edge, memcard.bottom_edge);
+    }
 }
 
 t_ui_object* highlighted_file_button()
@@ -164,8 +175,8 @@ void label_buttons()
     for (int32_t file = 0; file < SAVE_SLOT_COUNT; ++file) {
         char16_t label[LABEL_CAPACITY] = {};
         make_memory_card_file_label(file, label, LABEL_CAPACITY);
-        set_button_enabled(memcard.buttons[static_cast<std::size_t>(file)], label);
-        set_ui_attributes(memcard.buttons[static_cast<std::size_t>(file)], {ui_attr(UI_ATTR_TEXT, label)});
+        set_ui_attributes(memcard.buttons[static_cast<std::size_t>(file)],
+                          {ui_int(UI_ATTR_TEXT_ID, 0), ui_attr(UI_ATTR_TEXT, label)});
     }
 }
 
@@ -279,7 +290,8 @@ void bind_file_keys()
 
 void enter_file_screen(t_ui_object* screen)
 {
-    build_screen(screen, operation_title(), 1, SCREEN_KIND_MENU, 0, FOOTER_MODE_ACCEPT, 0);
+    build_screen(screen, operation_title(), 1, SCREEN_KIND_MENU, 0, FOOTER_MODE_ACCEPT, 1);
+    remove_overlay_event(bind_file_keys);  // entered again without leaving
     push_overlay_event(bind_file_keys, FILE_OVERLAY);
     label_buttons();
     position_button_text_default(screen);
@@ -323,6 +335,8 @@ void create_memory_card_screen()
         memcard.buttons[static_cast<std::size_t>(file)] =
             create_button(file, s_memcrd, TXT_OK, press_file_button);
     }
+    memcard.top_edge = create_table_edge(s_memcrd, 1);
+    memcard.bottom_edge = create_table_edge(s_memcrd, 0);
     memcard.details = create_table(s_memcrd, 0.52f, 0.18f, 0.22f, 0.4f, 1, nullptr, CELL_COLOUR);
     memcard.values = create_table(s_memcrd, 0.74f, 0.18f, 0.2f, 0.4f, 1, nullptr, CELL_COLOUR);
 }

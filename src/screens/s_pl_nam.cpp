@@ -254,6 +254,7 @@ void enter_name_entry(t_ui_object* screen)
     const t_mode_row& row = MODE_ROWS[names.mode];
     style_keys();
     build_screen(screen, row.title, 1, SCREEN_KIND_MENU, 1, row.title_argument, row.back_allowed);
+    remove_overlay_event(bind_name_keys);  // entered again without leaving
     push_overlay_event(bind_name_keys, NAME_OVERLAY);
     begin_editing();
 }
