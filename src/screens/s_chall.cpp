@@ -341,7 +341,7 @@ void create_challenge_screen()
         UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, chall.strip_area),
                        ui_floats(UI_ATTR_RELATIVE_POSITION, STRIP_CENTRE_X - 0.01f, STRIP_Y - 0.013f),
                        ui_floats(UI_ATTR_RELATIVE_SIZE, STRIP_PICTURE_SIZE + 0.02f, height + 0.026f),
-                       ui_rgba(UI_ATTR_FILL_COLOUR, 125, 255, 25, 110),
+                       ui_rgba(UI_ATTR_FILL_COLOUR, 125, 255, 25, 70),
                        ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(draw_bevel_frame))});
     for (int32_t slot = 0; slot < STRIP_PICTURES; ++slot) {
         chall.strip[static_cast<std::size_t>(slot)] =
@@ -362,15 +362,15 @@ void create_challenge_screen()
         {ui_attr(UI_ATTR_PARENT, chall.info), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.16f, 0.47f),
          ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_IC_LOCK)),
          ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE), ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 0)});
-    chall.name = create_text(chall.info, 0.35f, 0.385f, 0.59f, 0.05f, 1);
+    chall.name = create_text(chall.info, 0.35f, 0.425f, 0.59f, 0.05f, 1);
     set_ui_attributes(chall.name, {ui_rgba(UI_ATTR_TEXT_COLOUR, 125, 255, 25, 255)});
-    chall.group = create_text(chall.info, 0.05f, 0.66f, 0.28f, 0.1f, 1);
-    set_ui_attributes(chall.group, {ui_int(UI_ATTR_JUSTIFICATION, 0)});
-    chall.description = create_text(chall.info, 0.35f, 0.435f, 0.59f, 0.15f, 1);
-    chall.locked_text = create_text(chall.info, 0.35f, 0.435f, 0.59f, 0.3f, 1);
+    chall.group = create_text(chall.info, 0.35f, 0.38f, 0.59f, 0.045f, 1);
+    set_ui_attributes(chall.group, {ui_rgba(UI_ATTR_TEXT_COLOUR, 170, 190, 220, 255)});
+    chall.description = create_text(chall.info, 0.35f, 0.475f, 0.59f, 0.155f, 1);
+    chall.locked_text = create_text(chall.info, 0.35f, 0.475f, 0.59f, 0.3f, 1);
     chall.entries = create_ui_object(UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, chall.info),
-                                                    ui_floats(UI_ATTR_RELATIVE_POSITION, 0.35f, 0.59f),
-                                                    ui_floats(UI_ATTR_RELATIVE_SIZE, 0.59f, 0.27f),
+                                                    ui_floats(UI_ATTR_RELATIVE_POSITION, 0.35f, 0.63f),
+                                                    ui_floats(UI_ATTR_RELATIVE_SIZE, 0.59f, 0.23f),
                                                     ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
     chall.top_edge = create_table_edge(chall.entries, 1);
     chall.bottom_edge = create_table_edge(chall.entries, 0);

@@ -219,13 +219,14 @@ void leave_name_entry(t_input_event& event)
 
 void bind_name_keys()
 {
+    // The second controller's highlight keys first: the screen's own keys take over from them.
+    if (get_human_player_count() >= 1) {
+        bind_highlight_keys_default();
+    }
     for (int32_t slot = 0; slot < HIGHLIGHT_PLAYERS; ++slot) {
         register_key_handler(slot, 0, PAD_KEY_CROSS, STATE_DOWN, press_name_key);
         register_key_handler(slot, 0, PAD_KEY_TRIANGLE, STATE_DOWN, leave_name_entry);
         register_key_handler(slot, 0, PAD_KEY_BACK, STATE_DOWN, leave_name_entry);
-    }
-    if (get_human_player_count() >= 1) {
-        bind_highlight_keys_default();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/g_options.h"
 #include "game/g_save.h"
 #include "game/translat.h"
+#include "graphics/movies/play_mov.h"
 #include "host/host_gpu.h"
 #include "platform/input/input_events.h"
 #include "screens/fe_start.h"
@@ -145,8 +146,10 @@ protected:
     void SetUp() override {}
     void TearDown() override
     {
-        set_language(ENGLISH);
         back_to_main_menu();
+        // The language file is not read while a background movie streams.
+        stop_movie_stream();
+        set_language(ENGLISH);
     }
 
     static void draw_every_screen(const std::string& language)
@@ -201,6 +204,7 @@ TEST_F(career_screens, pictures_at_640x480)
 {
     start(640, 480);
     for (const auto& [language, name] : {std::pair{ENGLISH, "en"}, std::pair{GERMAN, "de"}}) {
+        stop_movie_stream();
         set_language(language);
         draw_every_screen(name);
     }
@@ -210,6 +214,7 @@ TEST_F(career_screens, pictures_at_1024x768)
 {
     start(1024, 768);
     for (const auto& [language, name] : {std::pair{ENGLISH, "en"}, std::pair{GERMAN, "de"}}) {
+        stop_movie_stream();
         set_language(language);
         draw_every_screen(name);
     }
@@ -259,8 +264,7 @@ TEST_F(career_screens, saving_over_a_file_asks_first_and_into_an_empty_one_never
     const auto written = fs::last_write_time("savedata/champ2/champ2");
     choose_memory_card_file(1);
     ASSERT_EQ(popup_box_is_open(), 1);  // "overwrite?"
-    ASSERT_TRUE(press(PAD_KEY_RIGHT));  // to "No"
-    press(PAD_KEY_CROSS);
+    press(PAD_KEY_CROSS);               // the box opens on "No"
     EXPECT_EQ(popup_box_is_open(), 0);
     EXPECT_EQ(fs::last_write_time("savedata/champ2/champ2"), written);
 }
@@ -350,6 +354,8 @@ TEST_F(career_screens, the_challenge_strip_wraps_and_ignores_keys_while_it_slide
     press(PAD_KEY_CROSS);
     run_frames(SETTLE_FRAMES);
     EXPECT_EQ(get_active_ui_screen(), s_chall);
+    back_to_main_menu();
+    stop_movie_stream();
     reset_challenge_data();
     load_challenge_database();
 }
@@ -370,7 +376,7 @@ TEST_F(career_screens, contract_offers_step_in_a_ring_and_cross_accepts_the_show
     EXPECT_EQ(get_team_manager_offer(), offers - 1);
     press(PAD_KEY_RIGHT);
     press(PAD_KEY_RIGHT);
-    EXPECT_EQ(get_team_manager_offer(), offers > 2 ? 1 : 0);
+    EXPECT_EQ(get_team_manager_offer(), 1);
     const int32_t offer = get_team_manager_offer();
     const int32_t team = find_team_id(get_offer_team(0, offer));
     ASSERT_EQ(get_offer_state(0, offer), OFFER_STATE_PLACE);
