@@ -36,10 +36,10 @@ constexpr std::array<int32_t, CAREER_RECORD_ROWS> ROW_TEXTS = {
 };
 constexpr float TABLE_Y = 0.3f;
 constexpr float TABLE_HEIGHT = 0.57f;
-constexpr float LABEL_X = 0.06f;
-constexpr float LABEL_WIDTH = 0.26f;
-constexpr float VALUE_X = 0.32f;
-constexpr float VALUE_WIDTH = 0.155f;  // room for the longest category name
+constexpr float LABEL_X = 0.04f;
+constexpr float LABEL_WIDTH = 0.25f;
+constexpr float VALUE_X = 0.29f;
+constexpr float VALUE_WIDTH = 0.165f;  // room for the longest category name
 constexpr uint32_t CELL_COLOUR = make_ui_colour(25, 50, 110, 192);
 
 struct t_records_state {

@@ -131,7 +131,11 @@ void show_details(int32_t file)
         load_save_description(CARD, UNIT, memcard.save_type, file) != 0) {
         shown = true;
         const t_save_description& description = get_save_description();
-        add_table_row(memcard.details, get_language_text(operation_title()));
+        std::u16string heading;
+        char number[16];
+        std::snprintf(number, sizeof(number), "(%d)", file + 1);
+        append(heading, number);
+        add_table_row(memcard.details, heading.c_str());
         add_table_row(memcard.values, u"");
         const int32_t players = std::clamp(description.human_player_count, 0, 2);
         for (int32_t player = 0; player < players; ++player) {
@@ -139,8 +143,9 @@ void show_details(int32_t file)
                                 std::char_traits<char16_t>::length(description.player_names[player]));
             add_detail(get_language_text(player == 0 ? TXT_PLAYER_ONE : TXT_PLAYER_TWO), name);
             const t_team_record* team = get_team_by_id(description.team_ids[player]);
-            add_detail(get_language_text(TXT_TEAM),
-                       team != nullptr && team->name != nullptr ? team->name : u"");
+            if (team != nullptr && team->name != nullptr) {
+                add_detail(get_language_text(TXT_TEAM), team->name);
+            }
         }
         if (memcard.save_type == MEMCARD_FILE_CHAMPIONSHIP) {
             if (description.championship_race == -1) {
