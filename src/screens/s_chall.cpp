@@ -366,16 +366,16 @@ void create_challenge_screen()
     set_ui_attributes(chall.name, {ui_rgba(UI_ATTR_TEXT_COLOUR, 125, 255, 25, 255)});
     chall.group = create_text(chall.info, 0.35f, 0.38f, 0.59f, 0.045f, 1);
     set_ui_attributes(chall.group, {ui_rgba(UI_ATTR_TEXT_COLOUR, 170, 190, 220, 255)});
-    chall.description = create_text(chall.info, 0.35f, 0.475f, 0.59f, 0.155f, 1);
+    chall.description = create_text(chall.info, 0.35f, 0.47f, 0.59f, 0.165f, 1);
     chall.locked_text = create_text(chall.info, 0.35f, 0.475f, 0.59f, 0.3f, 1);
     chall.entries = create_ui_object(UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, chall.info),
-                                                    ui_floats(UI_ATTR_RELATIVE_POSITION, 0.35f, 0.63f),
-                                                    ui_floats(UI_ATTR_RELATIVE_SIZE, 0.59f, 0.23f),
+                                                    ui_floats(UI_ATTR_RELATIVE_POSITION, 0.35f, 0.64f),
+                                                    ui_floats(UI_ATTR_RELATIVE_SIZE, 0.59f, 0.22f),
                                                     ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
     chall.top_edge = create_table_edge(chall.entries, 1);
     chall.bottom_edge = create_table_edge(chall.entries, 0);
-    chall.laps_column = create_table(chall.entries, 0.0f, 0.0f, 0.18f, 1.0f, 0, nullptr, CELL_COLOUR);
-    chall.track_column = create_table(chall.entries, 0.18f, 0.0f, 0.82f, 1.0f, 1, nullptr, CELL_COLOUR);
+    chall.laps_column = create_table(chall.entries, 0.0f, 0.0f, 0.22f, 1.0f, 0, nullptr, CELL_COLOUR);
+    chall.track_column = create_table(chall.entries, 0.22f, 0.0f, 0.78f, 1.0f, 1, nullptr, CELL_COLOUR);
 }
 
 int32_t count_hidden_challenge_events(int32_t unlocked, int32_t hidden_setting)

@@ -214,6 +214,7 @@ void leave_name_entry(t_input_event& event)
         return;
     }
     set_ui_visible(names.name, 0);
+    names.editor = 0;  // the next visit starts again with the first player
     go_back_screen(event);
 }
 
