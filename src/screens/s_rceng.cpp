@@ -1,0 +1,141 @@
+#include "screens/s_rceng.h"
+
+#include <array>
+
+#include "entity/special/raceeng/re_setup.h"
+#include "game/g_keys.h"
+#include "game/g_options.h"
+#include "game/translat.h"
+#include "game/translat_keys.h"
+#include "platform/input/event_stack.h"
+#include "platform/input/input_events.h"
+#include "platform/log.h"
+#include "screens/fe_sounds.h"
+#include "screens/s_capture.h"
+#include "screens/screens.h"
+#include "ui/a_button.h"
+#include "ui/a_hilite.h"
+#include "ui/a_screen.h"
+#include "ui/a_title2.h"
+#include "ui/ui_attributes.h"
+#include "ui/ui_basic.h"
+
+namespace {
+
+constexpr const char* RCENG_OVERLAY = "s_rceng event overlay";
+constexpr int32_t TEXT_CAPACITY = 96;
+
+constexpr int32_t GROUP_TEXTS[SETUP_GROUP_COUNT] = {
+    0,
+    TXT_RACE_ENGINEER_AREA_BRAKES,
+    TXT_RACE_ENGINEER_AREA_GEARS,
+    TXT_RACE_ENGINEER_AREA_SUSPENSION,
+    TXT_RACE_ENGINEER_AREA_WINGS,
+};
+
+struct t_rceng_state {
+    std::array<t_ui_object*, RCENG_GROUP_BUTTONS> buttons;
+    t_ui_object* help;
+    int32_t player;
+};
+t_rceng_state rceng{};
+
+int32_t group_text(int32_t group)
+{
+    if (group < 0 || group >= SETUP_GROUP_COUNT) {
+        fatal_error("s_rceng.c: unknown race engineer group");
+    }
+    return GROUP_TEXTS[group];
+}
+
+// "Brakes: On", with the button in the highlight colours when on and in blue when off.
+void refresh_buttons()
+{
+    for (int32_t group = 1; group <= RCENG_GROUP_BUTTONS; ++group) {
+        t_ui_object* button = rceng.buttons[static_cast<std::size_t>(group - 1)];
+        const bool on = is_race_engineer_group_enabled(rceng.player, group) != 0;
+        char16_t text[TEXT_CAPACITY] = {};
+        int32_t length = 0;
+        for (const char16_t* part :
+             {get_language_text(group_text(group)), static_cast<const char16_t*>(u": "),
+              get_language_text(on ? TXT_ON : TXT_OFF)}) {
+            for (; *part != 0 && length + 1 < TEXT_CAPACITY; ++part) {
+                text[length++] = *part;
+            }
+        }
+        set_ui_attributes(button, {ui_attr(UI_ATTR_TEXT, text)});
+        set_button_look(button, 0, 0);
+        if (!on) {
+            set_ui_attributes(button, {ui_rgba(UI_ATTR_TEXT_COLOUR, 81, 154, 255, 255)});
+        }
+    }
+}
+
+void step_highlighted(t_input_event& /*event*/)
+{
+    const t_ui_object* highlighted = get_highlight(0);
+    for (int32_t group = 1; group <= RCENG_GROUP_BUTTONS; ++group) {
+        if (rceng.buttons[static_cast<std::size_t>(group - 1)] == highlighted) {
+            toggle_race_engineer_group(group);
+            refresh_buttons();
+            play_ui_sound(UI_VOICE_NAVIGATE, get_sound_volume());
+            return;
+        }
+    }
+}
+
+void bind_rceng_keys()
+{
+    register_key_handler(0, 0, PAD_KEY_LEFT, STATE_DOWN, step_highlighted);
+    register_key_handler(0, 0, PAD_KEY_RIGHT, STATE_DOWN, step_highlighted);
+}
+
+void press_group(t_ui_object* /*button*/, int32_t /*argument*/)
+{
+    play_ui_sound(UI_VOICE_DISABLED, get_sound_volume());
+}
+
+void build_rceng_screen(t_ui_object* screen, int32_t /*argument*/)
+{
+    if (ui_common(screen).visible == 0) {
+        remove_overlay_event(bind_rceng_keys);
+        unbuild_screen(screen);
+        return;
+    }
+    build_screen(screen, TXT_RACE_ENGINEER, 1, SCREEN_KIND_IN_GAME, 0, FOOTER_MODE_NO_ACCEPT, 1);
+    refresh_buttons();
+    push_overlay_event(bind_rceng_keys, RCENG_OVERLAY);
+    set_highlight(rceng.buttons[0], 1);
+}
+
+}  // namespace
+
+void toggle_race_engineer_group(int32_t group)
+{
+    group_text(group);
+    set_race_engineer_group(rceng.player, group,
+                            is_race_engineer_group_enabled(rceng.player, group) != 0 ? 0 : 1);
+}
+
+void open_race_engineer_screen(int32_t player)
+{
+    if (player < 0 || player >= HUMAN_PLAYER_LIMIT) {
+        fatal_error("s_rceng: no player %d", player);
+    }
+    rceng.player = player;
+    go_to_screen(s_rceng);
+}
+
+void create_rceng_screen()
+{
+    s_rceng = create_screen(RCENG_SCREEN_NUMBER, build_rceng_screen);
+    for (int32_t group = 1; group <= RCENG_GROUP_BUTTONS; ++group) {
+        rceng.buttons[static_cast<std::size_t>(group - 1)] =
+            create_button(group, s_rceng, group_text(group), press_group);
+    }
+    const float y = BUTTON_FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(RCENG_GROUP_BUTTONS) + 0.03f;
+    rceng.help = create_row_text(s_rceng, BUTTON_COLUMN_X, y, 0.7f, 0);
+    set_ui_attributes(rceng.help,
+                      {ui_int(UI_ATTR_TEXT_ID, TXT_RACE_ENGINEER_AREAS_HELP),
+                       ui_floats(UI_ATTR_RELATIVE_SIZE, 0.7f, 0.12f), ui_int(UI_ATTR_WORD_WRAP, 1)});
+}
