@@ -26,14 +26,14 @@ namespace {
 constexpr const char* BUTCFG_OVERLAY = "s_butcfg event overlay";
 constexpr int32_t PICTURE_KEY_TYPES = 8;  // the first types of the button table show their picture
 constexpr int32_t MESSAGE_CAPACITY = 256;
-constexpr float COLUMN_X[HUMAN_PLAYER_LIMIT] = {0.06f, 0.52f};
+constexpr float COLUMN_X[HUMAN_PLAYER_LIMIT] = {0.04f, 0.52f};
 constexpr float HEADING_Y = 0.17f;
 constexpr float FIRST_ROW_Y = 0.24f;
 constexpr float ROW_SPACING = 0.075f;
-constexpr float ROW_WIDTH = 0.27f;
+constexpr float ROW_WIDTH = 0.3f;
 constexpr float ROW_HEIGHT = 0.055f;
-constexpr float VALUE_OFFSET = 0.285f;
-constexpr float VALUE_WIDTH = 0.15f;
+constexpr float VALUE_OFFSET = 0.31f;
+constexpr float VALUE_WIDTH = 0.14f;
 
 struct t_named_pad_key {
     int32_t code;

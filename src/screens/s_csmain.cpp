@@ -7,6 +7,7 @@
 #include "game/g_save.h"
 #include "game/translat.h"
 #include "game/translat_keys.h"
+#include "platform/files/memory_card.h"
 #include "platform/log.h"
 #include "screens/fe_sounds.h"
 #include "screens/s_memcrd.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int32_t MEMCARD_SAVE = 0;
 constexpr int32_t MEMCARD_LOAD = 1;
+constexpr float FIRST_ROW_Y = 0.25f;
 
 constexpr int32_t CSMAIN_TEXTS[CSMAIN_BUTTON_COUNT] = {
     TXT_RACE_ENGINEER,     TXT_LOAD_CAR_SETUP, TXT_SAVE_CAR_SETUP, TXT_CAR_SETUP_ALTER_SETTINGS,
@@ -77,7 +79,9 @@ void build_csmain_screen(t_ui_object* screen, int32_t /*argument*/)
     build_screen(screen, TXT_CAR_SETUP, 1, SCREEN_KIND_STANDINGS, 0, FOOTER_MODE_ACCEPT, 1);
     set_button_disabled_state(csmain.buttons[CSMAIN_BUTTON_RACE_ENGINEER],
                               is_race_engineer_button_enabled() ? 0 : 1, 0);
-    // The save system is always there on this platform: loading and saving stay enabled.
+    const int32_t no_saves = memory_card_system_available() != 0 ? 0 : 1;
+    set_button_disabled_state(csmain.buttons[CSMAIN_BUTTON_LOAD], no_saves, 0);
+    set_button_disabled_state(csmain.buttons[CSMAIN_BUTTON_SAVE], no_saves, 0);
     set_highlight(csmain.buttons[CSMAIN_BUTTON_ALTER], 1);
 }
 
@@ -115,7 +119,10 @@ void create_csmain_screen()
 {
     s_csmain = create_screen(CSMAIN_SCREEN_NUMBER, build_csmain_screen);
     for (int32_t number = 0; number < CSMAIN_BUTTON_COUNT; ++number) {
-        csmain.buttons[static_cast<std::size_t>(number)] =
-            create_button(number, s_csmain, CSMAIN_TEXTS[number], press_csmain_button);
+        t_ui_object* button = create_button(number, s_csmain, CSMAIN_TEXTS[number], press_csmain_button);
+        // Below the header's track line.
+        set_ui_attributes(button, {ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_COLUMN_X,
+                                             FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(number))});
+        csmain.buttons[static_cast<std::size_t>(number)] = button;
     }
 }

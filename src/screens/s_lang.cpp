@@ -6,6 +6,7 @@
 #include "game/g_options.h"
 #include "game/translat.h"
 #include "game/translat_keys.h"
+#include "platform/files/memory_card.h"
 #include "platform/language.h"
 #include "platform/log.h"
 #include "screens/fe_sounds.h"
@@ -53,8 +54,8 @@ void press_language_button(t_ui_object* button, int32_t /*argument*/)
 {
     play_ui_sound(UI_VOICE_ACCEPT, get_sound_volume());
     set_language(get_language_button_language(ui_common(button).number));
-    // The save system is always there on this platform: on to the automatic save.
-    go_to_screen(s_autosv != nullptr ? s_autosv : next_screen_on_path(lang.screen));
+    const bool saves = memory_card_system_available() != 0 && s_autosv != nullptr;
+    go_to_screen(saves ? s_autosv : next_screen_on_path(lang.screen));
 }
 
 void build_language_screen(t_ui_object* screen, int32_t /*argument*/)

@@ -30,10 +30,10 @@ constexpr const char* PCCTRL_CAPTURE_EVENT = "s_pcctrl capture events";
 constexpr int32_t KEY_ESCAPE = 1;
 constexpr float ROW_X = BUTTON_COLUMN_X;
 constexpr float ROW_WIDTH = 0.42f;
-constexpr float ROW_HEIGHT = 0.04f;
-constexpr float ROW_SPACING = 0.044f;
-constexpr float AXIS_HEADING_Y = 0.13f;
-constexpr float BUTTON_HEADING_Y = 0.35f;
+constexpr float ROW_HEIGHT = 0.038f;
+constexpr float ROW_SPACING = 0.043f;
+constexpr float AXIS_HEADING_Y = 0.15f;
+constexpr float BUTTON_HEADING_Y = 0.37f;
 constexpr float VALUE_X = 0.6f;
 constexpr float VALUE_WIDTH = 0.2f;
 

@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* RCENG_OVERLAY = "s_rceng event overlay";
 constexpr int32_t TEXT_CAPACITY = 96;
+constexpr float FIRST_ROW_Y = 0.25f;
 
 constexpr int32_t GROUP_TEXTS[SETUP_GROUP_COUNT] = {
     0,
@@ -63,7 +64,7 @@ void refresh_buttons()
                 text[length++] = *part;
             }
         }
-        set_ui_attributes(button, {ui_attr(UI_ATTR_TEXT, text)});
+        set_ui_attributes(button, {ui_int(UI_ATTR_TEXT_ID, 0), ui_attr(UI_ATTR_TEXT, text)});
         set_button_look(button, 0, 0);
         if (!on) {
             set_ui_attributes(button, {ui_rgba(UI_ATTR_TEXT_COLOUR, 81, 154, 255, 255)});
@@ -129,11 +130,15 @@ void open_race_engineer_screen(int32_t player)
 void create_rceng_screen()
 {
     s_rceng = create_screen(RCENG_SCREEN_NUMBER, build_rceng_screen);
+    // Below the header's track line.
     for (int32_t group = 1; group <= RCENG_GROUP_BUTTONS; ++group) {
-        rceng.buttons[static_cast<std::size_t>(group - 1)] =
-            create_button(group, s_rceng, group_text(group), press_group);
+        t_ui_object* button = create_button(group, s_rceng, group_text(group), press_group);
+        set_ui_attributes(button,
+                          {ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_COLUMN_X,
+                                     FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(group - 1))});
+        rceng.buttons[static_cast<std::size_t>(group - 1)] = button;
     }
-    const float y = BUTTON_FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(RCENG_GROUP_BUTTONS) + 0.03f;
+    const float y = FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(RCENG_GROUP_BUTTONS) + 0.03f;
     rceng.help = create_row_text(s_rceng, BUTTON_COLUMN_X, y, 0.7f, 0);
     set_ui_attributes(rceng.help,
                       {ui_int(UI_ATTR_TEXT_ID, TXT_RACE_ENGINEER_AREAS_HELP),

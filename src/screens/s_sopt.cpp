@@ -23,6 +23,12 @@ namespace {
 
 constexpr const char* SOPT_OVERLAY = "s_gopt event overlay";
 constexpr float VOLUME_RESOLUTION = 10000.0f;
+// The bars in their panel, fractions of it.
+constexpr float BAR_X = 0.08f;
+constexpr float BAR_FIRST_Y = 0.08f;
+constexpr float BAR_SPACING = 0.23f;
+constexpr float BAR_WIDTH = 0.84f;
+constexpr float BAR_HEIGHT = 0.17f;
 
 struct t_slider_row {
     int32_t label;
@@ -121,12 +127,17 @@ void change_sopt_volume(int32_t slider, float step)
 void create_sopt_screen()
 {
     s_sopt = create_screen(SOPT_SCREEN_NUMBER, build_sopt_screen);
-    sopt.panel = create_ui_object(UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, s_sopt),
-                                                 ui_floats(UI_ATTR_RELATIVE_POSITION, 0.08f, 0.2f),
-                                                 ui_floats(UI_ATTR_RELATIVE_SIZE, 0.84f, 0.6f)});
+    sopt.panel = create_ui_object(
+        UI_TYPE_GRAPHIC,
+        {ui_attr(UI_ATTR_PARENT, s_sopt), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.1f, 0.2f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, 0.8f, 0.6f), ui_rgba(UI_ATTR_FILL_COLOUR, 19, 37, 82, 200),
+         ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(draw_bevel_frame))});
     for (int32_t slider = 0; slider < SOPT_SLIDER_COUNT; ++slider) {
-        sopt.bars[static_cast<std::size_t>(slider)] =
-            create_setup_bar(sopt.panel, slider, slider, SOPT_SLIDER_COUNT, SLIDERS[slider].label, TXT_MINUS,
-                             TXT_PLUS, press_slider);
+        t_ui_object* bar = create_setup_bar(sopt.panel, slider, slider, SOPT_SLIDER_COUNT,
+                                            SLIDERS[slider].label, TXT_MINUS, TXT_PLUS, press_slider);
+        set_ui_attributes(bar, {ui_floats(UI_ATTR_RELATIVE_POSITION, BAR_X,
+                                          BAR_FIRST_Y + BAR_SPACING * static_cast<float>(slider)),
+                                ui_floats(UI_ATTR_RELATIVE_SIZE, BAR_WIDTH, BAR_HEIGHT)});
+        sopt.bars[static_cast<std::size_t>(slider)] = bar;
     }
 }

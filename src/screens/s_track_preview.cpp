@@ -86,9 +86,11 @@ void build_track_preview_screen(t_ui_object* screen, int32_t /*argument*/)
         unbuild_screen(screen);
         return;
     }
+    // No picture loads while a movie streams: the last screen's movie stops first.
+    set_background_movie_type(BACKGROUND_MOVIE_NONE, screen);
+    fill_track_preview();
     build_screen(screen, TXT_TRACK_PREVIEW, 1, SCREEN_KIND_MENU, BACKGROUND_MOVIE_TRACK, FOOTER_MODE_CONTINUE,
                  0);
-    fill_track_preview();
     set_highlight(preview.panel, 1);
 }
 

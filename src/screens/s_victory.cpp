@@ -64,9 +64,11 @@ void build_victory_screen(t_ui_object* screen, int32_t /*argument*/)
         return;
     }
     const t_victory_look look = get_victory_look(victory.kind);
-    build_screen(screen, TXT_CONGRATULATIONS, 1, SCREEN_KIND_MENU, look.movie, FOOTER_MODE_CONTINUE, 0);
+    // No picture loads while a movie streams: the last screen's movie stops first.
+    set_background_movie_type(BACKGROUND_MOVIE_NONE, screen);
     victory.loaded =
         load_texture_graphic_file(look.picture, UI_GRAPHICS_GROUP_FRONT_END, TEXTURE_LOAD_SYNCHRONOUS);
+    build_screen(screen, TXT_CONGRATULATIONS, 1, SCREEN_KIND_MENU, look.movie, FOOTER_MODE_CONTINUE, 0);
     set_ui_attributes(victory.picture, {ui_attr(UI_ATTR_PICTURE, victory.loaded)});
     set_ui_attributes(victory.text, {ui_int(UI_ATTR_TEXT_ID, look.text)});
     play_victory_music(look.music);

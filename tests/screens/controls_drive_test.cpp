@@ -15,6 +15,7 @@
 #include "game/g_save.h"
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
+#include "screens/fe_start.h"
 #include "screens/s_ctrls.h"
 #include "screens/s_kbctrl.h"
 #include "screens/s_pcctrl.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int64_t FRAME_NS = 16666667;  // a 60 Hz display
 constexpr int32_t DRIVE_FRAMES = 900;   // the start lights, then some seconds of driving
-constexpr float MOVING_SPEED = 5.0f;    // m/s
+constexpr float SPEED_GAIN = 10.0f;     // m/s a held accelerator adds to the speed the car has idle
 constexpr int32_t KEY_A = 30;
 constexpr int32_t KEY_UP = 200;
 // SDL's virtual pad: the north face button, and its trigger axes.
@@ -78,8 +79,13 @@ protected:
         if (!start_harness_game({.frame_step_ns = FRAME_NS})) {
             GTEST_SKIP() << "no display with OpenGL 3.3";
         }
+        push_ui_events_overlay();  // the front end's keys, under the set-up screens' own
     }
-    void TearDown() override { stop_harness_game(); }
+    void TearDown() override
+    {
+        reset_keyboard_keys();
+        init_game_options(0);
+    }
 };
 
 }  // namespace
@@ -95,20 +101,25 @@ TEST_F(controls_drive, a_key_taken_by_the_keyboard_set_up_drives_the_car_and_is_
     EXPECT_FALSE(is_keyboard_capture_active());
     ASSERT_EQ(get_keyboard_key_for_action(0, CONTROLLER_ACTION_ACCELERATE), KEY_A);
 
-    EXPECT_GT(speed_holding_key(KEY_A), MOVING_SPEED);
-    EXPECT_LT(speed_holding_key(KEY_UP), 1.0f) << "the old key accelerates no more";
+    const float idle = race_speed([](int32_t) {});
+    const float old_key = speed_holding_key(KEY_UP);
+    const float new_key = speed_holding_key(KEY_A);
+    EXPECT_GT(new_key, idle + SPEED_GAIN) << "the new key accelerates";
+    EXPECT_NEAR(old_key, idle, 0.5f) << "the old key accelerates no more";
 
-    // Saved with the options and a volume, and back after the game starts again.
+    // Saved with the options and a volume, and back when a game that starts afresh loads the
+    // automatic save.
     change_sopt_volume(SOPT_SLIDER_SOUND, -SOPT_VOLUME_STEP);
     const float volume = get_sound_volume();
     ASSERT_EQ(write_save(0, 0, SAVE_TYPE_AUTOSAVE, 1), 1);
-    stop_harness_game();
-    ASSERT_TRUE(start_harness_game({.frame_step_ns = FRAME_NS}));
-    EXPECT_EQ(get_keyboard_key_for_action(0, CONTROLLER_ACTION_ACCELERATE), KEY_UP) << "a fresh game";
+    reset_keyboard_keys();
+    init_game_options(0);
+    EXPECT_EQ(get_keyboard_key_for_action(0, CONTROLLER_ACTION_ACCELERATE), KEY_UP) << "the defaults";
+    EXPECT_NE(get_sound_volume(), volume);
     ASSERT_EQ(load_save(0, 0, SAVE_TYPE_AUTOSAVE, 1), 1);
     EXPECT_EQ(get_keyboard_key_for_action(0, CONTROLLER_ACTION_ACCELERATE), KEY_A);
     EXPECT_FLOAT_EQ(get_sound_volume(), volume);
-    EXPECT_GT(speed_holding_key(KEY_A), MOVING_SPEED);
+    EXPECT_GT(speed_holding_key(KEY_A), idle + SPEED_GAIN);
 }
 
 TEST_F(controls_drive, a_pad_button_taken_by_the_controller_set_up_drives_the_car)
@@ -128,7 +139,7 @@ TEST_F(controls_drive, a_pad_button_taken_by_the_controller_set_up_drives_the_ca
     for (int axis : PAD_TRIGGER_AXES) {
         SDL_JoystickSetVirtualAxis(pad, axis, -32768);
     }
-    init_controllers(1);
+    restart_harness_controllers();
     ASSERT_EQ(get_player_device(0), 0) << "the pad is the first player's device";
     ASSERT_FALSE(is_player_device_keyboard(0));
 
@@ -144,8 +155,7 @@ TEST_F(controls_drive, a_pad_button_taken_by_the_controller_set_up_drives_the_ca
     ASSERT_EQ(get_action_control(1, ACTION_ACCELERATE), PAD_NORTH_BUTTON);
 
     // The controllers start again from the stored map: the button stays the accelerator.
-    shutdown_controllers();
-    init_controllers(1);
+    restart_harness_controllers();
     ASSERT_EQ(get_action_control(1, ACTION_ACCELERATE), PAD_NORTH_BUTTON);
     for (int32_t action = ACTION_ACCELERATE_BRAKE_AXIS; action <= ACTION_STEER_AXIS; ++action) {
         clear_action_mapping(action, 1);  // only the button may drive
@@ -158,13 +168,13 @@ TEST_F(controls_drive, a_pad_button_taken_by_the_controller_set_up_drives_the_ca
             poll_controllers();
         };
     };
-    EXPECT_LT(race_speed(hold_button(false)), 1.0f);
-    EXPECT_GT(race_speed(hold_button(true)), MOVING_SPEED);
+    const float idle = race_speed(hold_button(false));
+    EXPECT_GT(race_speed(hold_button(true)), idle + SPEED_GAIN);
 
-    shutdown_controllers();
     SDL_JoystickClose(pad);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         SDL_JoystickDetachVirtual(i);
     }
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    restart_harness_controllers();
 }

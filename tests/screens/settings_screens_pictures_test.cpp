@@ -11,6 +11,7 @@
 #include "graphics/device/device.h"
 #include "host/host_gpu.h"
 #include "platform/timers.h"
+#include "screens/fe_start.h"
 #include "screens/s_csmain.h"
 #include "screens/s_kbctrl.h"
 #include "screens/s_lang.h"
@@ -70,7 +71,7 @@ void shoot_screens(int32_t width, int32_t height)
         GTEST_SKIP() << "no display with OpenGL 3.3";
     }
     if (display_width != width) {
-        GTEST_SKIP() << "the game of this process runs at another size";
+        GTEST_SKIP() << "the game of this process runs at another size: run this test alone";
     }
     const std::vector<t_shot> shots = {
         {"ctrls", &s_ctrls},     {"kbctrl", &s_kbctrl},
@@ -79,6 +80,10 @@ void shoot_screens(int32_t width, int32_t height)
         {"victory", &s_victory}, {"track_preview", &s_track_preview},
         {"csmain", &s_csmain},
     };
+    // The front end as the game enters it, on its main menu.
+    push_ui_events_overlay();
+    show_ui_screen(get_main_menu_screen());
+    settle_frames();
     set_human_player_count(2);
     for (const int32_t language : {ENGLISH, GERMAN}) {
         set_language(language);
@@ -111,7 +116,6 @@ void shoot_screens(int32_t width, int32_t height)
     settle_frames();
     EXPECT_FALSE(is_start_countdown_running());
     EXPECT_EQ(get_active_ui_screen(), get_main_menu_screen());
-    stop_harness_game();
 }
 
 }  // namespace

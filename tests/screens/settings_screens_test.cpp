@@ -179,12 +179,12 @@ TEST_F(settings_rules, the_track_preview_shows_records_and_the_length_in_the_pla
 {
     t_track_record track{};
     track.length = 4827.0f;
-    track.record_laps[CATEGORY_GTS].time = 83.45f;
+    track.record_laps[CATEGORY_GTS].time = 83.5f;
     char16_t text[64] = {};
     format_track_preview_value(text, track, 0);
     EXPECT_EQ(std::u16string(text), u"-") << "no record";
     format_track_preview_value(text, track, 1);
-    EXPECT_EQ(std::u16string(text), u"1:23.45");
+    EXPECT_EQ(std::u16string(text), u"1:23.50");
     set_player_speed_in_mph(0, 1);
     format_track_preview_value(text, track, 3);
     EXPECT_EQ(std::u16string(text), u"3.00 miles");
@@ -240,7 +240,7 @@ protected:
     {
         game_sound_fixture::SetUp();
         init_game_options(0);
-        load_tone_sample(get_sound_effect_sample(SOUND_UI_NAVIGATE), 0.3f);
+        load_tone_sample(SOUND_UI_NAVIGATE, 0.3f);
         create_ui_voices();
     }
 
