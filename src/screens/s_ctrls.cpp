@@ -74,13 +74,26 @@ void write_row_text(char16_t (&text)[BUTTON_TEXT_CAPACITY], int32_t player, cons
     text[length] = 0;
 }
 
+void copy_text(char16_t (&destination)[BUTTON_TEXT_CAPACITY], const char16_t* text)
+{
+    int32_t length = 0;
+    for (; *text != 0 && length + 1 < BUTTON_TEXT_CAPACITY; ++text) {
+        destination[length++] = *text;
+    }
+    destination[length] = 0;
+}
+
 void refresh_button(int32_t button)
 {
     const t_button_role& role = role_of(button);
     char16_t rest[BUTTON_TEXT_CAPACITY] = {};
     switch (role.kind) {
     case ROLE_DEVICE:
-        ascii_to_wide(device_name(get_player_device(role.player)), rest);
+        if (is_player_device_keyboard(role.player)) {
+            copy_text(rest, get_language_text(TXT_CONTROLLER_LATE_KEYBOARD));
+        } else {
+            ascii_to_wide(device_name(get_player_device(role.player)), rest);
+        }
         break;
     case ROLE_VIBRATION: {
         const char16_t* label = get_language_text(TXT_CONTROLLER_VIBRATION);
@@ -94,14 +107,9 @@ void refresh_button(int32_t button)
         }
         break;
     }
-    case ROLE_CONFIGURE: {
-        const char16_t* label = get_language_text(TXT_PC_GAME_CONFIG_DISPLAY_CONFIGURE_INPUT);
-        int32_t length = 0;
-        for (; *label != 0 && length + 1 < BUTTON_TEXT_CAPACITY; ++label) {
-            rest[length++] = *label;
-        }
+    case ROLE_CONFIGURE:
+        copy_text(rest, get_language_text(TXT_PC_GAME_CONFIG_DISPLAY_CONFIGURE_INPUT));
         break;
-    }
     default:
         fatal_error("s_ctrls.c: unknown button");
     }

@@ -28,14 +28,15 @@ namespace {
 constexpr const char* PCCTRL_OVERLAY = "s_pcctrl event overlay";
 constexpr const char* PCCTRL_CAPTURE_EVENT = "s_pcctrl capture events";
 constexpr int32_t KEY_ESCAPE = 1;
-constexpr float ROW_X = BUTTON_COLUMN_X;
-constexpr float ROW_WIDTH = 0.42f;
-constexpr float ROW_HEIGHT = 0.038f;
-constexpr float ROW_SPACING = 0.043f;
-constexpr float AXIS_HEADING_Y = 0.15f;
-constexpr float BUTTON_HEADING_Y = 0.37f;
-constexpr float VALUE_X = 0.6f;
-constexpr float VALUE_WIDTH = 0.2f;
+// Two columns: the axes on the left, the buttons on the right, each under its heading.
+constexpr float AXIS_COLUMN_X = 0.04f;
+constexpr float BUTTON_COLUMN_LEFT = 0.5f;
+constexpr float ROW_WIDTH = 0.3f;
+constexpr float ROW_HEIGHT = 0.05f;
+constexpr float ROW_SPACING = 0.057f;
+constexpr float HEADING_Y = 0.16f;
+constexpr float VALUE_OFFSET = 0.31f;
+constexpr float VALUE_WIDTH = 0.12f;
 
 constexpr int32_t ACTION_LABELS[ACTION_COUNT] = {
     TXT_PC_CONTROLLER_ANALOG_THROTTLE_AND_BRAKE,
@@ -78,10 +79,13 @@ int32_t row_count()
 
 float row_y(int32_t row)
 {
-    if (row < PCCTRL_AXIS_ROWS) {
-        return AXIS_HEADING_Y + ROW_SPACING * static_cast<float>(row + 1);
-    }
-    return BUTTON_HEADING_Y + ROW_SPACING * static_cast<float>(row - PCCTRL_AXIS_ROWS + 1);
+    const int32_t place = row < PCCTRL_AXIS_ROWS ? row : row - PCCTRL_AXIS_ROWS;
+    return HEADING_Y + ROW_SPACING * static_cast<float>(place + 1);
+}
+
+float row_x(int32_t row)
+{
+    return row < PCCTRL_AXIS_ROWS ? AXIS_COLUMN_X : BUTTON_COLUMN_LEFT;
 }
 
 void refresh_rows()
@@ -206,9 +210,9 @@ void build_pcctrl_screen(t_ui_object* screen, int32_t /*argument*/)
     set_highlight(pcctrl.rows[0], 1);
 }
 
-t_ui_object* create_heading(float y, int32_t text_id)
+t_ui_object* create_heading(float x, int32_t text_id)
 {
-    t_ui_object* heading = create_row_text(s_pcctrl, ROW_X, y, 0.7f, 0);
+    t_ui_object* heading = create_row_text(s_pcctrl, x, HEADING_Y, ROW_WIDTH + VALUE_WIDTH, 0);
     set_ui_attributes(heading,
                       {ui_int(UI_ATTR_TEXT_ID, text_id), ui_rgba(UI_ATTR_TEXT_COLOUR, 255, 200, 60, 255)});
     return heading;
@@ -247,16 +251,16 @@ void open_controller_setup(int32_t player)
 void create_pcctrl_screen()
 {
     s_pcctrl = create_screen(PCCTRL_SCREEN_NUMBER, build_pcctrl_screen);
-    pcctrl.axis_heading = create_heading(AXIS_HEADING_Y, TXT_PC_CONTROLLER_CONFIG_TITLE_ANALOG);
-    pcctrl.button_heading = create_heading(BUTTON_HEADING_Y, TXT_PC_CONTROLLER_CONFIG_TITLE_DIGITAL);
+    pcctrl.axis_heading = create_heading(AXIS_COLUMN_X, TXT_PC_CONTROLLER_CONFIG_TITLE_ANALOG);
+    pcctrl.button_heading = create_heading(BUTTON_COLUMN_LEFT, TXT_PC_CONTROLLER_CONFIG_TITLE_DIGITAL);
     for (int32_t row = 0; row < ACTION_COUNT; ++row) {
         t_ui_object* button = create_button(row, s_pcctrl, ACTION_LABELS[row], press_control_row);
         set_ui_attributes(button, {ui_int(UI_ATTR_AUTO_SIZE, 0),
-                                   ui_floats(UI_ATTR_RELATIVE_POSITION, ROW_X, row_y(row)),
+                                   ui_floats(UI_ATTR_RELATIVE_POSITION, row_x(row), row_y(row)),
                                    ui_floats(UI_ATTR_RELATIVE_SIZE, ROW_WIDTH, ROW_HEIGHT)});
         pcctrl.rows[static_cast<std::size_t>(row)] = button;
         pcctrl.values[static_cast<std::size_t>(row)] =
-            create_row_text(s_pcctrl, VALUE_X, row_y(row), VALUE_WIDTH, 0);
+            create_row_text(s_pcctrl, row_x(row) + VALUE_OFFSET, row_y(row), VALUE_WIDTH, 0);
     }
     pcctrl.capture_row = -1;
 }

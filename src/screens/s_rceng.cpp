@@ -19,12 +19,14 @@
 #include "ui/a_title2.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
+#include "ui/ui_handlers.h"
 
 namespace {
 
 constexpr const char* RCENG_OVERLAY = "s_rceng event overlay";
 constexpr int32_t TEXT_CAPACITY = 96;
 constexpr float FIRST_ROW_Y = 0.25f;
+constexpr uint32_t OFF_TEXT_COLOUR = 0xFF519AFFu;  // red 81, green 154, blue 255
 
 constexpr int32_t GROUP_TEXTS[SETUP_GROUP_COUNT] = {
     0,
@@ -67,7 +69,9 @@ void refresh_buttons()
         set_ui_attributes(button, {ui_int(UI_ATTR_TEXT_ID, 0), ui_attr(UI_ATTR_TEXT, text)});
         set_button_look(button, 0, 0);
         if (!on) {
-            set_ui_attributes(button, {ui_rgba(UI_ATTR_TEXT_COLOUR, 81, 154, 255, 255)});
+            for (t_ui_colour_end end : {UI_COLOUR_TARGET, UI_COLOUR_START}) {
+                ui_ops(button).set_colour(button, UI_COLOUR_TEXT, end, OFF_TEXT_COLOUR, 0);
+            }
         }
     }
 }

@@ -24,11 +24,9 @@ namespace {
 constexpr const char* SOPT_OVERLAY = "s_gopt event overlay";
 constexpr float VOLUME_RESOLUTION = 10000.0f;
 // The bars in their panel, fractions of it.
-constexpr float BAR_X = 0.08f;
-constexpr float BAR_FIRST_Y = 0.08f;
-constexpr float BAR_SPACING = 0.23f;
-constexpr float BAR_WIDTH = 0.84f;
-constexpr float BAR_HEIGHT = 0.17f;
+constexpr float BAR_X = 0.3f;
+constexpr float BAR_FIRST_Y = 0.12f;
+constexpr float BAR_SPACING = 0.2f;
 
 struct t_slider_row {
     int32_t label;
@@ -136,8 +134,7 @@ void create_sopt_screen()
         t_ui_object* bar = create_setup_bar(sopt.panel, slider, slider, SOPT_SLIDER_COUNT,
                                             SLIDERS[slider].label, TXT_MINUS, TXT_PLUS, press_slider);
         set_ui_attributes(bar, {ui_floats(UI_ATTR_RELATIVE_POSITION, BAR_X,
-                                          BAR_FIRST_Y + BAR_SPACING * static_cast<float>(slider)),
-                                ui_floats(UI_ATTR_RELATIVE_SIZE, BAR_WIDTH, BAR_HEIGHT)});
+                                          BAR_FIRST_Y + BAR_SPACING * static_cast<float>(slider))});
         sopt.bars[static_cast<std::size_t>(slider)] = bar;
     }
 }
