@@ -51,7 +51,19 @@ int32_t group_text(int32_t group)
     return GROUP_TEXTS[group];
 }
 
-// "Brakes: On", with the button in the highlight colours when on and in blue when off.
+// The select action: the button's look, its text in blue while its group is off.
+void show_group_state(t_ui_object* button, int32_t state)
+{
+    get_button_3d_model(button, state);
+    const int32_t group = ui_common(button).number;
+    if (is_race_engineer_group_enabled(rceng.player, group) == 0) {
+        for (t_ui_colour_end end : {UI_COLOUR_TARGET, UI_COLOUR_START}) {
+            ui_ops(button).set_colour(button, UI_COLOUR_TEXT, end, OFF_TEXT_COLOUR, 0);
+        }
+    }
+}
+
+// "Brakes: On"; an off group's text in blue.
 void refresh_buttons()
 {
     for (int32_t group = 1; group <= RCENG_GROUP_BUTTONS; ++group) {
@@ -67,12 +79,7 @@ void refresh_buttons()
             }
         }
         set_ui_attributes(button, {ui_int(UI_ATTR_TEXT_ID, 0), ui_attr(UI_ATTR_TEXT, text)});
-        set_button_look(button, 0, 0);
-        if (!on) {
-            for (t_ui_colour_end end : {UI_COLOUR_TARGET, UI_COLOUR_START}) {
-                ui_ops(button).set_colour(button, UI_COLOUR_TEXT, end, OFF_TEXT_COLOUR, 0);
-            }
-        }
+        show_group_state(button, get_highlight(0) == button ? UI_EVENT_HIGHLIGHT : UI_EVENT_NORMAL);
     }
 }
 
@@ -137,6 +144,7 @@ void create_rceng_screen()
     // Below the header's track line.
     for (int32_t group = 1; group <= RCENG_GROUP_BUTTONS; ++group) {
         t_ui_object* button = create_button(group, s_rceng, group_text(group), press_group);
+        set_ui_action(button, UI_ACTION_SELECT, show_group_state);
         set_ui_attributes(button,
                           {ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_COLUMN_X,
                                      FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(group - 1))});

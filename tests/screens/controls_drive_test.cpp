@@ -143,6 +143,16 @@ TEST_F(controls_drive, a_pad_button_taken_by_the_controller_set_up_drives_the_ca
     ASSERT_EQ(get_player_device(0), 0) << "the pad is the first player's device";
     ASSERT_FALSE(is_player_device_keyboard(0));
 
+    // Both players may take the keyboard; the pad serves one player only.
+    ASSERT_TRUE(is_player_device_keyboard(1));
+    EXPECT_FALSE(step_player_device(1, -1)) << "the first player's pad";
+    EXPECT_TRUE(step_player_device(0, 1));
+    EXPECT_TRUE(is_player_device_keyboard(0));
+    EXPECT_EQ(get_player_controller_type(0), 0);
+    EXPECT_FALSE(step_player_device(0, 1)) << "nothing after the keyboard";
+    EXPECT_TRUE(step_player_device(0, -1));
+    ASSERT_EQ(get_player_device(0), 0);
+
     // The controller set-up waits for the button of the accelerate row.
     button_baseline_taken = false;
     begin_controller_capture(ACTION_ACCELERATE);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "entity/special/raceeng/re_setup.h"
 #include "game/g_options.h"
 #include "game/translat.h"
 #include "graphics/device/device.h"
@@ -85,6 +86,11 @@ void shoot_screens(int32_t width, int32_t height)
     show_ui_screen(get_main_menu_screen());
     settle_frames();
     set_human_player_count(2);
+    // The race engineer's screen with one group switched off.
+    for (int32_t group = 1; group <= RCENG_GROUP_BUTTONS; ++group) {
+        set_race_engineer_group(0, group, 1);
+    }
+    toggle_race_engineer_group(2);
     for (const int32_t language : {ENGLISH, GERMAN}) {
         set_language(language);
         for (const t_shot& shot : shots) {
