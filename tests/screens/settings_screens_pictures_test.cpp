@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "entity/special/raceeng/re_setup.h"
+#include "game/g_keys.h"
 #include "game/g_options.h"
 #include "game/translat.h"
 #include "graphics/device/device.h"
@@ -103,6 +104,24 @@ void shoot_screens(int32_t width, int32_t height)
             const std::string path = picture_folder() + "/" + shot.name + "_" + std::to_string(width) + "_" +
                                      (language == ENGLISH ? "en" : "de") + ".png";
             EXPECT_TRUE(save_harness_frame_png(frame, path)) << path;
+            if (*shot.screen == s_kbctrl || *shot.screen == s_pcctrl) {
+                // Waiting for a key or a control: every other row fades back.
+                if (*shot.screen == s_kbctrl) {
+                    begin_keyboard_capture(CONTROLLER_ACTION_BRAKE);
+                } else {
+                    begin_controller_capture(PCCTRL_AXIS_ROWS + 2);
+                }
+                settle_frames();
+                t_harness_frame waiting;
+                ASSERT_TRUE(host_gpu_read_frame(waiting.pixels, waiting.width, waiting.height));
+                save_harness_frame_png(waiting, picture_folder() + "/" + shot.name + "_waiting_" +
+                                                    std::to_string(width) + "_" +
+                                                    (language == ENGLISH ? "en" : "de") + ".png");
+                if (*shot.screen == s_kbctrl) {
+                    EXPECT_TRUE(
+                        take_keyboard_capture_key(get_keyboard_key_for_action(0, CONTROLLER_ACTION_BRAKE)));
+                }
+            }
         }
         go_to_screen(get_language_screen());
         settle_frames();
