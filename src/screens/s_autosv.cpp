@@ -1,0 +1,3 @@
+#include "screens/s_autosv.h"
+
+void start_autosave(int32_t /*kind*/) {}

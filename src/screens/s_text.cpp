@@ -1,0 +1,43 @@
+#include "screens/s_text.h"
+
+#include <cstdio>
+
+namespace {
+
+void append_unit(t_screen_text& line, char16_t unit)
+{
+    if (line.length + 1 < SCREEN_TEXT_CAPACITY) {
+        line.chars[static_cast<std::size_t>(line.length)] = unit;
+        ++line.length;
+    }
+    line.chars[static_cast<std::size_t>(line.length)] = u'\0';
+}
+
+}  // namespace
+
+void clear_screen_text(t_screen_text& line)
+{
+    line.length = 0;
+    line.chars[0] = u'\0';
+}
+
+void append_screen_text(t_screen_text& line, const char16_t* text)
+{
+    for (const char16_t* c = text; c != nullptr && *c != u'\0'; ++c) {
+        append_unit(line, *c);
+    }
+}
+
+void append_screen_ascii(t_screen_text& line, const char* text)
+{
+    for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
+        append_unit(line, static_cast<char16_t>(static_cast<unsigned char>(*c)));
+    }
+}
+
+void append_screen_number(t_screen_text& line, int32_t number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof(digits), "%d", static_cast<int>(number));
+    append_screen_ascii(line, digits);
+}
