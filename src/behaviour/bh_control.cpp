@@ -78,7 +78,7 @@ float get_catchup_scale()
     const float easy = get_ai_console_float("ai_console_skill_easy_catchup_value");
     const float hard = get_ai_console_float("ai_console_skill_hard_catchup_value");
     if (get_game_type() == GAME_TYPE_CHALLENGE) {
-        const float ability = get_challenge_average_driver_ability(get_challenge_index());
+        const float ability = get_challenge_driver_ability(get_challenge_index());
         return (easy - hard) * (1.0f - ability) + hard;
     }
     switch (get_skill_level()) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "databases/db_driver.h"
@@ -215,9 +216,9 @@ void score_result_row(int32_t category, int32_t finish, const t_result_row& resu
 
     t_driver_record* driver = get_driver(result.driver_index);
     driver->season_points = static_cast<int16_t>(driver->season_points + points);
-    const t_result_row* qualifying = get_session_result(SESSION_TYPE_QUALIFYING, category, finish);
-    const bool pole = qualifying != nullptr && qualifying->driver_index != EMPTY_RESULT_DRIVER &&
-                      qualifying->class_position == 0;
+    // The pole is the driver's own: its qualifying row, wherever it finished the race.
+    const t_result_row* qualifying = find_driver_result(SESSION_TYPE_QUALIFYING, driver);
+    const bool pole = qualifying != nullptr && qualifying->class_position == 0;
     t_team_record* team = get_driver_team(driver);
     for (t_category_statistics* block : {&driver->category_statistics[static_cast<std::size_t>(category)],
                                          team != nullptr ? &team->statistics : nullptr}) {
@@ -448,6 +449,14 @@ float get_alternate_track_probability()
 int32_t get_schedule_count(int32_t category)
 {
     return valid_category(category) ? state.schedule_counts[static_cast<std::size_t>(category)] : 0;
+}
+
+int32_t get_schedule_race_count(int32_t schedule_row)
+{
+    if (schedule_row < 0 || schedule_row >= state.schedule_rows) {
+        return 0;
+    }
+    return count_scheduled_races(schedule_row);
 }
 
 championship_record& get_championship_record()
@@ -745,6 +754,36 @@ int32_t get_position_points(int32_t class_position)
     return POSITION_POINTS[static_cast<std::size_t>(class_position)];
 }
 
+namespace {
+
+// The indices a loaded record uses to reach tables: drivers, schedule rows, races, positions.
+bool championship_record_valid(const championship_record& record)
+{
+    const auto within = [](int32_t value, int32_t low, int32_t high) {
+        return value >= low && value <= high;
+    };
+    if (!within(record.tier, 0, 2) || !within(record.schedule_row, 0, SEASON_SCHEDULE_LIMIT - 1) ||
+        !within(record.race_count, 0, SEASON_RACE_LIMIT) ||
+        !within(record.current_race, 0, SEASON_RACE_LIMIT) || record.seasons < 0) {
+        return false;
+    }
+    for (const auto& category : record.standings) {
+        for (const t_standings_row& row : category) {
+            if (!within(row.driver, NO_STANDINGS_DRIVER, DRIVER_COUNT - 1)) {
+                return false;
+            }
+            for (const int32_t position : row.race_positions) {
+                if (!within(position, NOT_RACED, STANDINGS_ROW_COUNT * CHAMPIONSHIP_CATEGORY_COUNT)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 int32_t pack_championship_data(t_bit_pack_buffer* buffer, int32_t write)
 {
     if (write != 0) {
@@ -755,7 +794,13 @@ int32_t pack_championship_data(t_bit_pack_buffer* buffer, int32_t write)
 
 int32_t unpack_championship_data(t_bit_pack_buffer* buffer)
 {
-    unpack_bytes(buffer, &get_championship_record(), CHAMPIONSHIP_RECORD_SIZE);
+    auto loaded = std::make_unique<championship_record>();
+    unpack_bytes(buffer, loaded.get(), CHAMPIONSHIP_RECORD_SIZE);
+    if (!championship_record_valid(*loaded)) {
+        debug_log_printf("C_CHAMP: a loaded championship holds counts or indices out of range");
+        return -1;
+    }
+    get_championship_record() = *loaded;
     restore_season_points();
     return CHAMPIONSHIP_RECORD_SIZE;
 }

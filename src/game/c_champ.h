@@ -48,6 +48,8 @@ static_assert(sizeof(championship_record) == CHAMPIONSHIP_RECORD_SIZE);
 void load_championship_database();
 float get_alternate_track_probability();
 int32_t get_schedule_count(int32_t category);
+// The races of a schedule row: its entries before the first empty one.
+int32_t get_schedule_race_count(int32_t schedule_row);
 
 // The record, made on first use (a new career or a load); forgotten at the end of a career.
 championship_record& get_championship_record();

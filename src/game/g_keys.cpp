@@ -304,6 +304,11 @@ void set_in_game_key_hooks(const t_in_game_key_hooks& hooks)
     state.hooks = hooks;
 }
 
+const t_in_game_key_hooks& get_in_game_key_hooks()
+{
+    return state.hooks;
+}
+
 void set_in_game_binding_mode(int32_t mode)
 {
     state.mode = mode;

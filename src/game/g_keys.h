@@ -82,6 +82,7 @@ struct t_in_game_key_hooks {
     t_key_handler_function replay_camera_forward;
 };
 void set_in_game_key_hooks(const t_in_game_key_hooks& hooks);
+const t_in_game_key_hooks& get_in_game_key_hooks();
 
 // The situation the layer binds for.
 enum t_in_game_binding_mode : int32_t {

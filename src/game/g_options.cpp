@@ -40,7 +40,8 @@ constexpr int32_t TRACK_LIMIT = 12;
 constexpr int32_t NO_TRACK = -1;
 constexpr int32_t NOT_CHOSEN = -1;
 constexpr int32_t FRONT_END_SETTINGS_BYTES = 144;
-constexpr float RANDOM_SCALE = 3.0518509e-05f;  // 1 / 32767
+constexpr int32_t EXTREME_SKILL_UNLOCK_OFFSET = 0;  // an int32 of the front-end settings: 1 once unlocked
+constexpr float RANDOM_SCALE = 3.0518509e-05f;      // 1 / 32767
 
 // The pad key codes that every controller type starts with, by action.
 constexpr std::array<int32_t, CONTROLLER_ACTION_COUNT> DEFAULT_ACTION_KEYS = {
@@ -1101,8 +1102,9 @@ void put_player_in_team(int32_t player, int32_t team_id)
     if (team == nullptr) {
         return;
     }
-    const bool forced = get_game_type() == GAME_TYPE_CHALLENGE &&
-                        get_challenge_player_car_insert_type(get_challenge_index()) != 0;
+    const bool forced =
+        get_game_type() == GAME_TYPE_CHALLENGE &&
+        get_challenge_player_car_insert_type(get_challenge_index()) == CHALLENGE_PLAYER_CAR_ADD;
     if (forced || count_team_drivers(team) < TEAM_DRIVER_SEATS) {
         return;
     }
@@ -1182,6 +1184,10 @@ int32_t unpack_game_data_options(t_bit_pack_buffer* buffer)
 
 int32_t pack_settings_options(t_bit_pack_buffer* buffer)
 {
+    // The front-end settings carry the game's unlocks that belong to no database record.
+    const int32_t extreme_skill = is_extreme_skill_enabled();
+    std::memcpy(game_options.front_end_settings + EXTREME_SKILL_UNLOCK_OFFSET, &extreme_skill,
+                sizeof(extreme_skill));
     pack_block(buffer, &game_options.settings, sizeof(game_options.settings));
     pack_block(buffer, game_options.front_end_settings, FRONT_END_SETTINGS_BYTES);
     return sizeof(game_options.settings) + FRONT_END_SETTINGS_BYTES;
@@ -1193,11 +1199,14 @@ int32_t unpack_settings_options(t_bit_pack_buffer* buffer)
     uint8_t front_end_settings[FRONT_END_SETTINGS_BYTES];
     unpack_bytes(buffer, &settings, sizeof(settings));
     unpack_bytes(buffer, front_end_settings, FRONT_END_SETTINGS_BYTES);
-    if (!settings_valid(settings)) {
+    int32_t extreme_skill = 0;
+    std::memcpy(&extreme_skill, front_end_settings + EXTREME_SKILL_UNLOCK_OFFSET, sizeof(extreme_skill));
+    if (!settings_valid(settings) || !within(extreme_skill, 0, 1)) {
         return REJECTED_BLOCK;
     }
     game_options.settings = settings;
     std::copy(std::begin(front_end_settings), std::end(front_end_settings), game_options.front_end_settings);
+    set_extreme_skill_enabled(extreme_skill);
     game_options.settings.language_index = read_game_language();
     return sizeof(game_options.settings) + FRONT_END_SETTINGS_BYTES;
 }

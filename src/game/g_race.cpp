@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <span>
 
 #include "game/c_career.h"
 #include "game/c_champ.h"
@@ -608,4 +610,71 @@ void save_race_weekend_record()
 void restore_race_weekend_record()
 {
     race_weekend = state.set_aside;
+}
+
+namespace {
+
+bool row_valid(const t_result_row& row)
+{
+    const bool driver_valid = row.driver_index == EMPTY_RESULT_DRIVER || row.driver_index < DRIVER_COUNT;
+    const auto position_valid = [](int8_t position) { return position >= -1 && position < CLASSIFY_LIMIT; };
+    return driver_valid && position_valid(row.overall_position) && position_valid(row.class_position) &&
+           row.laps_completed >= 0;
+}
+
+bool weekend_valid(const race_weekend_record& weekend)
+{
+    if (weekend.session_type < SESSION_TYPE_PRACTICE || weekend.session_type > SESSION_TYPE_NONE ||
+        weekend.qualifying_results_valid > 1) {
+        return false;
+    }
+    int32_t total = 0;
+    for (int32_t category = 0; category < WEEKEND_CATEGORY_COUNT; ++category) {
+        const int32_t count = weekend.category_counts[category];
+        if (count > WEEKEND_CATEGORY_CAPACITY) {
+            return false;
+        }
+        for (int32_t slot = 0; slot < count; ++slot) {
+            if (weekend.entries[category][slot] >= DRIVER_COUNT) {
+                return false;
+            }
+        }
+        total += count;
+    }
+    if (weekend.car_count != total) {
+        return false;
+    }
+    for (const int32_t weather : weekend.session_weather) {
+        if (weather < 0 || weather >= WEATHER_COUNT) {
+            return false;
+        }
+    }
+    const auto rows_valid = [](std::span<const t_result_row> rows) {
+        return std::all_of(rows.begin(), rows.end(), row_valid);
+    };
+    return rows_valid(weekend.practice_rows) &&
+           std::all_of(std::begin(weekend.qualifying_rows), std::end(weekend.qualifying_rows),
+                       [&](const auto& category) { return rows_valid(category); });
+}
+
+}  // namespace
+
+int32_t pack_race_weekend_data(t_bit_pack_buffer* buffer, int32_t write)
+{
+    if (write != 0) {
+        pack_bytes(buffer, &race_weekend, sizeof(race_weekend));
+    }
+    return sizeof(race_weekend);
+}
+
+int32_t unpack_race_weekend_data(t_bit_pack_buffer* buffer)
+{
+    auto loaded = std::make_unique<race_weekend_record>();
+    unpack_bytes(buffer, loaded.get(), sizeof(race_weekend_record));
+    if (!weekend_valid(*loaded)) {
+        debug_log_printf("G_RACE: a loaded race weekend holds counts or indices out of range");
+        return -1;
+    }
+    race_weekend = *loaded;
+    return sizeof(race_weekend);
 }

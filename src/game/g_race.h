@@ -7,6 +7,7 @@
 #include "databases/db_driver.h"
 #include "databases/db_team.h"
 #include "databases/db_track.h"
+#include "game/g_bitpack.h"
 
 enum t_session_type : int32_t {
     SESSION_TYPE_PRACTICE = 0,
@@ -102,6 +103,12 @@ void clear_new_lap_record();
 void set_lap_record_name(const char16_t* name);
 
 void end_race_weekend();
+
+// The weekend record as save files and replay headers carry it, byte for byte. The unpacker
+// refuses (-1, nothing changed) a record whose counts, driver indices, session or positions are
+// out of range.
+int32_t pack_race_weekend_data(t_bit_pack_buffer* buffer, int32_t write);
+int32_t unpack_race_weekend_data(t_bit_pack_buffer* buffer);
 
 // The record set aside while a replay is viewed.
 void save_race_weekend_record();

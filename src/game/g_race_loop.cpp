@@ -252,6 +252,7 @@ void run_race_loop(int32_t start_without_layer)
         if (game_run_state.quit != 0) {
             break;
         }
+        check_replay_restart();
         if (game_run_state.timer_reset_requested != 0) {
             restart_frame_clock();
             continue;

@@ -58,6 +58,11 @@ int32_t is_extreme_skill_enabled()
     return state.extreme_enabled;
 }
 
+void set_extreme_skill_enabled(int32_t enabled)
+{
+    state.extreme_enabled = enabled != 0 ? 1 : 0;
+}
+
 int32_t get_skill_level_text(int32_t level)
 {
     if (level < SKILL_LEVEL_EASY || level > SKILL_LEVEL_EXTREME) {

@@ -27,6 +27,8 @@ int32_t get_simulation_option_state(int32_t option);
 // The extreme level is offered once a player has won the top category at normal or hard.
 void unlock_extreme_skill();
 int32_t is_extreme_skill_enabled();
+// Restores the unlock from a loaded automatic save; changes nothing else.
+void set_extreme_skill_enabled(int32_t enabled);
 
 // The level as one 32-bit value; without a buffer only the size (4). A loaded level outside 0..3
 // is not taken: the unpacker returns -1.

@@ -119,11 +119,17 @@ void replay_frame_rate_step()
     }
 }
 
-void wait_until(int32_t target)
+// With precise set the last 2 ms are polled, so that a running race keeps its frame rate;
+// otherwise (simulated time frozen, as under the in-game menu) the whole wait is asleep.
+void wait_until(int32_t target, bool precise)
 {
     for (;;) {
         const int32_t remaining = target - read_timer();
         if (remaining <= 0) {
+            return;
+        }
+        if (!precise) {
+            sleep_milliseconds(static_cast<uint32_t>((remaining + 9) / 10));
             return;
         }
         if (remaining > SPIN_TIMER_UNITS) {
@@ -309,7 +315,7 @@ void frame_time_end()
         frame_timing.frame_start = read_timer();
     } else {
         const int32_t target = frame_timing.frame_start + frame_units;
-        wait_until(target);
+        wait_until(target, frame_timing.time_acceleration != 0.0f);
         frame_timing.frame_start = target;  // not the present time: waiting errors do not add up
     }
     update_frame_timer();

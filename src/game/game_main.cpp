@@ -31,6 +31,7 @@
 #include "game/g_particles.h"
 #include "game/g_race_loop.h"
 #include "game/g_replay.h"
+#include "game/g_save.h"
 #include "game/g_session.h"
 #include "game/g_timeaccl.h"
 #include "game/run_flags.h"
@@ -74,6 +75,7 @@
 #include "screens/fe_music.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
+#include "screens/i_hud.h"
 #include "ui/ui_loop.h"
 #include "ui/ui_object.h"
 
@@ -93,8 +95,7 @@ constexpr const char* INTRO_MOVIES_LARGE[] = {"graphics\\anims\\lo25_512.wmv",
 constexpr const char* INTRO_MOVIES_SMALL[] = {"graphics\\anims\\lo25_256.wmv",
                                               "graphics\\anims\\in25_256.wmv"};
 constexpr int32_t LARGE_INTRO_TEXTURE_SIDE = 512;  // pixels
-constexpr const char* BOOT_PICTURE = "graphics\\bkgs\\boot1.psd";
-constexpr int32_t PACKED_MODEL_DETAIL = 2;  // model detail 2 reads every 3D database packed
+constexpr int32_t PACKED_MODEL_DETAIL = 2;         // model detail 2 reads every 3D database packed
 constexpr int32_t DETAIL_FLAG_FIRST_EFFECT = 1;
 constexpr int32_t DETAIL_FLAG_SECOND_EFFECT = 2;
 constexpr int32_t ENTITY_HANDLE_CAPACITY = 1500;
@@ -347,6 +348,7 @@ void start_game()
     free_timed_debug_vectors();
     free_timed_debug_lines();
     open_pack_log();
+    measure_save_icons();
     init_replay();
     set_entity_class_registrations(get_game_entity_classes());
     init_entity_system(ENTITY_HANDLE_CAPACITY);
@@ -362,6 +364,7 @@ void start_game()
     install_car_physics_links();
     install_car_steering();
     install_player_links();
+    install_hud_links();
     install_race_engineer_links();
     install_sound_effect_links();
     register_ai_skill_console_variables();
@@ -431,7 +434,7 @@ void game_startup(int32_t argument_count, char** arguments)
     init_timers();
     start_display(startup_settings);
     show_boot_picture(BOOT_PICTURE);
-    run_intro();
+    run_intro(INTRO_MINIMUM_SECONDS, INTRO_MAXIMUM_SECONDS);
     play_intro_movies();
     create_ui_fonts();
     init_game_sound();

@@ -65,31 +65,10 @@ bool is_text_type(int32_t type)
     return type >= 0 && type < TEXT_TYPE_COUNT;
 }
 
-// Copies the text into the buffer with every mark replaced by the insert, in one pass from the
-// start: an insert that itself holds the mark is not replaced again. The result is cut to fit.
 const char16_t* replace_marks(std::array<char16_t, LANGUAGE_TEXT_CAPACITY>& buffer, std::u16string_view text,
                               std::u16string_view mark, std::u16string_view insert)
 {
-    std::size_t out = 0;
-    const std::size_t room = buffer.size() - 1;
-    auto put = [&](std::u16string_view part) {
-        const std::size_t count = std::min(part.size(), room - out);
-        std::copy_n(part.begin(), count, buffer.begin() + static_cast<std::ptrdiff_t>(out));
-        out += count;
-    };
-    std::size_t at = 0;
-    while (at < text.size() && out < room) {
-        const std::size_t found = text.find(mark, at);
-        if (found == std::u16string_view::npos) {
-            put(text.substr(at));
-            break;
-        }
-        put(text.substr(at, found - at));
-        put(insert);
-        at = found + mark.size();
-    }
-    buffer[out] = u'\0';
-    return buffer.data();
+    return replace_text_marks(buffer, text, mark, insert);
 }
 
 void narrow_key(const char16_t* key, char (&out)[128])
@@ -102,6 +81,34 @@ void narrow_key(const char16_t* key, char (&out)[128])
 }
 
 }  // namespace
+
+const char16_t* replace_text_marks(std::span<char16_t> buffer, std::u16string_view text,
+                                   std::u16string_view mark, std::u16string_view insert)
+{
+    if (buffer.empty()) {
+        return nullptr;
+    }
+    std::size_t out = 0;
+    const std::size_t room = buffer.size() - 1;
+    auto put = [&](std::u16string_view part) {
+        const std::size_t count = std::min(part.size(), room - out);
+        std::copy_n(part.begin(), count, buffer.begin() + static_cast<std::ptrdiff_t>(out));
+        out += count;
+    };
+    std::size_t at = 0;
+    while (at < text.size() && out < room) {
+        const std::size_t found = mark.empty() ? std::u16string_view::npos : text.find(mark, at);
+        if (found == std::u16string_view::npos) {
+            put(text.substr(at));
+            break;
+        }
+        put(text.substr(at, found - at));
+        put(insert);
+        at = found + mark.size();
+    }
+    buffer[out] = u'\0';
+    return buffer.data();
+}
 
 const char* get_language_file_name(int32_t language_index)
 {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "game/translat_keys.h"
 
@@ -27,6 +29,12 @@ const char16_t* const* get_language_texts();
 const char16_t* insert_number_in_text(int32_t type, int32_t number);
 // The text with every "<NAME>" replaced by the name; valid until the next name insertion.
 const char16_t* insert_name_in_text(int32_t type, const char16_t* name);
+
+// Copies the text into the buffer with every mark replaced by the insert, in one pass from the
+// start: an insert that itself holds the mark is not replaced again. The result is cut to fit and
+// always ended; it is the buffer's start (none for an empty buffer).
+const char16_t* replace_text_marks(std::span<char16_t> buffer, std::u16string_view text,
+                                   std::u16string_view mark, std::u16string_view insert);
 
 // "language\tlate_en.dat" and the others; an index with no file is fatal.
 const char* get_language_file_name(int32_t language_index);

@@ -122,8 +122,25 @@ bool host_replace_file(std::string_view game_path, const void* data, std::size_t
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
+        return false;
     }
-    return ok;
+    // The rename itself reaches the disk with the folder's entry.
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    const int folder_descriptor =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_descriptor >= 0) {
+        ::fsync(folder_descriptor);
+        ::close(folder_descriptor);
+    }
+    return true;
+}
+
+bool host_make_folders(std::string_view game_path)
+{
+    std::error_code error;
+    const std::filesystem::path folder = host_resolve_path(game_path);
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error);
 }
 
 bool host_get_file_time(std::string_view game_path, t_host_file_time& time)

@@ -17,6 +17,9 @@ bool host_is_folder(std::string_view game_path);
 // Removes a file; false when there was none or it could not be removed.
 bool host_delete_file(std::string_view game_path);
 
+// Makes the folder and every missing folder above it; true when the folder exists afterwards.
+bool host_make_folders(std::string_view game_path);
+
 // Writes the whole file through a temporary file in the same folder, flushed and renamed over
 // the old one, so that a failure leaves the old file whole. False on any failure.
 bool host_replace_file(std::string_view game_path, const void* data, std::size_t size);

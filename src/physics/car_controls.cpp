@@ -612,8 +612,10 @@ void replay_controls_out(t_car_model& model, int32_t player_id)
             if (services.record_replay_frame != nullptr) {
                 services.record_replay_frame(model);
             }
-            bytes_to_controls(model);
         }
+        // Recorded or played back, the step goes on with the controls as a replay stores them,
+        // whatever the driver inputs made of the played-back bytes.
+        bytes_to_controls(model);
     }
     record.countdown -= physics_dt;
     set_debug_log_time_suppressed(0);

@@ -132,3 +132,16 @@ void sleep_milliseconds(uint32_t milliseconds)
 {
     host_sleep_milliseconds(milliseconds);
 }
+
+void pace_frame(t_frame_pacer& pacer, uint32_t frame_milliseconds)
+{
+    update_frame_timer();
+    const uint32_t now = frame_timer.last_milliseconds;
+    const uint32_t spent = elapsed_milliseconds(now, pacer.frame_start);
+    if (spent < frame_milliseconds) {
+        sleep_milliseconds(frame_milliseconds - spent);
+        pacer.frame_start = now + (frame_milliseconds - spent);
+    } else {
+        pacer.frame_start = now;
+    }
+}

@@ -30,3 +30,11 @@ int32_t start_timer_services();
 int32_t get_timer_tick_count();
 
 void sleep_milliseconds(uint32_t milliseconds);
+
+// Paces a loop to frames of a given length: updates the frame timer, then sleeps away what is left
+// of the frame that began when the last call returned, so that a loop with little to do does not
+// keep a core busy. The sleep counts into the next frame's time.
+struct t_frame_pacer {
+    uint32_t frame_start;  // milliseconds of the host clock
+};
+void pace_frame(t_frame_pacer& pacer, uint32_t frame_milliseconds);

@@ -1,8 +1,435 @@
 #include "screens/i_main.h"
 
+#include "entity/mobile/vehicle/car/cr_funcs.h"
+#include "entity/special/player/pl_funcs.h"
+#include "entity/special/race/rc_creat.h"
+#include "entity/special/race/rc_funcs.h"
+#include "entity/system/en_attrib.h"
+#include "entity/system/en_lists.h"
+#include "game/c_career.h"
+#include "game/g_end.h"
+#include "game/g_keys.h"
+#include "game/g_options.h"
+#include "game/g_race.h"
 #include "game/g_race_loop.h"
+#include "game/g_replay.h"
+#include "game/g_timeaccl.h"
+#include "game/translat.h"
+#include "platform/input/event_stack.h"
+#include "platform/log.h"
+#include "platform/sound/sound_manager.h"
+#include "screens/fe_music.h"
+#include "screens/i_hud.h"
+#include "screens/i_pitstop.h"
+#include "ui/a_popup.h"
+#include "ui/ui_attributes.h"
+#include "ui/ui_basic.h"
+#include "ui/ui_object.h"
+#include "ui/ui_screen.h"
 
-void close_ingame_menu(int32_t /*without_resume*/)
+namespace {
+
+t_ingame_menu menu = {};
+
+constexpr std::array<int32_t, INGAME_MENU_BUTTON_COUNT> BUTTON_TEXTS = {
+    TXT_CONTINUE,  TXT_RETURN_TO_PIT_GARAGE, TXT_RESTART_RACE,
+    TXT_CAR_SETUP, TXT_REPLAY_SAVE,          TXT_EXIT_SESSION,
+};
+constexpr float BUTTON_X = 0.3f;
+constexpr float BUTTON_TOP = 0.3f;
+constexpr float BUTTON_STEP = 0.075f;
+constexpr float BUTTON_WIDTH = 0.4f;
+constexpr float BUTTON_HEIGHT = 0.06f;
+constexpr int32_t MENU_FONT = 1;
+constexpr int32_t KEY_CODE_ESCAPE = 1;
+constexpr int32_t KEY_CODE_RETURN = 0x1C;
+constexpr int32_t KEY_CODE_C = 46;
+
+void hide(int32_t button)
 {
+    set_ui_visible(menu.buttons[static_cast<std::size_t>(button)], 0);
+}
+
+bool is_shown(int32_t button)
+{
+    return ui_common(menu.buttons[static_cast<std::size_t>(button)]).visible != 0;
+}
+
+t_entity* opening_player_car()
+{
+    return get_player_car_entity(get_player_entity_by_id(menu.player));
+}
+
+// The car is in its race: started, not finished.
+bool has_race_flag(t_entity* car)
+{
+    return car != nullptr && get_entity_int(car, INT_TYPE_LAP_NUMBER) >= 0 &&
+           get_entity_int(car, INT_TYPE_LAST_LAP_FLAG) != LAST_LAP_FLAG_FINISHED;
+}
+
+int32_t count_race_cars()
+{
+    t_entity* race = get_race_entity();
+    int32_t count = 0;
+    for (t_entity* car = race != nullptr ? get_entity_first(race, LIST_TYPE_CAR) : nullptr; car != nullptr;
+         car = get_entity_successor(car, LIST_TYPE_CAR)) {
+        ++count;
+    }
+    return count;
+}
+
+void show_highlights()
+{
+    for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
+        const bool on =
+            button == menu.highlighted[0] || (get_human_player_count() == 2 && button == menu.highlighted[1]);
+        t_ui_object* object = menu.buttons[static_cast<std::size_t>(button)];
+        set_ui_highlight_state(object, on ? UI_HIGHLIGHT_ON : UI_HIGHLIGHT_NONE);
+        set_ui_attributes(object, {on ? ui_rgba(UI_ATTR_FILL_COLOUR, 55, 127, 0, 255)
+                                      : ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 192)});
+    }
+}
+
+// The shown buttons one under another, the column centred on the screen.
+void lay_out_buttons()
+{
+    int32_t shown = 0;
+    for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
+        shown += is_shown(button) ? 1 : 0;
+    }
+    float y = 0.5f - (static_cast<float>(shown) * BUTTON_STEP - (BUTTON_STEP - BUTTON_HEIGHT)) * 0.5f;
+    for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
+        if (is_shown(button)) {
+            set_ui_attributes(menu.buttons[static_cast<std::size_t>(button)],
+                              {ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_X, y)});
+            y += BUTTON_STEP;
+        }
+    }
+}
+
+void put_highlights_on_first()
+{
+    const int32_t first = is_shown(INGAME_MENU_CONTINUE) ? INGAME_MENU_CONTINUE : INGAME_MENU_EXIT;
+    menu.highlighted = {first, first};
+    show_highlights();
+}
+
+void hide_for_session()
+{
+    if (get_game_type() != GAME_TYPE_TIME_TRIAL) {
+        t_entity* car = opening_player_car();
+        switch (get_session_type()) {
+        case SESSION_TYPE_PRACTICE:
+            hide(INGAME_MENU_RESTART_RACE);
+            if (car != nullptr && get_entity_int(car, INT_TYPE_CAR_RACE_STATE) == CAR_RACE_STATE_GARAGE) {
+                hide(INGAME_MENU_RETURN_TO_PIT_GARAGE);
+            }
+            break;
+        case SESSION_TYPE_QUALIFYING:
+            hide(INGAME_MENU_RESTART_RACE);
+            hide(INGAME_MENU_RETURN_TO_PIT_GARAGE);
+            break;
+        case SESSION_TYPE_RACE:
+            hide(INGAME_MENU_RETURN_TO_PIT_GARAGE);
+            hide(INGAME_MENU_CAR_SETUP);
+            break;
+        default:
+            fatal_error("Unknown session");
+        }
+    } else {
+        hide(INGAME_MENU_RETURN_TO_PIT_GARAGE);
+    }
+    if (is_career_test_session() != 0 || get_game_type() == GAME_TYPE_CHAMPIONSHIP ||
+        get_game_type() == GAME_TYPE_CHALLENGE) {
+        hide(INGAME_MENU_RESTART_RACE);
+    }
+    hide(INGAME_MENU_CAR_SETUP);
+    hide(INGAME_MENU_RETURN_TO_PIT_GARAGE);
+}
+
+int32_t exit_label()
+{
+    if (menu.replay_viewing != 0) {
+        return TXT_REPLAY_EXIT;
+    }
+    if (get_session_type() == SESSION_TYPE_RACE && count_race_cars() > 1 &&
+        has_race_flag(opening_player_car())) {
+        return TXT_RETIRE_FROM_RACE;
+    }
+    return TXT_EXIT_SESSION;
+}
+
+template <int32_t PLAYER> void on_up(t_input_event& /*event*/)
+{
+    move_ingame_menu_highlight(PLAYER, -1);
+}
+
+template <int32_t PLAYER> void on_down(t_input_event& /*event*/)
+{
+    move_ingame_menu_highlight(PLAYER, 1);
+}
+
+template <int32_t PLAYER> void on_accept(t_input_event& /*event*/)
+{
+    press_ingame_menu_button(menu.highlighted[static_cast<std::size_t>(PLAYER)]);
+}
+
+void on_pause_key(t_input_event& event)
+{
+    show_ingame_menu(&event);
+}
+
+template <int32_t PLAYER> void bind_menu_keys()
+{
+    register_key_handler(PLAYER, 0, PAD_KEY_UP, STATE_DOWN, on_up<PLAYER>);
+    register_key_handler(PLAYER, 0, PAD_KEY_DOWN, STATE_DOWN, on_down<PLAYER>);
+    register_key_handler(PLAYER, 0, PAD_KEY_CROSS, STATE_DOWN, on_accept<PLAYER>);
+    register_key_handler(PLAYER, 0, KEY_CODE_RETURN, STATE_DOWN, on_accept<PLAYER>);
+    // The pause keys stay bound: pressing one again while the menu is open changes nothing.
+    register_key_handler(PLAYER, 0, KEY_CODE_ESCAPE, STATE_DOWN, on_pause_key);
+    register_key_handler(PLAYER, 0, PAD_KEY_MENU, STATE_DOWN, on_pause_key);
+}
+
+constexpr std::array<t_event_function, 2> MENU_KEYS = {bind_menu_keys<0>, bind_menu_keys<1>};
+constexpr std::array<const char*, 2> MENU_EVENT_NAMES = {"player 1 ingame menu event overlay",
+                                                         "player 2 ingame menu event overlay"};
+
+void inert_key(t_input_event& /*event*/) {}
+
+void bind_screen_keys()
+{
+    register_key_handler(0, 0, PAD_KEY_L1, STATE_DOWN, inert_key);
+    register_key_handler(0, 0, KEY_CODE_C, STATE_DOWN, inert_key);
+}
+
+void confirm(int32_t text, t_ui_function action)
+{
+    show_popup_box(menu.player, get_language_text(text), 1, action, 1, 1);
+}
+
+bool is_yes(const t_ui_object* button)
+{
+    return button != nullptr && ui_common(button).number == POPUP_BUTTON_0;
+}
+
+}  // namespace
+
+void build_ingame_menu()
+{
+    menu = {};
+    menu.screen = create_ui_object(
+        UI_TYPE_SCREEN,
+        {ui_int(UI_ATTR_NUMBER, INGAME_MENU_SCREEN_NUMBER), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f), ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 192),
+         ui_int(UI_ATTR_MODE, UI_MODE_ANY),
+         ui_attr(UI_ATTR_MAIN_ACTION, static_cast<t_ui_function>(ingame_menu_build_callback))});
+    menu.frame = create_ui_object(UI_TYPE_GRAPHIC, {ui_attr(UI_ATTR_PARENT, menu.screen),
+                                                    ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+                                                    ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f),
+                                                    ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
+    menu.title = create_ui_object(
+        UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, menu.frame), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.8f),
+                       ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 0.05f),
+                       ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0), ui_int(UI_ATTR_MAIN_FONT, MENU_FONT)});
+    for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
+        t_ui_object* object = create_ui_object(
+            UI_TYPE_BUTTON,
+            {ui_attr(UI_ATTR_PARENT, menu.frame),
+             ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_X,
+                       BUTTON_TOP + BUTTON_STEP * static_cast<float>(button)),
+             ui_floats(UI_ATTR_RELATIVE_SIZE, BUTTON_WIDTH, BUTTON_HEIGHT), ui_int(UI_ATTR_NUMBER, button),
+             ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 192),
+             ui_attr(UI_ATTR_MAIN_ACTION, static_cast<t_ui_function>(on_ingame_menu_button))});
+        // The label is the button's child, as the front end's buttons have it.
+        create_ui_object(UI_TYPE_AREA,
+                         {ui_attr(UI_ATTR_PARENT, object), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+                          ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f),
+                          ui_int(UI_ATTR_TEXT_ID, BUTTON_TEXTS[static_cast<std::size_t>(button)]),
+                          ui_int(UI_ATTR_MAIN_FONT, MENU_FONT), ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0),
+                          ui_rgba(UI_ATTR_TEXT_COLOUR, 220, 220, 220, 255)});
+        menu.buttons[static_cast<std::size_t>(button)] = object;
+    }
+    set_ui_visible(menu.screen, 0);
+    t_in_game_key_hooks hooks{};
+    hooks.show_menu = on_pause_key;
+    set_in_game_key_hooks(hooks);
+}
+
+const t_ingame_menu& get_ingame_menu()
+{
+    return menu;
+}
+
+int32_t is_ingame_menu_open()
+{
+    return game_run_state.in_game_menu_open;
+}
+
+void show_ingame_menu(t_input_event* event)
+{
+    if (game_run_state.in_game_menu_open != 0 || menu.screen == nullptr) {
+        return;
+    }
+    const int32_t player = event != nullptr ? event->player : 0;
+    if (player < 0 || player > 1) {
+        fatal_error("i_main.c: unable to find ingame menu events function for player %d", player);
+    }
+    menu.player = player;
+    menu.opened_by_key = event != nullptr && event->state == STATE_UP ? 1 : 0;
+    pause_game_time();
+    stop_all_sound_channels();
+    close_player_pit_menu(0);
+    close_player_pit_menu(1);
+    set_ui_attributes(menu.title, {ui_attr(UI_ATTR_TEXT, u"")});
+    for (t_ui_object* button : menu.buttons) {
+        set_ui_visible(button, 1);
+    }
+    if (get_replay_mode() == REPLAY_MODE_PLAYING) {
+        menu.replay_viewing = 1;
+        hide(INGAME_MENU_RETURN_TO_PIT_GARAGE);
+        hide(INGAME_MENU_RESTART_RACE);
+        hide(INGAME_MENU_CAR_SETUP);
+        if (get_replay_state() != REPLAY_STATE_PLAYING) {
+            hide(INGAME_MENU_CONTINUE);
+        }
+        if (is_career_test_session() != 0) {
+            hide(INGAME_MENU_SAVE_REPLAY);
+        }
+    } else {
+        menu.replay_viewing = 0;
+        hide(INGAME_MENU_SAVE_REPLAY);
+        hide_for_session();
+        t_entity* race = get_race_entity();
+        const int32_t state = race != nullptr ? get_entity_int(race, INT_TYPE_RACE_STATE) : 0;
+        if (state == RACE_STATE_ALL_FINISHED || state == RACE_STATE_PLAYERS_FINISHED) {
+            hide(INGAME_MENU_RETURN_TO_PIT_GARAGE);
+            hide(INGAME_MENU_CAR_SETUP);
+            hide(INGAME_MENU_EXIT);
+        }
+    }
+    lay_out_buttons();
+    put_highlights_on_first();
+    menu.exit_text = exit_label();
+    set_ui_attributes(ui_common(menu.buttons[INGAME_MENU_EXIT]).first_child,
+                      {ui_int(UI_ATTR_TEXT_ID, menu.exit_text)});
+    push_event(MENU_KEYS[static_cast<std::size_t>(player)],
+               MENU_EVENT_NAMES[static_cast<std::size_t>(player)]);
+    show_ui_screen(menu.screen);
+    if (t_ui_object* hud = get_hud_screen()) {
+        set_ui_visible(hud, 1);
+    }
+    game_run_state.in_game_menu_open = 1;
+}
+
+void close_ingame_menu(int32_t keep_paused)
+{
+    if (game_run_state.in_game_menu_open == 0) {
+        return;
+    }
     game_run_state.in_game_menu_open = 0;
+    if (popup_box_is_open() != 0) {
+        close_popup_box();
+    }
+    if (get_active_ui_screen() == menu.screen) {
+        pop_ui_screen(0);
+    }
+    pop_event(MENU_KEYS[static_cast<std::size_t>(menu.player)]);
+    if (keep_paused == 0) {
+        resume_race_from_menu();
+    }
+}
+
+void ingame_menu_build_callback(t_ui_object* screen, int32_t /*argument*/)
+{
+    if (ui_common(screen).visible != 0) {
+        push_overlay_event(bind_screen_keys, "i_main event overlay");
+        put_highlights_on_first();
+    } else {
+        remove_overlay_event(bind_screen_keys);
+    }
+}
+
+void on_ingame_menu_button(t_ui_object* button, int32_t /*argument*/)
+{
+    press_ingame_menu_button(ui_common(button).number);
+}
+
+void press_ingame_menu_button(int32_t index)
+{
+    switch (index) {
+    case INGAME_MENU_CONTINUE:
+        close_ingame_menu(0);
+        break;
+    case INGAME_MENU_RESTART_RACE:
+        confirm(TXT_QUERY_RESTART, on_restart_confirmed);
+        break;
+    case INGAME_MENU_SAVE_REPLAY:
+        // The replay's save screen comes with the save screens.
+        break;
+    case INGAME_MENU_EXIT:
+        if (menu.replay_viewing != 0) {
+            if (get_replay_mode() == REPLAY_MODE_PLAYING) {
+                stop_replay_playback();
+            }
+            exit_session(0);
+            break;
+        }
+        if (!has_race_flag(opening_player_car()) || get_session_type() == SESSION_TYPE_PRACTICE) {
+            confirm(TXT_QUERY_RETIRE_GENERAL, on_exit_confirmed);
+        } else if (get_session_type() == SESSION_TYPE_QUALIFYING) {
+            confirm(TXT_QUERY_RETIRE_FROM_QUALIFYING, on_exit_confirmed);
+        } else {
+            confirm(TXT_QUERY_RETIRE_FROM_RACE, on_exit_confirmed);
+        }
+        break;
+    case INGAME_MENU_RETURN_TO_PIT_GARAGE:
+    case INGAME_MENU_CAR_SETUP:
+        // Hidden in every session.
+        break;
+    default:
+        fatal_error("i_main.c: unknown ingame menu button");
+    }
+}
+
+void on_restart_confirmed(t_ui_object* button, int32_t /*argument*/)
+{
+    if (!is_yes(button)) {
+        close_popup_box();
+        return;
+    }
+    close_popup_box();
+    close_ingame_menu(0);
+    init_race_for_session();
+    reset_hud();
+    play_next_music_track();
+    request_timer_reset();
+}
+
+void on_exit_confirmed(t_ui_object* button, int32_t /*argument*/)
+{
+    if (!is_yes(button)) {
+        close_popup_box();
+        return;
+    }
+    close_popup_box();
+    if (get_replay_mode() == REPLAY_MODE_PLAYING) {
+        stop_replay_playback();
+    }
+    exit_session(0);
+}
+
+void move_ingame_menu_highlight(int32_t player, int32_t step)
+{
+    if (player < 0 || player > 1 || game_run_state.in_game_menu_open == 0) {
+        return;
+    }
+    int32_t& at = menu.highlighted[static_cast<std::size_t>(player)];
+    // At most one round: a menu with every button hidden leaves the highlight where it is.
+    for (int32_t tries = 0; tries < INGAME_MENU_BUTTON_COUNT; ++tries) {
+        at = (at + step + INGAME_MENU_BUTTON_COUNT) % INGAME_MENU_BUTTON_COUNT;
+        if (is_shown(at)) {
+            break;
+        }
+    }
+    show_highlights();
 }

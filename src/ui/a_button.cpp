@@ -140,6 +140,7 @@ t_ui_object* create_button(int32_t number, t_ui_object* screen, int32_t text_id,
          ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_COLUMN_X,
                    BUTTON_FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(row)),
          ui_int(UI_ATTR_AUTO_SIZE, 1), ui_int(UI_ATTR_TEXT_ID, text_id),
+         ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BUTTON)),
          ui_attr(UI_ATTR_MAIN_ACTION, action)});
     set_button_style(button, 0);
     // The button's picture; without one it draws nothing over the button.
@@ -316,6 +317,20 @@ void refresh_button_layout(t_ui_object* button)
 {
     if (button != nullptr) {
         set_ui_relayout(button);
+    }
+}
+
+void stack_shown_buttons(t_ui_object* object)
+{
+    int32_t row = 0;
+    for (t_ui_object* button = find_button_child(object, nullptr); button != nullptr;
+         button = find_button_child(object, ui_common(button).next_sibling)) {
+        if (ui_common(button).visible != 0) {
+            set_ui_attributes(button,
+                              {ui_floats(UI_ATTR_RELATIVE_POSITION, ui_common(button).target_x,
+                                         BUTTON_FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(row))});
+            ++row;
+        }
     }
 }
 

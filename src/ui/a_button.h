@@ -57,6 +57,9 @@ void position_button_text(t_ui_object* parent, float offset, float spacing);
 void position_button_text_default(t_ui_object* parent);
 void refresh_button_layout(t_ui_object* button);
 
+// The shown button children take the rows of create_button again, one after the other from the
+// first row, so that the buttons a screen hides leave no gaps.
+void stack_shown_buttons(t_ui_object* object);
 // Every shown button child takes the horizontal position x.
 void set_child_buttons_x(t_ui_object* object, float x);
 // The shown button children slide in one after the other, 0.1 s apart.

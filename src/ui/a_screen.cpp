@@ -210,7 +210,7 @@ void build_screen(t_ui_object* screen, int32_t title_text, int32_t background, i
     const uint32_t colour = choose_screen_colour(screen, frame_index, kind);
     set_both_fill_colours(screen, colour, colour);
     if (frame_index != SCREEN_FRAME_HEADER) {
-        set_background_movie_type(movie);
+        set_background_movie_type(movie, screen);
     }
     if (frame_index == SCREEN_FRAME_TITLE_BAR) {
         setup_title_bar(title_text, kind, title_argument);

@@ -22,15 +22,19 @@
 namespace {
 
 constexpr int32_t SCREEN_SPACE_SCENE = 1;
+// The menus draw at about 60 frames a second and sleep away the rest of each frame, so that an
+// idle front end does not keep a core busy.
+constexpr uint32_t UI_FRAME_MILLISECONDS = 16;
 
 struct t_ui_loop_state {
     int32_t end;
     t_ui_loop_callback callback;
     t_ui_object* current_object;
     uint32_t frame;  // drawn UI frames; new objects hold 0, so the count starts at 1
+    t_frame_pacer pacer;
 };
 
-t_ui_loop_state ui_loop = {0, nullptr, nullptr, 1};
+t_ui_loop_state ui_loop = {0, nullptr, nullptr, 1, {}};
 
 bool is_live(const t_ui_object* object)
 {
@@ -58,6 +62,7 @@ void step_ui_object(t_ui_object* object)
 void run_ui_loop()
 {
     init_timers();
+    ui_loop.pacer.frame_start = frame_timer.last_milliseconds;
     while (ui_loop.end == 0) {
         service_async_loads(1);
         poll_texture_graphic_loads();
@@ -71,8 +76,7 @@ void run_ui_loop()
         update_music();
         update_movie_stream();
         present_frame();
-        sleep_milliseconds(0);
-        update_frame_timer();
+        pace_frame(ui_loop.pacer, UI_FRAME_MILLISECONDS);
     }
     draw_ui_frame();
     present_frame();

@@ -15,6 +15,7 @@
 #include "support/test_folder.h"
 #include "tracks/track_data_file.h"
 #include "tracks/track_ground.h"
+#include "tracks/track_lap_time.h"
 #include "tracks/track_layout.h"
 #include "tracks/track_list.h"
 #include "tracks/track_racing_line.h"
@@ -336,6 +337,16 @@ TEST(track_data_file, the_game_reads_back_nodes_lines_and_values)
     EXPECT_LT(data->reference_lap_times[0], data->reference_lap_times[1]);
     EXPECT_LT(data->reference_lap_times[1], data->reference_lap_times[2]);
     free_track_data(data);
+
+    // Lap times measured in races stand in for the estimate; a category without one keeps it.
+    t_track_layout measured = layout;
+    measured.source.lap_times = {91.5f, 0.0f, 0.0f};
+    write_test_file("data/trk_test.dat", make_track_data_file(measured, line, 0, "trk_test"));
+    data = load_track_data_file("data\\trk_test.dat");
+    ASSERT_NE(data, nullptr);
+    EXPECT_FLOAT_EQ(data->reference_lap_times[0], 91.5f);
+    EXPECT_NEAR(data->reference_lap_times[1], estimate_lap_times(line)[1], 0.001f);
+    free_track_data(data);
     remove_test_folder(folder);
 }
 
@@ -360,6 +371,7 @@ TEST(track_layout, faulty_sources_are_refused)
         {"bogus 3\n", "unknown line"},
         {"point 0 0 height 0\n", "needs its radius and height"},
         {"name \"open\n", "unclosed quote"},
+        {"lap_times 90 100\n", "missing value after 100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -2,6 +2,7 @@
 // ground clearance, moving between cars, the pit-lane pair and the console words.
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "databases/track/track_data.h"
 #include "databases/track/track_load.h"
@@ -187,7 +188,7 @@ TEST_F(camera_modes_test, next_and_previous_car_wrap_round_the_race)
     EXPECT_EQ(get_camera_viewed_entity(camera), third);
     select_next_car_camera(camera, 1);
     EXPECT_EQ(get_camera_viewed_entity(camera), second);
-    EXPECT_STREQ(get_player_hud_message(0).text, "Unknown - Unknown");
+    EXPECT_TRUE(get_hud_player(0).message.data() == std::u16string_view(u"Unknown - Unknown"));
 
     // The console word is read without regard to case.
     t_entity* player = create_race_test_player(0, nullptr, camera);

@@ -11,7 +11,7 @@
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
-#include "screens/i_hud.h"
+#include "screens/i_rcmess.h"
 #include "session_fixture.h"
 #include "support/test_folder.h"
 
@@ -41,12 +41,14 @@ protected:
         t_track_record monza{};
         monza.track_id = MONZA;
         set_selected_track(&monza);
-        reset_hud_driving_aids();
+        reset_race_messages(0);
+        reset_race_messages(1);
     }
     void TearDown() override
     {
         set_selected_track(nullptr);
-        reset_hud_driving_aids();
+        reset_race_messages(0);
+        reset_race_messages(1);
         session_test::TearDown();
     }
 
@@ -134,18 +136,18 @@ TEST_F(trigger_entity_test, a_passing_car_hands_its_player_the_gear_and_the_icon
     t_entity* car = player_car(0.2495f, true);
 
     run_update_phase(UPDATE_PHASE_RACE);
-    EXPECT_EQ(get_hud_driving_aids(0).suggested_gear, 3);
-    EXPECT_EQ(get_hud_driving_aids(0).suggested_gear_state, SUGGESTED_GEAR_SHOWN);
+    EXPECT_EQ(get_race_message(0).suggested_gear, 3);
+    EXPECT_EQ(get_race_message(0).suggested_gear_state, SUGGESTED_GEAR_SHOWN);
     EXPECT_EQ(get_entity_int(gear, INT_TYPE_TRIGGER_SWITCH), 1);
     EXPECT_EQ(get_entity_int(icon, INT_TYPE_TRIGGER_SWITCH), 0);
-    EXPECT_EQ(get_hud_driving_aids(0).race_message, -1);
+    EXPECT_EQ(get_race_message(0).type, -1);
 
     set_entity_float(car, FLOAT_TYPE_INTERPOLANT, 0.5005f);
     run_update_phase(UPDATE_PHASE_RACE);
     EXPECT_EQ(get_entity_int(gear, INT_TYPE_TRIGGER_SWITCH), 0) << "the car has left it";
     EXPECT_EQ(get_entity_int(icon, INT_TYPE_TRIGGER_SWITCH), 1);
-    EXPECT_EQ(get_hud_driving_aids(0).race_message, 12);
-    EXPECT_EQ(get_hud_driving_aids(0).race_message_visible, 1);
+    EXPECT_EQ(get_race_message(0).type, 12);
+    EXPECT_EQ(get_race_message(0).visible, 1);
 }
 
 TEST_F(trigger_entity_test, a_car_turned_round_has_its_message_hidden_unless_a_trigger_shows_one)
@@ -154,21 +156,21 @@ TEST_F(trigger_entity_test, a_car_turned_round_has_its_message_hidden_unless_a_t
     t_entity* car = player_car(0.3f, false);
     set_race_message_visible(0, 1);
     run_update_phase(UPDATE_PHASE_RACE);
-    EXPECT_EQ(get_hud_driving_aids(0).race_message_visible, 0);
+    EXPECT_EQ(get_race_message(0).visible, 0);
 
     set_entity_float(car, FLOAT_TYPE_INTERPOLANT, 0.5f);
     run_update_phase(UPDATE_PHASE_RACE);
-    EXPECT_EQ(get_hud_driving_aids(0).race_message, 4);
-    EXPECT_EQ(get_hud_driving_aids(0).race_message_visible, 1) << "hidden, then shown again";
+    EXPECT_EQ(get_race_message(0).type, 4);
+    EXPECT_EQ(get_race_message(0).visible, 1) << "hidden, then shown again";
 }
 
 TEST_F(trigger_entity_test, an_unknown_race_message_stops_the_game)
 {
     t_entity* car = create_session_car(0, 0.0f);
     create_session_player(0, car);
-    show_race_message(29, 0);
-    EXPECT_EQ(get_hud_driving_aids(0).race_message, 29);
-    EXPECT_DEATH(show_race_message(30, 0), "i_rcmess: unknown type 30");
+    i_rcmess(0, 29);
+    EXPECT_EQ(get_race_message(0).type, 29);
+    EXPECT_DEATH(i_rcmess(0, 30), "i_rcmess: unknown type 30");
 }
 
 }  // namespace

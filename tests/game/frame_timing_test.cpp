@@ -130,6 +130,47 @@ TEST_F(frame_timing_test, a_frame_is_held_for_exactly_its_rows_frame_time)
     host_set_clock_source(nullptr);
 }
 
+namespace {
+
+int32_t clock_reads = 0;
+int64_t counted_clock()
+{
+    ++clock_reads;
+    return advancing_clock();
+}
+
+// Sleeping moves the supplied clock on by the sleep.
+void sleep_on_clock(uint32_t milliseconds)
+{
+    supplied_time += static_cast<int64_t>(milliseconds) * 1000000;
+}
+
+}  // namespace
+
+TEST_F(frame_timing_test,
+       a_frozen_race_sleeps_to_the_end_of_its_frames_and_a_running_one_polls_the_last_moments)
+{
+    host_set_clock_source(counted_clock);
+    host_set_sleep_function(sleep_on_clock);
+    const auto reads_for_a_frame = [] {
+        init_timers();
+        frame_timing.frame_start = read_timer();
+        supplied_time += 1000000;  // 1 ms of drawing
+        clock_reads = 0;
+        frame_time_end();
+        return clock_reads;
+    };
+    set_time_acceleration(1.0f);
+    const int32_t running = reads_for_a_frame();
+    set_time_acceleration(0.0f);
+    const int32_t frozen = reads_for_a_frame();
+    // A read moves the clock 0.1 ms: polling the last 2 ms takes about twenty.
+    EXPECT_GE(running, frozen + 15) << "a running race polls the end of its frame";
+    EXPECT_LE(frozen, 8) << "the menu's frames wait asleep";
+    host_set_sleep_function(nullptr);
+    host_set_clock_source(nullptr);
+}
+
 TEST_F(frame_timing_test, a_replay_at_the_end_of_its_frames_stays_paused)
 {
     set_replay_mode(REPLAY_MODE_PLAYING);

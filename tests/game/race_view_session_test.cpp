@@ -135,3 +135,30 @@ TEST_F(race_view_session, every_camera_mode_shows_the_grid_by_day_in_the_wet_and
         EXPECT_GT(varied_share(frame), 0.2) << "the frame is nearly one colour";
     }
 }
+
+#include "host/host_gpu.h"
+TEST_F(race_view_session, tv_race_pictures_for_looking_at)
+{
+    const char* pictures = std::getenv("KVR_TV_RACE_PICTURES");
+    if (pictures == nullptr) {
+        GTEST_SKIP();
+    }
+    t_harness_session session;
+    session.track = 0;
+    session.weather = WEATHER_SUNNY;
+    session.human_players = 0;
+    session.laps = 3;
+    session.seed = 1;
+    session.frames = 60 * 100;
+    session.on_frame = [&](int32_t frame) {
+        if (frame > 0 && (frame % 300 == 0 || frame == 30 || frame == 90)) {
+            t_harness_frame shot;
+            if (host_gpu_read_frame(shot.pixels, shot.width, shot.height)) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/tv_%05d.png", frame);
+                save_harness_frame_png(shot, std::string(pictures) + name);
+            }
+        }
+    };
+    run_harness_session(session);
+}

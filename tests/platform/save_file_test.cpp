@@ -59,11 +59,13 @@ TEST_F(save_file, writes_replace_and_reads_fit_their_buffer)
     EXPECT_EQ(file_text("savedata/champ1/nothing"), "");
 }
 
-TEST_F(save_file, a_failed_write_returns_0)
+TEST_F(save_file, a_failed_write_returns_0_and_a_missing_folder_is_made)
 {
     const std::vector<uint8_t> data = {1, 2, 3};
     EXPECT_EQ(write_save_file(data, "savedata\\blocker", "champ1"), 0);
-    EXPECT_EQ(write_save_file(data, "savedata\\replay3", "replay3"), 0);  // the game never makes folders
+    // A missing slot folder is made; a file standing where a folder goes stops the write.
+    EXPECT_EQ(write_save_file(data, "savedata\\replay3", "replay3"), 1);
+    EXPECT_EQ(save_file_exists("savedata\\replay3", "replay3"), 1);
     EXPECT_EQ(file_text("savedata/blocker"), "a file where a folder is expected");
     const std::string long_name(300, 'n');
     EXPECT_EQ(write_save_file(data, "savedata\\champ1", long_name.c_str()), 0);

@@ -141,6 +141,65 @@ void expect_categories_in_order(const t_race_watch& watch)
     }
 }
 
+// The race in figures, for the log: each class's mean average speed, best lap, first place and
+// time off the road, then a row per car.
+void print_race_summary(const t_race_watch& watch, const std::string& name)
+{
+    std::printf("%s: %.0f s, lap %.0f m\n", name.c_str(), static_cast<double>(watch.race_time),
+                static_cast<double>(watch.lap_length));
+    int32_t place_changes = 0;
+    for (const t_car_watch& car : watch.cars) {
+        place_changes += car.place_changes;
+    }
+    for (int32_t c = 0; c < 3; ++c) {
+        float sum = 0.0f;
+        int32_t count = 0;
+        float best = 0.0f;
+        int32_t first = -1;
+        float off_road = 0.0f;
+        float most_off_road = 0.0f;
+        for (const t_race_result_row& row : watch.results) {
+            if (row.category != c) {
+                continue;
+            }
+            if (first < 0) {
+                first = row.overall_position;
+            }
+            if (row.best_lap > 0.0f && (best == 0.0f || row.best_lap < best)) {
+                best = row.best_lap;
+            }
+            if (row.laps == RACE_LAPS && row.race_time > 0.0f) {
+                sum += static_cast<float>(RACE_LAPS) * watch.lap_length / row.race_time * KMH;
+                ++count;
+            }
+            if (const t_car_watch* car = find_car_watch(watch, row.driver_index)) {
+                off_road += car->off_road_time;
+                most_off_road = std::max(most_off_road, car->off_road_time);
+            }
+        }
+        std::printf("  class %d: average %.0f km/h over %d, best lap %.1f s, first in place %d, off the road "
+                    "%.1f s in all, %.1f s at most\n",
+                    c, static_cast<double>(count > 0 ? sum / static_cast<float>(count) : 0.0f), count,
+                    static_cast<double>(best), first, static_cast<double>(off_road),
+                    static_cast<double>(most_off_road));
+    }
+    std::printf("  place changes %d\n", place_changes);
+    for (const t_race_result_row& row : watch.results) {
+        const t_car_watch* car = find_car_watch(watch, row.driver_index);
+        const float average = row.laps == RACE_LAPS && row.race_time > 0.0f
+                                  ? static_cast<float>(RACE_LAPS) * watch.lap_length / row.race_time * KMH
+                                  : 0.0f;
+        std::printf(
+            "  %2d driver %2d class %d car %2d laps %d average %3.0f best lap %5.1f top %3.0f off road "
+            "%4.1f s %4.1f m\n",
+            row.overall_position, row.driver_index, row.category, car != nullptr ? car->car_type : -1,
+            row.laps, static_cast<double>(average), static_cast<double>(row.best_lap),
+            static_cast<double>(car != nullptr ? car->top_speed * KMH : 0.0f),
+            static_cast<double>(car != nullptr ? car->off_road_time : 0.0f),
+            static_cast<double>(car != nullptr ? car->beyond_edge : 0.0f));
+    }
+}
+
 class race_scenario : public ::testing::TestWithParam<std::tuple<int32_t, int32_t>> {};
 
 }  // namespace
@@ -158,6 +217,7 @@ TEST_P(race_scenario, a_full_field_races_three_laps_to_the_flag)
     const std::string name =
         "race_track" + std::to_string(track) + (weather == WEATHER_WET ? "_wet" : "_dry");
     write_race_plot_if_asked(watch, name);
+    print_race_summary(watch, name);
 
     // Without human players the race ends once the winner has the flag; the rest are
     // classified where they ran, those on their last lap one lap down.

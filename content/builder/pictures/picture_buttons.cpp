@@ -9,13 +9,20 @@ namespace {
 
 constexpr double BUTTON_RADIUS = 5.0;
 
-// A tintable button face: light body with a soft top gloss and a darker lower edge.
+// A tintable button face in middle greys, so that the front end's light text stays readable on
+// the tinted button and on its green highlight: a soft top gloss and a darker lower edge.
 void paint_button_face(cairo_t* cairo, double x, double y, double width, double height, double radius)
 {
-    fill_panel(cairo, x, y, width, height, radius, {0.98, 0.98, 1.0}, {0.70, 0.72, 0.76}, 1.0);
+    fill_panel(cairo, x, y, width, height, radius, {0.60, 0.61, 0.64}, {0.36, 0.37, 0.40}, 1.0);
     add_rounded_rectangle(cairo, x + 2.0, y + 2.0, width - 4.0, height * 0.45, radius - 1.0);
-    set_colour(cairo, palette::WHITE, 0.35);
+    set_colour(cairo, palette::WHITE, 0.16);
     cairo_fill(cairo);
+}
+
+// The footer's key caps stay light: the game fills them with its colour and they carry a symbol.
+void paint_key_face(cairo_t* cairo, double x, double y, double width, double height, double radius)
+{
+    fill_panel(cairo, x, y, width, height, radius, {0.98, 0.98, 1.0}, {0.70, 0.72, 0.76}, 1.0);
 }
 
 // A tintable outline: a ring of the button's shape with a faint inside.
@@ -65,7 +72,7 @@ void paint_chevron(cairo_t* cairo, double width, double height, bool left)
 // The two key caps of the footer: frame 0 goes back, frame 1 accepts.
 void paint_key_cap(cairo_t* cairo, double width, double height, int32_t frame)
 {
-    paint_button_face(cairo, 1.0, 1.0, width - 2.0, height - 2.0, 4.0);
+    paint_key_face(cairo, 1.0, 1.0, width - 2.0, height - 2.0, 4.0);
     const double cx = width / 2.0;
     const double cy = height / 2.0;
     cairo_set_line_width(cairo, 2.2);
@@ -318,8 +325,8 @@ void paint_button_shape(cairo_t* cairo, double width, double height, const t_but
         paint_accent_cap(cairo, width, height, palette::ACCENT);
         break;
     case t_button_shape::ROUND_FACE:
-        fill_circle(cairo, width / 2.0, height / 2.0, width / 2.0 - 1.0, {0.80, 0.82, 0.86});
-        fill_circle(cairo, width / 2.0, height * 0.4, width * 0.3, palette::WHITE, 0.5);
+        fill_circle(cairo, width / 2.0, height / 2.0, width / 2.0 - 1.0, {0.48, 0.49, 0.52});
+        fill_circle(cairo, width / 2.0, height * 0.4, width * 0.3, palette::WHITE, 0.15);
         break;
     case t_button_shape::ROUND_OUTLINE:
         stroke_circle(cairo, width / 2.0, height / 2.0, width / 2.0 - 1.5, 2.0, palette::WHITE);

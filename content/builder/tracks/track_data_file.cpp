@@ -16,7 +16,7 @@ constexpr float SPEED_LIMIT_INTO = 40.0f;  // the speed limit holds from this fa
 constexpr float PIT_ENTRY_RADIUS = 15.0f;
 constexpr float PIT_LANE_SPEED = 22.2f;  // m/s, 80 km/h
 constexpr float START_AFTER_PIT_EXIT = 40.0f;
-constexpr float LINE_PERTURBATION = 0.35f;
+constexpr float LINE_PERTURBATION = 0.15f;
 constexpr float EDGE_MARGIN = 1.5f;
 constexpr float GARAGE_APPROACH = 8.0f;
 constexpr float GARAGE_AREA_AFTER = 10.0f;  // past the last garage
@@ -291,7 +291,12 @@ std::string make_track_data_file(const t_track_layout& layout, const t_racing_li
         line_text(text, "%.7f", p.fraction);
     }
     // Per-track values, each after its label.
-    const std::array<float, TRACK_CATEGORY_COUNT> times = estimate_lap_times(line);
+    std::array<float, TRACK_CATEGORY_COUNT> times = estimate_lap_times(line);
+    for (std::size_t c = 0; c < times.size(); ++c) {
+        if (layout.source.lap_times[c] > 0.0f) {
+            times[c] = layout.source.lap_times[c];
+        }
+    }
     const float garage_width = layout.source.pit.garage_width;
     const struct {
         const char* label;

@@ -248,6 +248,10 @@ void parse_line(t_parser& parser, const t_words& words, t_layout_source& source)
         source.grid_spacing = to_float(parser, word_at(parser, words, 2));
     } else if (key == "start") {
         source.start_offset = to_float(parser, word_at(parser, words, 1));
+    } else if (key == "lap_times") {
+        for (std::size_t c = 0; c < source.lap_times.size(); ++c) {
+            source.lap_times[c] = to_float(parser, word_at(parser, words, c + 1));
+        }
     } else if (key == "pit") {
         parse_pit(parser, words, source);
     } else if (key == "point") {

@@ -67,6 +67,9 @@ struct t_layout_source {
     int32_t grid_slots;
     float grid_spacing;  // between consecutive slots, along the track
     float start_offset;  // the start line lies this far along the track after control point 0's arc
+    // Seconds: a clean dry lap of the computer drivers per category (prototypes, GTS, GT), as
+    // measured in races; 0 leaves the builder's estimate.
+    std::array<float, 3> lap_times{};
     t_pit_lane_source pit;
     std::vector<t_layout_point> points;
 };

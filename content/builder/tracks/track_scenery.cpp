@@ -44,9 +44,11 @@ constexpr float TV_STATIC_FOV = 0.7f;                   // radians
 
 // Placement.
 constexpr float CLEARANCE_CELL = 32.0f;
-constexpr float TREE_SPACING = 9.0f;    // metres of lap per tree tried
-constexpr float TREE_REACH = 160.0f;    // farthest from the road
-constexpr float HOARDING_STEP = 14.0f;  // metres of lap between boards outside a bend
+constexpr float TREE_SPACING = 9.0f;  // metres of lap per tree tried
+constexpr float TREE_REACH = 160.0f;  // farthest from the road
+// No tree stands this near a TV tower: a crown before the lens would fill the picture.
+constexpr float TREE_TOWER_CLEARANCE = 45.0f;  // metres
+constexpr float HOARDING_STEP = 14.0f;         // metres of lap between boards outside a bend
 constexpr float HOARDING_STRAIGHT_STEP = 60.0f;
 constexpr float FLOODLIGHT_STEP = 170.0f;
 constexpr float MARKER_BEFORE_CORNER[] = {100.0f, 200.0f, 300.0f};
@@ -454,6 +456,17 @@ void place_tyre_stacks(t_scenery& scenery)
     }
 }
 
+bool is_near_camera_tower(const t_scenery& scenery, const t_layout_vector& at)
+{
+    for (const t_placement& placement : scenery.placements) {
+        if (placement.kind == PROP_CAMERA_TOWER &&
+            std::hypot(placement.position[0] - at[0], placement.position[2] - at[2]) < TREE_TOWER_CLEARANCE) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void place_trees(t_scenery& scenery)
 {
     const t_track_layout& layout = scenery.layout;
@@ -468,7 +481,8 @@ void place_trees(t_scenery& scenery)
                 side, beyond);
             tree.heading = random_between(scenery.random, 0.0f, FULL_TURN);
             tree.position[1] -= 0.2f;  // the trunk stands in the ground, not on it
-            if (is_clear(scenery.clearance, tree.position[0], tree.position[2], 6.0f)) {
+            if (is_clear(scenery.clearance, tree.position[0], tree.position[2], 6.0f) &&
+                !is_near_camera_tower(scenery, tree.position)) {
                 scenery.placements.push_back(tree);
             }
         }

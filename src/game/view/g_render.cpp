@@ -34,6 +34,7 @@
 #include "graphics/objects/sub_objects.h"
 #include "host/host_gpu.h"
 #include "platform/log.h"
+#include "screens/i_hud.h"
 
 t_view_record view_records[VIEW_PLAYER_COUNT][VIEW_SLOT_COUNT]{};
 
@@ -712,6 +713,7 @@ void draw_race_overlay()
     for (t_entity* player = race != nullptr ? get_entity_first(race, LIST_TYPE_PLAYER) : nullptr;
          player != nullptr; player = get_entity_successor(player, LIST_TYPE_PLAYER), ++index) {
         draw_mirror_overlay(player, index);
+        update_hud(player);
     }
     end_3d_scene();
 }

@@ -64,7 +64,15 @@ int32_t read_save_file(std::span<uint8_t> buffer, const char* folder, const char
 int32_t write_save_file(std::span<const uint8_t> data, const char* folder, const char* file_name)
 {
     const t_save_path path = make_save_path(folder, file_name);
-    if (!path.valid || !host_replace_file(path.text, data.data(), data.size())) {
+    if (!path.valid) {
+        return 0;
+    }
+    if (!host_make_folders(folder)) {
+        debug_log_printf("memcard: the folder %s cannot be made", folder);
+        return 0;
+    }
+    if (!host_replace_file(path.text, data.data(), data.size())) {
+        debug_log_printf("memcard: %s could not be written", path.text);
         return 0;
     }
     return 1;

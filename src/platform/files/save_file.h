@@ -17,8 +17,8 @@ int32_t save_file_exists(const char* folder, const char* file_name);
 int32_t read_save_file(std::span<uint8_t> buffer, const char* folder, const char* file_name);
 
 // Writes the data through a temporary file that is flushed and renamed over the old save, so
-// that a failure leaves the old save whole. 1 on success, 0 on failure. The folder must exist:
-// the game never creates folders.
+// that a failure leaves the old save whole. 1 on success, 0 on failure. A missing slot folder
+// is made first.
 int32_t write_save_file(std::span<const uint8_t> data, const char* folder, const char* file_name);
 
 // The file's last-write time in local time. hour, minute and second may be null. A file that

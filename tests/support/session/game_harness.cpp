@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include "databases/db_driver.h"
+#include "databases/db_load.h"
 #include "databases/db_team.h"
 #include "databases/track/track_elevation.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
+#include "game/g_challenge.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "game/g_race_entry.h"
@@ -44,6 +46,12 @@ namespace fs = std::filesystem;
 
 constexpr int64_t CLOCK_STEP_PER_READ_NS = 10000;  // each read moves the supplied clock 10 us on
 
+struct t_pending_key {
+    int32_t key_code;
+    int32_t state;
+    int32_t player;  // -1 for the keyboard
+};
+
 struct t_harness_state {
     bool started = false;
     bool video = false;
@@ -53,6 +61,7 @@ struct t_harness_state {
     int64_t now_ns = 0;
     const t_harness_session* session = nullptr;
     int32_t frame = 0;
+    std::vector<t_pending_key> pending_keys;
     t_harness_frame last_frame;
 };
 
@@ -92,6 +101,14 @@ bool every_car_finished()
 // session once its frames have run.
 void poll_harness_input()
 {
+    for (const t_pending_key& key : harness.pending_keys) {
+        if (key.player < 0) {
+            queue_key_event(key.key_code, key.state);
+        } else {
+            queue_action_event(key.player, key.key_code - KEY_SLOT_FIRST_ACTION, key.state);
+        }
+    }
+    harness.pending_keys.clear();
     const t_harness_session* session = harness.session;
     if (session == nullptr || game_run_state.running == 0) {
         return;
@@ -191,6 +208,9 @@ bool start_harness_game(const t_harness_options& options)
     harness.folder =
         std::string(temp != nullptr ? temp : "/tmp") + "/harness-game-" + std::to_string(getpid());
     make_game_folder(harness.folder);
+    if (options.prepare_folder) {
+        options.prepare_folder(harness.folder);
+    }
     harness.previous_folder = fs::current_path().string();
     host_set_current_folder(harness.folder);
     host_set_clock_source(read_harness_clock);
@@ -252,17 +272,76 @@ void stop_harness_game()
     harness = t_harness_state{};
 }
 
+namespace {
+
+// The team a player of a challenge event drives for, as the team screen would offer it.
+const t_team_record* challenge_team(int32_t event, int32_t player)
+{
+    const int32_t drivable = count_challenge_drivable_teams(event);
+    if (drivable > 0) {
+        return get_team_by_id(get_challenge_drivable_team(event, player % drivable));
+    }
+    const int32_t category = get_challenge_category(event);
+    return get_team(category >= 0 && category < TEAM_CATEGORY_COUNT ? category : 0, player);
+}
+
+// The race entry as the weekend's screens leave it: every qualifying row of the grid.
+void fill_race_entry_from_grid()
+{
+    clear_race_entry();
+    for (int32_t category = 0; category < RACE_ENTRY_CATEGORY_COUNT; ++category) {
+        for (int32_t row = 0; row < race_weekend.category_counts[category]; ++row) {
+            const t_result_row* result = get_session_result(SESSION_TYPE_QUALIFYING, category, row);
+            if (result != nullptr) {
+                add_race_entry(category, result->driver_index);
+            }
+        }
+    }
+}
+
+void view_harness_replay(const t_harness_session& session)
+{
+    reset_simulation_random_seed();
+    enter_replay_viewing();
+    fill_race_entry_from_grid();
+    harness.session = &session;
+    harness.frame = 0;
+    leave_front_end();
+    start_race_session();
+    // Playback starts where its recording did: on the session just started.
+    start_replay_playback();
+    set_race_loop_drawing(session.draw ? 1 : 0);
+    run_race_loop(0);
+    set_race_loop_drawing(1);
+    end_race_session();
+    return_to_front_end();
+    harness.session = nullptr;
+}
+
+}  // namespace
+
 void run_harness_session(const t_harness_session& session)
 {
+    if (session.view_replay) {
+        view_harness_replay(session);
+        return;
+    }
     if (session.seed >= 0) {
         set_random_seed(static_cast<uint32_t>(session.seed));
         get_game_random_state() = static_cast<uint32_t>(session.seed);
         reset_simulation_random_seed();
     }
-    set_selected_track(get_track(session.track));
-    set_weather_setting(session.weather);
+    const bool challenge = session.challenge_event >= 0;
     set_human_player_count(session.human_players);
-    set_game_type(GAME_TYPE_SINGLE_RACE);
+    if (challenge) {
+        set_game_type(GAME_TYPE_CHALLENGE);
+        start_challenge_event(session.challenge_event);
+        load_challenge_drivers();
+    } else {
+        set_selected_track(get_track(session.track));
+        set_weather_setting(session.weather);
+        set_game_type(GAME_TYPE_SINGLE_RACE);
+    }
     if (session.laps > 0) {
         set_number_of_laps(session.laps);
     }
@@ -273,11 +352,12 @@ void run_harness_session(const t_harness_session& session)
     // Each human player drives for a team of the session's category (the first, as the team
     // screen leaves it).
     for (int32_t player = 0; player < session.human_players; ++player) {
-        const t_team_record* team = get_team(session.player_category, player);
+        const t_team_record* team = challenge ? challenge_team(session.challenge_event, player)
+                                              : get_team(session.player_category, player);
         const t_driver_record* driver = get_team_driver(team, 0);
         if (driver != nullptr) {
             set_player_driver(player, get_driver_index(driver));
-            set_player_team(player, session.player_category == 0 ? player : find_team_id(team));
+            set_player_team(player, !challenge && session.player_category == 0 ? player : find_team_id(team));
         }
         set_player_camera_view(player, session.camera_view);
     }
@@ -289,30 +369,39 @@ void run_harness_session(const t_harness_session& session)
     if (session.session_type == SESSION_TYPE_RACE) {
         fill_missing_qualifying();
     }
-    // The race entry as the weekend's screens leave it: every qualifying row of the grid.
-    clear_race_entry();
-    for (int32_t category = 0; category < RACE_ENTRY_CATEGORY_COUNT; ++category) {
-        for (int32_t row = 0; row < race_weekend.category_counts[category]; ++row) {
-            const t_result_row* result = get_session_result(SESSION_TYPE_QUALIFYING, category, row);
-            if (result != nullptr) {
-                add_race_entry(category, result->driver_index);
-            }
-        }
-    }
+    fill_race_entry_from_grid();
     set_session_type(session.session_type);
     harness.session = &session;
     harness.frame = 0;
     leave_front_end();
     start_race_session();
+    // The runner records every session from its start.
+    start_replay_recording();
     set_race_loop_drawing(session.draw ? 1 : 0);
     run_race_loop(0);
     set_race_loop_drawing(1);
     end_race_session();
     return_to_front_end();
     harness.session = nullptr;
+    if (challenge) {
+        free_game_databases(0);
+        load_game_databases(0, nullptr);
+        set_game_type(GAME_TYPE_SINGLE_RACE);
+    }
     if (session.draw && !session.screenshot.empty()) {
         save_harness_frame_png(harness.last_frame, session.screenshot);
     }
+}
+
+void press_harness_key_at_next_poll(int32_t key_code, int32_t state, int32_t player)
+{
+    harness.pending_keys.push_back({key_code, state, player});
+}
+
+void watch_harness_races(const t_harness_session* session)
+{
+    harness.session = session;
+    harness.frame = 0;
 }
 
 t_harness_counts count_harness_objects()

@@ -29,11 +29,18 @@ struct t_harness_session {
     int32_t max_ai_cars = -1;      // computer cars on the grid; -1 keeps the game's setting
     bool until_race_over = false;  // leave once every car has finished (frames stays the limit)
     int32_t player_category = 0;   // the category (0 to 2) of the teams the human players drive for
+    // A challenge event (0 to 36) to run the first race of, in its own track, weather, field and
+    // drivers, the players in its first drivable team (or the first team of its category); -1 runs
+    // a single race of the fields above. The normal databases are back after the session.
+    int32_t challenge_event = -1;
     // The game's and the simulation's random states at the session's start; -1 carries on from
     // the last session, as the game does.
     int64_t seed = -1;
     // Run at the start of every frame, before its keys are queued.
     std::function<void(int32_t frame)> on_frame;
+    // Views the current replay (recorded or loaded) as the replay-viewing runner does: the
+    // replay's header sets the race up; of the settings above only frames, draw and on_frame count.
+    bool view_replay = false;
 };
 
 struct t_harness_counts {
@@ -51,6 +58,9 @@ struct t_harness_options {
     // The game's sounds and music as the game main starts them (the sound table, the voices, the
     // playlists); without, the race runs silent. Open a loopback output first to hear it.
     bool game_sound = false;
+    // Run on the game folder once it is made, before the game starts in it: for files of a test's
+    // own, such as pictures the built data does not hold yet.
+    std::function<void(const std::string& folder)> prepare_folder = {};
 };
 
 // The track data of the second track names this as its wet folder, which does not exist.
@@ -65,8 +75,17 @@ bool start_harness_game(const t_harness_options& options);
 void stop_harness_game();
 
 // leave_front_end, start_race_session, the race loop for the frames, end_race_session and
-// return_to_front_end: the same steps as a session runner.
+// return_to_front_end: the same steps as a session runner, which records a replay of the session.
 void run_harness_session(const t_harness_session& session);
+
+// Applies the session's frames, keys and frame hook to the race loops that the game's own session
+// runners start, counting frames from the next one; null stops watching. Track, players and
+// session type are the runner's: only those fields of the session are read.
+void watch_harness_races(const t_harness_session* session);
+
+// A key event (a keyboard code, or a controller's action when `player` is 0 or more) queued by
+// the next input poll, whatever loop runs it: as a key pressed while that loop runs.
+void press_harness_key_at_next_poll(int32_t key_code, int32_t state, int32_t player = -1);
 
 t_harness_counts count_harness_objects();
 

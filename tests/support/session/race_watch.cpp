@@ -98,6 +98,7 @@ t_car_watch& car_watch_of(t_race_watch& watch, t_entity* car)
     added.car = car;
     added.driver_index = get_entity_int(car, INT_TYPE_DRIVER_INDEX);
     added.category = get_car_category(car);
+    added.car_type = get_entity_int(car, INT_TYPE_CAR_TYPE);
     return added;
 }
 

@@ -18,6 +18,7 @@ struct t_car_watch {
     t_entity* car = nullptr;  // valid only while the session runs
     int32_t driver_index = -1;
     int32_t category = -1;
+    int32_t car_type = -1;
     std::vector<t_watch_point> path;  // sampled every few frames
     float distance = 0.0f;            // metres driven
     float top_speed = 0.0f;           // metres per second

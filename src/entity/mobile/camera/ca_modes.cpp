@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "databases/db_car.h"
+#include "databases/db_reader.h"
 #include "databases/track/track_data.h"
 #include "databases/track/track_lines.h"
 #include "entity/mobile/camera/ca_funcs.h"
@@ -398,7 +399,7 @@ void show_camera_target_text(t_entity* camera)
 {
     t_entity* car = get_camera_viewed_entity(camera);
     if (car == nullptr) {
-        set_player_hud_text(nullptr, "Warning: camera not attatched to car", TARGET_TEXT_SECONDS);
+        set_player_hud_text(nullptr, u"Warning: camera not attatched to car", TARGET_TEXT_SECONDS);
         return;
     }
     t_entity* driver = get_entity_first(car, LIST_TYPE_DRIVER);
@@ -408,9 +409,11 @@ void show_camera_target_text(t_entity* camera)
     if (const auto* data = static_cast<const t_car_data*>(get_entity_ptr(car, PTR_TYPE_CAR_DATA))) {
         narrow_text(car_name, sizeof car_name, data->name);
     }
-    char text[HUD_TEXT_CAPACITY];
+    char text[HUD_TEXT_LENGTH + 1];
     std::snprintf(text, sizeof text, "%s - %s", driver_name, car_name);
-    set_player_hud_text(car, text, TARGET_TEXT_SECONDS);
+    char16_t wide[HUD_TEXT_LENGTH + 1];
+    widen_text(wide, text, HUD_TEXT_LENGTH + 1);
+    set_player_hud_text(car, wide, TARGET_TEXT_SECONDS);
 }
 
 void camera_command(t_entity* camera, const char* word)

@@ -9,6 +9,7 @@
 #include "entity/special/driver/dr_funcs.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/special/race/rc_results.h"
 #include "entity/special/race/rc_services.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -88,6 +89,7 @@ void init_race_for_session()
         fatal_error("RC_CREAT: no race entity to set up");
     }
     const t_race_services& s = get_race_services();
+    begin_session_results();
     call(s.clear_game_run_float);
     set_entity_float(race, FLOAT_TYPE_AIR_TEMPERATURE, SESSION_AIR_TEMPERATURE);
     for (t_entity* player = get_entity_first(race, LIST_TYPE_PLAYER); player != nullptr;

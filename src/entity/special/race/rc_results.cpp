@@ -19,6 +19,9 @@
 
 namespace {
 
+// Set by the first recording of a session; cleared when a session starts or restarts.
+bool session_results_recorded = false;
+
 constexpr int32_t LINE_CROSSING = CHECKPOINTS_PER_LAP - 1;
 constexpr int32_t STATUS_CLASSIFIED = 0;
 constexpr int32_t STATUS_RETIRED = 4;  // a human player's car that did not finish
@@ -122,13 +125,18 @@ void store_player_results(int32_t session)
 
 void record_session_results()
 {
-    if (get_replay_mode() != REPLAY_MODE_PLAYING) {
+    if (get_replay_mode() != REPLAY_MODE_PLAYING && !session_results_recorded) {
         store_session_results();
     }
-    if (get_replay_mode() == REPLAY_MODE_RECORDING) {
-        set_replay_mode(REPLAY_MODE_IDLE);
-    }
+    session_results_recorded = true;
+    // The recording closes while the cars still stand as the session left them.
+    stop_replay_recording();
     set_game_flow_flag(GAME_FLOW_RACE_INITIALISED, 0);
+}
+
+void begin_session_results()
+{
+    session_results_recorded = false;
 }
 
 void store_session_results()

@@ -23,6 +23,7 @@
 #include "game/g_skill.h"
 #include "game/g_timeaccl.h"
 #include "screens/i_hud.h"
+#include "screens/i_mirror.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "entity/special/trigger/tr_record.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_lists.h"
-#include "screens/i_hud.h"
+#include "screens/i_rcmess.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void show_hint(const t_trigger_hint& hint, int32_t player)
         set_race_message_visible(player, 0);
     }
     if (hint.show_preset >= 0) {
-        show_race_message(hint.show_preset, player);
+        i_rcmess(player, hint.show_preset);
         set_race_message_visible(player, 1);
     }
     if (hint.show_gear >= 0) {

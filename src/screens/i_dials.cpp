@@ -1,0 +1,331 @@
+#include "screens/i_dials.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "databases/db_engine.h"
+#include "entity/special/player/pl_funcs.h"
+#include "entity/system/en_attrib.h"
+#include "game/g_options.h"
+#include "game/g_replay.h"
+#include "game/g_timetext.h"
+#include "graphics/device/device.h"
+#include "graphics/device/screens.h"
+#include "graphics/draw2d/draw_2d.h"
+#include "graphics/pictures/texture_graphics.h"
+#include "screens/i_hud.h"
+#include "screens/i_hud_draw.h"
+#include "ui/a_pictures.h"
+#include "ui/a_widgets.h"
+
+namespace {
+
+struct t_dial_pictures {
+    t_texture_graphic* dial;
+    t_texture_graphic* abs_lamp;
+    t_texture_graphic* tcs_lamp;
+};
+
+struct t_dials_state {
+    t_dial_pictures pictures;
+    std::array<t_needle_state, HUD_PLAYER_COUNT> needles;
+};
+
+t_dials_state dials = {};
+
+constexpr float DIAL_MARGIN = 10.0f;           // layout pixels from the viewport's corner
+constexpr float SCALE_MARGIN = 500.0f;         // rpm added before rounding down
+constexpr int32_t SMALLEST_FULL_SCALE = 8000;  // rpm
+constexpr int32_t LARGE_SCALE = 12000;         // rpm
+constexpr int32_t SCALE_CLASS_LARGE = 3;
+constexpr int32_t SCALE_CLASS_SMALL = 1;
+constexpr int32_t GEAR_FRAMES = 9;  // reverse, neutral, then gears 1 to 7
+constexpr int32_t HIGHEST_GEAR = GEAR_FRAMES - 2;
+constexpr float RPM_PER_NUMBER = 1000.0f;
+
+// Layout fractions of the dial picture: the needle's pivot and length, the rev numbers' circle,
+// the speed, the gear and the lamps.
+constexpr float PIVOT_X = 0.5f;
+constexpr float PIVOT_Y = 0.5f;
+constexpr float NEEDLE_LENGTH = 0.38f;  // of the dial's width
+constexpr float NUMBER_RADIUS = 0.36f;
+constexpr float SPEED_Y = 0.56f;
+constexpr float GEAR_Y = 0.24f;
+constexpr float LAMP_Y = 0.82f;
+constexpr float LAMP_SPREAD = 0.18f;
+constexpr uint32_t NEEDLE_COLOUR = 0xFFE04020U;
+constexpr float NEEDLE_HALF_WIDTH = 1.5f;  // layout pixels
+constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFFU;
+
+float display_w()
+{
+    return static_cast<float>(display_width);
+}
+
+float display_h()
+{
+    return static_cast<float>(display_height);
+}
+
+t_needle_state* needle_of(int32_t player)
+{
+    return player >= 0 && player < HUD_PLAYER_COUNT ? &dials.needles[static_cast<std::size_t>(player)]
+                                                    : nullptr;
+}
+
+t_texture_graphic* load_race_picture(const char* name)
+{
+    return load_texture_graphic_file(name, UI_GRAPHICS_GROUP_HUD, TEXTURE_LOAD_SYNCHRONOUS);
+}
+
+void free_picture(t_texture_graphic*& picture)
+{
+    if (picture != nullptr) {
+        free_texture_graphic(picture);
+        picture = nullptr;
+    }
+}
+
+// The panel's box: the dial picture in analogue mode, the digital panel in digital mode.
+const t_texture_graphic* panel_picture(int32_t mode)
+{
+    return mode == DIAL_MODE_ANALOGUE ? dials.pictures.dial : get_ui_graphic(UI_GRAPHIC_DIGITAL0);
+}
+
+float engine_limit(t_entity* car)
+{
+    const auto* engine = static_cast<const t_engine_data*>(get_entity_ptr(car, PTR_TYPE_CAR_ENGINE_DATA));
+    return engine != nullptr ? engine->max_rpm : 0.0f;
+}
+
+int32_t gear_frame(int32_t gear)
+{
+    if (gear < 0) {
+        return 0;
+    }
+    return std::min(gear, HIGHEST_GEAR) + 1;
+}
+
+// A needle from the pivot, three layout pixels wide at its root and narrowing to its tip.
+void draw_needle(float x, float y, float length, float angle)
+{
+    const float dx = std::sin(angle);
+    const float dy = -std::cos(angle);
+    const float half = std::max(1.0f, scale_x_to_display(NEEDLE_HALF_WIDTH));
+    const int32_t lines = static_cast<int32_t>(half * 2.0f) + 1;
+    for (int32_t i = 0; i < lines; ++i) {
+        const float side = -half + static_cast<float>(i) * (2.0f * half) / static_cast<float>(lines - 1);
+        const float ox = -dy * side;
+        const float oy = dx * side;
+        draw_screen_line(x + ox, y + oy, x + dx * length + ox * 0.3f, y + dy * length + oy * 0.3f,
+                         NEEDLE_COLOUR);
+    }
+}
+
+void draw_rev_numbers(float left, float top, float size_w, float size_h, int32_t full_scale)
+{
+    const t_texture_graphic* strip = get_ui_graphic(UI_GRAPHIC_REVNUM);
+    if (strip == nullptr) {
+        return;
+    }
+    const int32_t labels = get_rev_scale_class(full_scale) == SCALE_CLASS_LARGE ? 5 : 7;
+    const float cell_w = hud_picture_width(strip) / static_cast<float>(REV_NUMBER_FRAMES);
+    const float cell_h = hud_picture_height(strip);
+    const float top_number = static_cast<float>(full_scale) / RPM_PER_NUMBER;
+    for (int32_t i = 0; i < labels; ++i) {
+        const float fraction = static_cast<float>(i) / static_cast<float>(labels - 1);
+        const auto number = static_cast<int32_t>(top_number * fraction + 0.5f);
+        const float angle = -NEEDLE_SWEEP * 0.5f + NEEDLE_SWEEP * fraction;
+        const float cx = left + size_w * (PIVOT_X + NUMBER_RADIUS * std::sin(angle));
+        const float cy = top + size_h * PIVOT_Y - size_w * NUMBER_RADIUS * std::cos(angle);
+        draw_graphic_cell(strip, static_cast<int32_t>(cx - cell_w * 0.5f),
+                          static_cast<int32_t>(cy - cell_h * 0.5f), std::min(number, REV_NUMBER_FRAMES - 1),
+                          REV_NUMBER_FRAMES, OPAQUE_WHITE);
+    }
+}
+
+void draw_speed(t_entity* car, float centre_x, float y, bool big)
+{
+    const int32_t speed = std::clamp(speed_to_display_units(get_entity_float(car, FLOAT_TYPE_SPEED)), 0, 999);
+    const auto digit_picture = [big](int32_t d) {
+        return big ? get_ui_big_digit(d) : get_ui_medium_digit(d);
+    };
+    std::array<int32_t, 3> shown{};
+    int32_t count = 0;
+    for (int32_t rest = speed; count == 0 || rest > 0; rest /= 10) {
+        shown[static_cast<std::size_t>(count++)] = rest % 10;
+    }
+    float width = 0.0f;
+    for (int32_t i = 0; i < count; ++i) {
+        width += hud_picture_width(digit_picture(shown[static_cast<std::size_t>(i)]));
+    }
+    const char16_t* unit = get_speed_unit_text();
+    width += hud_text_width(unit, HUD_FONT_SMALL);
+    float pen = centre_x - width * 0.5f;
+    float height = 0.0f;
+    for (int32_t i = count - 1; i >= 0; --i) {
+        const t_texture_graphic* digit = digit_picture(shown[static_cast<std::size_t>(i)]);
+        draw_hud_picture(digit, pen, y, OPAQUE_WHITE);
+        pen += hud_picture_width(digit);
+        height = std::max(height, hud_picture_height(digit));
+    }
+    draw_hud_text(unit, pen, y + height - hud_font_height(HUD_FONT_SMALL), HUD_FONT_SMALL, HUD_TEXT_COLOUR);
+}
+
+void draw_gear(t_entity* car, float centre_x, float y, bool big)
+{
+    const t_texture_graphic* strip =
+        big ? get_ui_graphic(UI_GRAPHIC_BIGGEARS) : get_ui_graphic(UI_GRAPHIC_MEDGEARS);
+    if (strip == nullptr) {
+        return;
+    }
+    const float cell_w = hud_picture_width(strip) / static_cast<float>(GEAR_FRAMES);
+    draw_graphic_cell(strip, static_cast<int32_t>(centre_x - cell_w * 0.5f), static_cast<int32_t>(y),
+                      gear_frame(get_entity_int(car, INT_TYPE_CAR_CURRENT_GEAR)), GEAR_FRAMES, OPAQUE_WHITE);
+}
+
+void draw_lamps(int32_t player, float centre_x, float y)
+{
+    const std::array<std::pair<const t_texture_graphic*, int32_t>, 2> lamps = {{
+        {dials.pictures.abs_lamp, DRIVER_ASSIST_ANTI_LOCK_BRAKES},
+        {dials.pictures.tcs_lamp, DRIVER_ASSIST_TRACTION_CONTROL},
+    }};
+    const float spread = hud_picture_width(panel_picture(DIAL_MODE_ANALOGUE)) * LAMP_SPREAD;
+    float x = centre_x - spread;
+    for (const auto& [picture, assist] : lamps) {
+        if (picture != nullptr && is_player_assist_off(player, assist) == 0) {
+            draw_hud_picture(picture, x - hud_picture_width(picture) * 0.5f, y, OPAQUE_WHITE);
+        }
+        x += spread * 2.0f;
+    }
+}
+
+void draw_digital_revs(t_entity* car, float left, float top, int32_t full_scale)
+{
+    const t_texture_graphic* bar = get_ui_graphic(UI_GRAPHIC_DIGITAL1);
+    if (bar == nullptr) {
+        return;
+    }
+    const float fraction =
+        std::clamp(get_entity_float(car, FLOAT_TYPE_ENGINE_RPM) / static_cast<float>(full_scale), 0.0f, 1.0f);
+    const float w = hud_picture_width(bar);
+    const float h = hud_picture_height(bar);
+    // The lit part of the strip grows with the revolutions.
+    draw_graphic_part(bar, static_cast<int32_t>(left), static_cast<int32_t>(top), 0, 0,
+                      static_cast<int32_t>(w * fraction), static_cast<int32_t>(h), OPAQUE_WHITE);
+}
+
+}  // namespace
+
+int32_t get_rev_dial_full_scale(float max_rpm)
+{
+    const auto thousands = static_cast<int32_t>((std::max(max_rpm, 0.0f) + SCALE_MARGIN) * 0.001f);
+    return std::max(thousands * 1000, SMALLEST_FULL_SCALE);
+}
+
+int32_t get_rev_scale_class(int32_t full_scale)
+{
+    return full_scale >= LARGE_SCALE ? SCALE_CLASS_LARGE : SCALE_CLASS_SMALL;
+}
+
+float get_needle_angle(float rpm, int32_t full_scale)
+{
+    const float fraction =
+        full_scale > 0 ? std::clamp(rpm / static_cast<float>(full_scale), 0.0f, 1.0f) : 0.0f;
+    return -NEEDLE_SWEEP * 0.5f + NEEDLE_SWEEP * fraction;
+}
+
+void build_dials(t_ui_object* /*container*/, int32_t player)
+{
+    if (t_needle_state* needle = needle_of(player)) {
+        *needle = {};
+    }
+}
+
+void reset_dials(int32_t player)
+{
+    t_needle_state* needle = needle_of(player);
+    if (needle == nullptr) {
+        return;
+    }
+    needle->angle = get_needle_angle(0.0f, SMALLEST_FULL_SCALE);
+    needle->active = 1;
+    needle->mode = get_human_player_count() <= 1 ? DIAL_MODE_ANALOGUE : DIAL_MODE_DIGITAL;
+}
+
+void release_dials(int32_t player)
+{
+    if (t_needle_state* needle = needle_of(player)) {
+        needle->active = 0;
+    }
+}
+
+const t_needle_state& get_needle_state(int32_t player)
+{
+    const t_needle_state* needle = needle_of(player);
+    return needle != nullptr ? *needle : dials.needles[0];
+}
+
+void load_dial_graphics()
+{
+    t_dial_pictures& p = dials.pictures;
+    if (p.dial != nullptr) {
+        return;
+    }
+    const bool wide = is_widescreen() != 0;
+    p.dial = load_race_picture(wide ? "graphics\\speedo\\dialwpal.psd" : "graphics\\speedo\\dialpal.psd");
+    p.abs_lamp = load_race_picture(wide ? "graphics\\speedo\\abswd.psd" : "graphics\\speedo\\abs.psd");
+    p.tcs_lamp = load_race_picture(wide ? "graphics\\speedo\\tcswd.psd" : "graphics\\speedo\\tcs.psd");
+}
+
+void free_dial_graphics()
+{
+    free_picture(dials.pictures.dial);
+    free_picture(dials.pictures.abs_lamp);
+    free_picture(dials.pictures.tcs_lamp);
+}
+
+t_dials_anchor get_dials_anchor(int32_t player)
+{
+    const t_needle_state& needle = get_needle_state(player);
+    const t_texture_graphic* panel = panel_picture(needle.mode);
+    const t_hud_viewport v = get_player_hud_viewport_by_id(player);
+    const float margin_x = scale_x_to_display(DIAL_MARGIN);
+    const float margin_y = scale_y_to_display(DIAL_MARGIN);
+    return {(v.x + v.width) * display_w() - margin_x - hud_picture_width(panel),
+            (v.y + v.height) * display_h() - margin_y - hud_picture_height(panel)};
+}
+
+void draw_dials(t_entity* viewed_car, int32_t player)
+{
+    t_needle_state* needle = needle_of(player);
+    if (viewed_car == nullptr || viewed_car->type != ENTITY_TYPE_CAR || needle == nullptr ||
+        get_replay_mode() == REPLAY_MODE_PLAYING) {
+        return;
+    }
+    const int32_t full_scale = get_rev_dial_full_scale(engine_limit(viewed_car));
+    const float rpm = get_entity_float(viewed_car, FLOAT_TYPE_ENGINE_RPM);
+    needle->angle = get_needle_angle(rpm, full_scale);
+    const t_texture_graphic* panel = panel_picture(needle->mode);
+    const t_dials_anchor at = get_dials_anchor(player);
+    const float w = hud_picture_width(panel);
+    const float h = hud_picture_height(panel);
+    draw_hud_picture(panel, at.x, at.y, OPAQUE_WHITE);
+    const float centre_x = at.x + w * PIVOT_X;
+    if (needle->mode == DIAL_MODE_ANALOGUE) {
+        draw_rev_numbers(at.x, at.y, w, h, full_scale);
+        draw_gear(viewed_car, centre_x, at.y + h * GEAR_Y, false);
+        draw_speed(viewed_car, centre_x, at.y + h * SPEED_Y, false);
+        draw_lamps(player, centre_x, at.y + h * LAMP_Y);
+        if (needle->active != 0) {
+            draw_needle(centre_x, at.y + h * PIVOT_Y, w * NEEDLE_LENGTH, needle->angle);
+        }
+        return;
+    }
+    draw_digital_revs(viewed_car, at.x, at.y, full_scale);
+    const float gear_x = at.x + w * 0.2f;
+    draw_gear(viewed_car, gear_x, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)), true);
+    draw_speed(viewed_car, at.x + w * 0.62f, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)),
+               false);
+}

@@ -1,0 +1,489 @@
+#include "screens/s_team.h"
+
+#include <algorithm>
+#include <array>
+
+#include "databases/db_team.h"
+#include "game/g_actions.h"
+#include "game/g_challenge.h"
+#include "game/g_keys.h"
+#include "game/g_options.h"
+#include "game/g_timeaccl.h"
+#include "game/translat.h"
+#include "game/translat_keys.h"
+#include "platform/input/event_stack.h"
+#include "platform/input/input_events.h"
+#include "platform/log.h"
+#include "screens/fe_sounds.h"
+#include "screens/fe_start.h"
+#include "screens/screens.h"
+#include "ui/a_hilite.h"
+#include "ui/a_pictures.h"
+#include "ui/a_popup.h"
+#include "ui/a_screen.h"
+#include "ui/a_title2.h"
+#include "ui/a_widgets.h"
+#include "ui/ui_attributes.h"
+#include "ui/ui_basic.h"
+
+namespace {
+
+constexpr const char* TEAM_OVERLAY = "s_team event overlay";
+constexpr int32_t RATING_TEXTS[TEAM_RATING_BARS] = {TXT_CAR_ACCELERATION, TXT_CAR_SPEED, TXT_CAR_HANDLING,
+                                                    TXT_OVERALL};
+constexpr float TURNTABLE_RATE = 0.349066f;  // radians a second: 20 degrees
+constexpr float RATING_SCALE = 10.0f;        // the car records rate from 0 to 10
+constexpr int32_t CATEGORY_FRAMES = 3;
+
+struct t_rating_bar {
+    t_ui_object* label;
+    t_ui_object* track;
+    t_ui_object* fill;
+};
+
+struct t_player_panel {
+    t_ui_object* panel;
+    t_ui_object* label;
+    t_ui_object* selected_marker;
+    t_ui_object* team_name;
+    t_ui_object* locked_line;
+    t_ui_object* logo;
+    t_ui_object* category_marker;
+    std::array<t_rating_bar, TEAM_RATING_BARS> bars;
+    int32_t bar_count;
+};
+
+struct t_team_player {
+    t_team_pick pick;
+    int32_t selected;
+    float turntable_angle;  // radians
+};
+
+struct t_team_screen_state {
+    std::array<t_player_panel, HUMAN_PLAYER_LIMIT> panels;
+    std::array<t_team_player, HUMAN_PLAYER_LIMIT> players;
+    t_ui_object* banner;
+    int32_t player_count;
+    int32_t announce;
+    int32_t single_car_challenge;
+    int32_t drivable_position;  // in the challenge's list of drivable teams
+    int32_t has_previous_pick;
+};
+t_team_screen_state team_screen{};
+
+t_team_player& player_of(int32_t player)
+{
+    return team_screen.players[static_cast<std::size_t>(player)];
+}
+
+t_player_panel& panel_of(int32_t player)
+{
+    return team_screen.panels[static_cast<std::size_t>(player)];
+}
+
+const t_team_record* picked_team(int32_t player)
+{
+    const t_team_pick& pick = player_of(player).pick;
+    return get_team(pick.category, pick.index);
+}
+
+t_team_pick pick_of_team_id(int32_t team_id)
+{
+    const int32_t id = std::clamp(team_id, 0, TEAM_SLOT_COUNT - 1);
+    return {id / TEAMS_PER_CATEGORY, id % TEAMS_PER_CATEGORY};
+}
+
+int32_t team_id_of(const t_team_pick& pick)
+{
+    return pick.category * TEAMS_PER_CATEGORY + pick.index;
+}
+
+void set_rating(t_rating_bar& bar, float value)
+{
+    const float fraction = std::clamp(value / RATING_SCALE, 0.0f, 1.0f);
+    set_ui_attributes(bar.fill, {ui_floats(UI_ATTR_RELATIVE_SIZE, fraction, 1.0f)});
+}
+
+// ---- The car view of a player
+
+void show_car_view(int32_t player)
+{
+    t_player_panel& panel = panel_of(player);
+    const t_team_record* team = picked_team(player);
+    if (team == nullptr || team->name == nullptr) {
+        return;
+    }
+    set_ui_attributes(panel.logo, {ui_attr(UI_ATTR_PICTURE, load_car_logo(player, team))});
+    set_ui_object_negated_value(panel.category_marker, get_team_category(team));
+    set_ui_attributes(panel.team_name, {ui_attr(UI_ATTR_TEXT, team->name)});
+    float ratings[TEAM_RATING_BARS] = {};
+    get_car_performance(team->car_type, &ratings[2], &ratings[0], &ratings[1], &ratings[3]);
+    for (int32_t bar = 0; bar < TEAM_RATING_BARS; ++bar) {
+        set_rating(panel.bars[static_cast<std::size_t>(bar)], ratings[bar]);
+    }
+    const t_team_pick_rules rules = get_team_pick_rules();
+    if (is_team_selectable(*team, rules) == 0) {
+        const int32_t text = get_locked_team_text(team->car_type);
+        set_ui_attributes(
+            panel.locked_line,
+            {ui_attr(UI_ATTR_TEXT, text != 0 ? get_language_text(text) : u""), ui_int(UI_ATTR_VISIBLE, 1)});
+        set_footer_text_1_visible(0);
+    } else {
+        set_ui_visible(panel.locked_line, 0);
+        set_footer_text_1_visible(1);
+    }
+}
+
+// ---- Starting picks
+
+void start_challenge_pick(int32_t player, const t_team_pick_rules& rules)
+{
+    const int32_t event = get_challenge_index();
+    const int32_t drivable = count_challenge_drivable_teams(event);
+    if (drivable > 0) {
+        team_screen.single_car_challenge = drivable == 1 ? 1 : 0;
+        for (int32_t entry = 0; entry < drivable; ++entry) {
+            const t_team_pick pick = pick_of_team_id(get_challenge_drivable_team(event, entry));
+            const t_team_record* team = get_team(pick.category, pick.index);
+            if (team != nullptr && is_team_selectable(*team, rules) != 0) {
+                team_screen.drivable_position = entry;
+                player_of(player).pick = pick;
+                return;
+            }
+        }
+        team_screen.drivable_position = 0;
+        player_of(player).pick = pick_of_team_id(get_challenge_drivable_team(event, 0));
+        return;
+    }
+    const int32_t category = get_challenge_category(event);
+    if (category < 0 || category >= TEAM_CATEGORY_COUNT) {
+        return;
+    }
+    t_team_pick& pick = player_of(player).pick;
+    const t_team_record* current = pick.category == category ? get_team(pick.category, pick.index) : nullptr;
+    if (current != nullptr && current->name != nullptr && is_team_selectable(*current, rules) != 0) {
+        return;
+    }
+    if (!find_last_selectable_team(category, rules, pick)) {
+        fatal_error("s_team.c: no unlocked car available for the selected challenge");
+    }
+}
+
+void start_pick(int32_t player, const t_team_pick_rules& rules, int32_t unlocked_team)
+{
+    if (team_screen.announce != 0) {
+        player_of(player).pick = pick_of_team_id(unlocked_team);
+        return;
+    }
+    const int32_t game_type = get_game_type();
+    if (game_type == GAME_TYPE_CHALLENGE) {
+        start_challenge_pick(player, rules);
+    } else if (game_type == GAME_TYPE_CHAMPIONSHIP) {
+        player_of(player).pick = pick_of_team_id(get_player_team_id(player));
+    } else if (team_screen.has_previous_pick == 0) {
+        const int32_t team_id = get_player_team_id(0);
+        if (team_id >= 0) {
+            player_of(player).pick = pick_of_team_id(team_id);
+        } else {
+            // No team yet: the first that a step forward from the very end shows.
+            t_team_pick& pick = player_of(player).pick;
+            pick = {TEAM_CATEGORY_COUNT - 1, get_team_count(TEAM_CATEGORY_COUNT - 1) - 1};
+            step_team_pick(pick, 1, rules);
+        }
+    }
+}
+
+// ---- Keys
+
+void leave_team_screen(t_input_event& event)
+{
+    for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
+        set_ui_visible(panel_of(player).selected_marker, 0);
+    }
+    go_back_screen(event);
+}
+
+void change_team(t_input_event& event, int32_t direction)
+{
+    const int32_t player = event.player;
+    if (player >= HUMAN_PLAYER_LIMIT) {
+        return;
+    }
+    if (popup_box_is_open() != 0) {
+        close_popup_box();
+    }
+    if (player_of(player).selected != 0 || team_screen.announce != 0 ||
+        team_screen.single_car_challenge != 0) {
+        play_ui_sound(UI_VOICE_DISABLED, get_sound_volume());
+        return;
+    }
+    const t_team_pick_rules rules = get_team_pick_rules();
+    const int32_t event_index = get_challenge_index();
+    const int32_t drivable =
+        get_game_type() == GAME_TYPE_CHALLENGE ? count_challenge_drivable_teams(event_index) : 0;
+    if (drivable > 0) {
+        team_screen.drivable_position = (team_screen.drivable_position + direction + drivable) % drivable;
+        player_of(player).pick =
+            pick_of_team_id(get_challenge_drivable_team(event_index, team_screen.drivable_position));
+    } else if (!step_team_pick(player_of(player).pick, direction, rules)) {
+        play_ui_sound(UI_VOICE_DISABLED, get_sound_volume());
+        return;
+    }
+    team_screen.has_previous_pick = 1;
+    play_ui_sound(UI_VOICE_NAVIGATE, get_sound_volume());
+    show_car_view(player);
+}
+
+void team_left(t_input_event& event)
+{
+    change_team(event, 1);
+}
+
+void team_right(t_input_event& event)
+{
+    change_team(event, -1);
+}
+
+void mark_selected(int32_t player)
+{
+    player_of(player).selected = 1;
+    set_ui_visible(panel_of(player).selected_marker, 1);
+}
+
+void go_on_when_all_selected()
+{
+    for (const t_team_player& each : team_screen.players) {
+        if (each.selected == 0) {
+            return;
+        }
+    }
+    for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
+        set_ui_visible(panel_of(player).selected_marker, 0);
+    }
+    game_action_next_screen(s_team, 1);
+}
+
+void team_accept(t_input_event& event)
+{
+    if (popup_box_is_open() != 0) {
+        close_popup_box();
+    }
+    if (team_screen.announce != 0) {
+        leave_team_screen(event);
+        return;
+    }
+    const int32_t player = event.player;
+    if (player >= HUMAN_PLAYER_LIMIT || player_of(player).selected != 0) {
+        return;
+    }
+    const t_team_record* team = picked_team(player);
+    if (team == nullptr || is_team_selectable(*team, get_team_pick_rules()) == 0) {
+        play_ui_sound(UI_VOICE_DISABLED, get_sound_volume());
+        return;
+    }
+    if (get_game_type() != GAME_TYPE_CHAMPIONSHIP) {
+        set_player_team(player, team_id_of(player_of(player).pick));
+    }
+    play_ui_sound(UI_VOICE_ACCEPT, get_sound_volume());
+    mark_selected(player);
+    go_on_when_all_selected();
+}
+
+void bind_team_keys()
+{
+    // The second controller's keys only when it plays: the keyboard's events would otherwise
+    // reach its bindings.
+    for (int32_t player = 0; player < team_screen.player_count; ++player) {
+        register_key_handler(player, 0, PAD_KEY_LEFT, STATE_DOWN, team_left);
+        register_key_handler(player, 0, PAD_KEY_RIGHT, STATE_DOWN, team_right);
+        register_key_handler(player, 0, PAD_KEY_CROSS, STATE_DOWN, team_accept);
+        register_key_handler(player, 0, PAD_KEY_TRIANGLE, STATE_DOWN, leave_team_screen);
+        register_key_handler(player, 0, PAD_KEY_BACK, STATE_DOWN, leave_team_screen);
+    }
+}
+
+// ---- Turntable
+
+void turn_cars(t_ui_object* /*object*/, int32_t /*argument*/)
+{
+    for (t_team_player& each : team_screen.players) {
+        each.turntable_angle += get_frame_dt() * TURNTABLE_RATE;
+    }
+}
+
+// ---- Entering and leaving
+
+void lay_out_panels()
+{
+    const bool two = team_screen.player_count > 1;
+    for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
+        const float x = two ? 0.04f + 0.48f * static_cast<float>(player) : 0.2f;
+        const float width = two ? 0.44f : 0.6f;
+        set_ui_attributes(panel_of(player).panel, {ui_floats(UI_ATTR_RELATIVE_POSITION, x, 0.2f),
+                                                   ui_floats(UI_ATTR_RELATIVE_SIZE, width, 0.66f)});
+    }
+}
+
+void enter_team_screen(t_ui_object* screen)
+{
+    set_ui_attributes(screen, {ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(turn_cars))});
+    team_screen.announce = 0;
+    team_screen.single_car_challenge = 0;
+    team_screen.player_count = std::max(1, get_human_player_count());
+    const int32_t unlocked_team = find_newly_unlocked_team();
+    int32_t title = TXT_TEAM_SELECTION;
+    int32_t curve = TITLE_CURVE_ONE_PLAYER;
+    if (unlocked_team >= 0) {
+        team_screen.announce = 1;
+        team_screen.player_count = 1;
+        title = TXT_UNLOCKED_NEW_TEAM;
+    } else if (team_screen.player_count > 1) {
+        curve = TITLE_CURVE_TWO_PLAYERS;
+    } else if (get_game_type() == GAME_TYPE_CHAMPIONSHIP) {
+        title = 0;
+    }
+    build_screen(screen, title, 1, SCREEN_KIND_MENU, 0, FOOTER_MODE_ACCEPT, 1);
+    set_title_curve(curve);
+    set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 255)});
+
+    set_ui_visible(team_screen.banner, team_screen.announce);
+    const t_team_pick_rules rules = get_team_pick_rules();
+    for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
+        t_player_panel& panel = panel_of(player);
+        const bool present = player < team_screen.player_count;
+        set_ui_visible(panel.selected_marker, 0);
+        set_ui_visible(panel.panel, present ? 1 : 0);
+        set_ui_visible(panel.label, team_screen.player_count > 1 ? 1 : 0);
+        player_of(player).selected = present ? 0 : 1;
+        if (present) {
+            start_pick(player, rules, unlocked_team);
+        }
+    }
+    lay_out_panels();
+    push_overlay_event(bind_team_keys, TEAM_OVERLAY);
+    for (int32_t player = 0; player < team_screen.player_count; ++player) {
+        show_car_view(player);
+    }
+    if (get_game_type() == GAME_TYPE_CHAMPIONSHIP && team_screen.announce == 0) {
+        for (int32_t player = 0; player < team_screen.player_count; ++player) {
+            mark_selected(player);
+        }
+    }
+}
+
+void leave_team_screen_record(t_ui_object* screen)
+{
+    if (popup_box_is_open() != 0) {
+        close_popup_box();
+    }
+    unbuild_screen(screen);
+    set_ui_attributes(screen, {ui_null(UI_ATTR_DRAW_HOOK)});
+    for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
+        set_ui_attributes(panel_of(player).logo, {ui_null(UI_ATTR_PICTURE)});
+        free_car_logo(player);
+    }
+    remove_overlay_event(bind_team_keys);
+}
+
+void build_team_screen(t_ui_object* screen, int32_t /*argument*/)
+{
+    if (ui_common(screen).visible == 0) {
+        leave_team_screen_record(screen);
+        return;
+    }
+    enter_team_screen(screen);
+}
+
+// ---- Making the objects
+
+t_ui_object* create_text(t_ui_object* parent, float x, float y, float width, float height,
+                         int32_t justification)
+{
+    return create_ui_object(UI_TYPE_TEXT,
+                            {ui_attr(UI_ATTR_PARENT, parent), ui_floats(UI_ATTR_RELATIVE_POSITION, x, y),
+                             ui_floats(UI_ATTR_RELATIVE_SIZE, width, height),
+                             ui_int(UI_ATTR_JUSTIFICATION, justification), ui_int(UI_ATTR_WORD_WRAP, 1),
+                             ui_int(UI_ATTR_MAIN_FONT, 1), ui_rgba(UI_ATTR_TEXT_COLOUR, 255, 255, 255, 255)});
+}
+
+t_ui_object* create_plain(t_ui_object* parent, float x, float y, float width, float height, int32_t red,
+                          int32_t green, int32_t blue, int32_t alpha)
+{
+    return create_ui_object(UI_TYPE_GRAPHIC,
+                            {ui_attr(UI_ATTR_PARENT, parent), ui_floats(UI_ATTR_RELATIVE_POSITION, x, y),
+                             ui_floats(UI_ATTR_RELATIVE_SIZE, width, height),
+                             ui_rgba(UI_ATTR_FILL_COLOUR, red, green, blue, alpha)});
+}
+
+void add_rating_bar(t_player_panel& panel, int32_t text_id)
+{
+    if (panel.bar_count >= TEAM_RATING_BARS) {
+        fatal_error("s_team.c to many progress bars");
+    }
+    const float y = 0.62f + 0.085f * static_cast<float>(panel.bar_count);
+    t_rating_bar& bar = panel.bars[static_cast<std::size_t>(panel.bar_count)];
+    bar.label = create_text(panel.panel, 0.05f, y, 0.42f, 0.07f, 1);
+    set_ui_attributes(bar.label, {ui_int(UI_ATTR_TEXT_ID, text_id), ui_int(UI_ATTR_WORD_WRAP, 0)});
+    bar.track = create_plain(panel.panel, 0.5f, y + 0.015f, 0.45f, 0.04f, 20, 30, 60, 255);
+    bar.fill = create_plain(bar.track, 0.0f, 0.0f, 0.0f, 1.0f, 90, 160, 40, 255);
+    ++panel.bar_count;
+}
+
+void create_player_panel(int32_t player)
+{
+    t_player_panel& panel = panel_of(player);
+    panel.panel = create_plain(s_team, 0.2f, 0.2f, 0.6f, 0.66f, 19, 37, 82, 200);
+    set_ui_attributes(panel.panel,
+                      {ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(draw_bevel_frame))});
+    panel.label = create_text(panel.panel, 0.05f, 0.02f, 0.5f, 0.07f, 1);
+    set_ui_attributes(panel.label, {ui_int(UI_ATTR_TEXT_ID, player == 0 ? TXT_PLAYER_ONE : TXT_PLAYER_TWO)});
+    panel.team_name = create_text(panel.panel, 0.05f, 0.1f, 0.9f, 0.08f, 1);
+    panel.logo = create_ui_object(UI_TYPE_GRAPHIC,
+                                  {ui_attr(UI_ATTR_PARENT, panel.panel),
+                                   ui_floats(UI_ATTR_RELATIVE_POSITION, 0.3f, 0.2f),
+                                   ui_floats(UI_ATTR_RELATIVE_SIZE, 0.4f, 0.2f), ui_int(UI_ATTR_STRETCH, 1),
+                                   ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE)});
+    panel.category_marker =
+        create_picture_box(panel.panel, 0.82f, 0.03f, get_ui_graphic(UI_GRAPHIC_IC_CATS), CATEGORY_FRAMES, 0);
+    panel.locked_line = create_text(panel.panel, 0.05f, 0.44f, 0.9f, 0.14f, 0);
+    set_ui_attributes(panel.locked_line,
+                      {ui_rgba(UI_ATTR_TEXT_COLOUR, 255, 200, 60, 255), ui_int(UI_ATTR_VISIBLE, 0)});
+    panel.selected_marker = create_ui_object(
+        UI_TYPE_GRAPHIC,
+        {ui_attr(UI_ATTR_PARENT, panel.panel), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.86f, 0.12f),
+         ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_TICK)),
+         ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE), ui_int(UI_ATTR_VISIBLE, 0)});
+    for (const int32_t text : RATING_TEXTS) {
+        add_rating_bar(panel, text);
+    }
+}
+
+}  // namespace
+
+void create_team_screen()
+{
+    s_team = create_screen(TEAM_SCREEN_NUMBER, build_team_screen);
+    team_screen.banner = create_ui_object(
+        UI_TYPE_GRAPHIC,
+        {ui_attr(UI_ATTR_PARENT, s_team), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.3f, 0.13f),
+         ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_UNLOCKED)),
+         ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE), ui_int(UI_ATTR_VISIBLE, 0)});
+    for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
+        create_player_panel(player);
+    }
+}
+
+t_team_pick get_team_screen_pick(int32_t player)
+{
+    return player_of(player).pick;
+}
+
+int32_t is_team_screen_player_selected(int32_t player)
+{
+    return player_of(player).selected;
+}
+
+int32_t is_team_screen_announcing()
+{
+    return team_screen.announce;
+}
