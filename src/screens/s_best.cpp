@@ -41,13 +41,16 @@ struct t_best_laps_state {
     t_ui_object* logo;
     t_ui_object* name;
     t_ui_object* area;
+    t_ui_object* top_edge;
+    t_ui_object* bottom_edge;
     std::array<t_ui_object*, BEST_LAPS_COLUMN_COUNT> columns;
 };
 t_best_laps_state best_laps{};
 
 const t_lap_entry& lap_entry(const t_track_record& track, int32_t category)
 {
-    return best_laps.record_set == LAP_RECORD_SET_BEST_LAPS ? track.best_laps[category] : track.record_laps[category];
+    return best_laps.record_set == LAP_RECORD_SET_BEST_LAPS ? track.best_laps[category]
+                                                            : track.record_laps[category];
 }
 
 void refresh_best_laps()
@@ -74,7 +77,7 @@ void refresh_best_laps()
         add_table_row_text(best_laps.columns[2], team != nullptr && team->name != nullptr ? team->name : u"");
     }
     centre_table_columns(best_laps.area);
-    layout_table(best_laps.area, nullptr, nullptr);
+    layout_table(best_laps.area, best_laps.top_edge, best_laps.bottom_edge);
 }
 
 void best_laps_screen_build(t_ui_object* screen, int32_t /*argument*/)
@@ -113,25 +116,28 @@ void create_best_laps_screen()
 {
     s_best = create_screen(BEST_LAPS_SCREEN_NUMBER, best_laps_screen_build);
     best_laps.logo = create_button(0, s_best, 0, ignore_press);
-    set_ui_attributes(best_laps.logo, {ui_int(UI_ATTR_AUTO_SIZE, 0), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.32f, 0.21f),
-                                       ui_floats(UI_ATTR_RELATIVE_SIZE, 0.36f, 0.12f), ui_int(UI_ATTR_STRETCH, 1)});
+    set_ui_attributes(best_laps.logo,
+                      {ui_int(UI_ATTR_AUTO_SIZE, 0), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.32f, 0.21f),
+                       ui_floats(UI_ATTR_RELATIVE_SIZE, 0.36f, 0.12f), ui_int(UI_ATTR_STRETCH, 1)});
     best_laps.name = create_ui_object(
         UI_TYPE_TEXT, {ui_attr(UI_ATTR_PARENT, s_best), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.1f, 0.33f),
                        ui_floats(UI_ATTR_RELATIVE_SIZE, 0.8f, 0.05f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
-                       ui_int(UI_ATTR_MAIN_FONT, 1), ui_int(UI_ATTR_JUSTIFICATION, 0), ui_attr(UI_ATTR_TEXT, u""),
-                       ui_colour(UI_ATTR_TEXT_COLOUR, 10)});
-    best_laps.area = create_ui_object(UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, s_best),
-                                                     ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, TABLE_Y + 0.03f),
-                                                     ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, TABLE_HEIGHT * 0.75f),
-                                                     ui_int(UI_ATTR_PROPAGATE_UP, 1),
-                                                     ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
+                       ui_int(UI_ATTR_MAIN_FONT, 1), ui_int(UI_ATTR_JUSTIFICATION, 0),
+                       ui_attr(UI_ATTR_TEXT, u""), ui_colour(UI_ATTR_TEXT_COLOUR, 10)});
+    best_laps.area = create_ui_object(
+        UI_TYPE_AREA,
+        {ui_attr(UI_ATTR_PARENT, s_best), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, TABLE_Y + 0.03f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, TABLE_HEIGHT * 0.75f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
+         ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
     update_ui_object_values(s_best);
     update_ui_object_values(best_laps.area);
+    best_laps.top_edge = create_table_edge(best_laps.area, 1);
     for (int32_t column = 0; column < BEST_LAPS_COLUMN_COUNT; ++column) {
         best_laps.columns[static_cast<std::size_t>(column)] =
-            create_table(best_laps.area, TABLE_X + COLUMN_WIDTH * static_cast<float>(column), 0.0f, COLUMN_WIDTH, 1.0f,
-                         column == 0 ? 2 : 1, nullptr, CELL_COLOUR);
+            create_table(best_laps.area, TABLE_X + COLUMN_WIDTH * static_cast<float>(column), 0.0f,
+                         COLUMN_WIDTH, 1.0f, column == 0 ? 2 : 1, nullptr, CELL_COLOUR);
     }
+    best_laps.bottom_edge = create_table_edge(best_laps.area, 0);
 }
 
 void register_best_laps_keys()

@@ -56,8 +56,9 @@ t_lap_times_state lap_times{};
 
 const t_result_row* shown_result()
 {
-    return lap_times.shown.shown_player >= 0 ? find_player_result(lap_times.shown.session_type, lap_times.shown.shown_player)
-                                             : nullptr;
+    return lap_times.shown.shown_player >= 0
+               ? find_player_result(lap_times.shown.session_type, lap_times.shown.shown_player)
+               : nullptr;
 }
 
 void write_headings()
@@ -140,8 +141,8 @@ void answer_keep_setup(t_ui_object* button, int32_t /*argument*/)
         copy_player_setup_to_team(0, 0);
         return;
     }
-    show_popup_message(get_language_text(TXT_GENERIC_WARNING_SAVE_RACE_ENGINEER_CHANGES_QUERY), 1, answer_save_setup,
-                       1);
+    show_popup_message(get_language_text(TXT_GENERIC_WARNING_SAVE_RACE_ENGINEER_CHANGES_QUERY), 1,
+                       answer_save_setup, 1);
 }
 
 void ask_about_setup()
@@ -217,8 +218,9 @@ void switch_player(int32_t step)
 void create_lap_times_screen()
 {
     s_lap_times = create_screen(LAP_TIMES_SCREEN_NUMBER, lap_times_screen_build);
-    lap_times.list_frame = create_list_scroll_arrows(s_lap_times, lap_times_continue,
-                                                     get_ui_graphic(UI_GRAPHIC_BU_ARROW), get_ui_graphic(UI_GRAPHIC_BU_ARROW));
+    lap_times.list_frame =
+        create_list_scroll_arrows(s_lap_times, lap_times_continue, get_ui_graphic(UI_GRAPHIC_BU_LARRO),
+                                  get_ui_graphic(UI_GRAPHIC_BU_RARRO));
     lap_times.area = create_ui_object(UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, s_lap_times),
                                                      ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, TABLE_Y),
                                                      ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, TABLE_HEIGHT),
@@ -229,8 +231,8 @@ void create_lap_times_screen()
     lap_times.top_edge = create_table_edge(lap_times.area, 1);
     float x = TABLE_X;
     for (int32_t column = 0; column < LAP_TIMES_COLUMN_COUNT; ++column) {
-        lap_times.columns[static_cast<std::size_t>(column)] =
-            create_table(lap_times.area, x, 0.0f, COLUMN_WIDTHS[column], 1.0f, column == 0 ? 0 : 2, nullptr, CELL_COLOUR);
+        lap_times.columns[static_cast<std::size_t>(column)] = create_table(
+            lap_times.area, x, 0.0f, COLUMN_WIDTHS[column], 1.0f, column == 0 ? 0 : 2, nullptr, CELL_COLOUR);
         x += COLUMN_WIDTHS[column];
     }
     lap_times.bottom_edge = create_table_edge(lap_times.area, 0);

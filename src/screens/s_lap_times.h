@@ -20,7 +20,7 @@ struct t_lap_times_view {
     int32_t session_type;  // the session the screen was entered after
     int32_t first_lap;
     int32_t lap_count;
-    int32_t visit_set_up;    // set on the first entry after Continue
+    int32_t visit_set_up;  // set on the first entry after Continue
     int32_t asked_about_setup;
 };
 const t_lap_times_view& get_lap_times_view();

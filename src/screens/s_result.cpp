@@ -46,7 +46,10 @@ enum t_result_column : int32_t {
 constexpr float TABLE_X = 0.27f;
 constexpr float TABLE_Y = 0.2f;
 constexpr float TABLE_HEIGHT = 0.57f;
-constexpr float COLUMN_WIDTHS[RESULT_COLUMN_COUNT] = {0.058f, 0.268f, 0.2f, 0.09f, 0.17f, 0.15f};
+// Team names run longer than drivers' names: the team column takes some of the others' width.
+constexpr float COLUMN_WIDTHS[RESULT_COLUMN_COUNT] = {0.05f, 0.24f, 0.26f, 0.09f, 0.14f, 0.14f};
+constexpr int32_t TABLE_FONT = 1;
+constexpr float CELL_MARGINS = 14.0f / 640.0f;  // beside a cell's text, of the display width
 constexpr int32_t COLUMN_JUSTIFICATIONS[RESULT_COLUMN_COUNT] = {0, 1, 1, 0, 2, 2};
 
 struct t_result_screen_state {
@@ -75,12 +78,14 @@ int32_t total_car_count()
 
 // The rows of the view in order: a category's in its order, all cars by overall position (equal
 // positions keep the categories' order).
-int32_t collect_view_rows(std::array<const t_result_row*, WEEKEND_CATEGORY_COUNT * WEEKEND_CATEGORY_CAPACITY>& rows)
+int32_t
+collect_view_rows(std::array<const t_result_row*, WEEKEND_CATEGORY_COUNT * WEEKEND_CATEGORY_CAPACITY>& rows)
 {
     const int32_t session = session_of_mode();
     int32_t count = 0;
     const int32_t first_category = results.shown.view == RESULT_VIEW_ALL_CARS ? 0 : results.shown.view;
-    const int32_t last_category = results.shown.view == RESULT_VIEW_ALL_CARS ? WEEKEND_CATEGORY_COUNT - 1 : results.shown.view;
+    const int32_t last_category =
+        results.shown.view == RESULT_VIEW_ALL_CARS ? WEEKEND_CATEGORY_COUNT - 1 : results.shown.view;
     for (int32_t category = first_category; category <= last_category; ++category) {
         const int32_t cars = std::min(get_category_car_count(0, category), WEEKEND_CATEGORY_CAPACITY);
         for (int32_t index = 0; index < cars; ++index) {
@@ -91,9 +96,10 @@ int32_t collect_view_rows(std::array<const t_result_row*, WEEKEND_CATEGORY_COUNT
         }
     }
     if (results.shown.view == RESULT_VIEW_ALL_CARS) {
-        std::stable_sort(rows.begin(), rows.begin() + count, [](const t_result_row* a, const t_result_row* b) {
-            return a->overall_position < b->overall_position;
-        });
+        std::stable_sort(rows.begin(), rows.begin() + count,
+                         [](const t_result_row* a, const t_result_row* b) {
+                             return a->overall_position < b->overall_position;
+                         });
     }
     return count;
 }
@@ -145,6 +151,14 @@ void add_race_result_cell(t_ui_object* column, const t_result_row& row, const t_
     }
 }
 
+// Names longer than their column are cut rather than run into the next column.
+t_screen_text fitted_cell_text(int32_t column, const char16_t* text)
+{
+    t_screen_text line;
+    append_screen_text_fitted(line, text, TABLE_FONT, COLUMN_WIDTHS[column] - CELL_MARGINS);
+    return line;
+}
+
 void add_result_row(const t_result_row& row, const t_result_row& leader)
 {
     const auto& c = results.columns;
@@ -157,12 +171,18 @@ void add_result_row(const t_result_row& row, const t_result_row& leader)
     add_table_row_text(c[RESULT_COLUMN_POSITION], screen_text(position));
     const t_driver_record* driver = get_driver(row.driver_index);
     const t_ui_rgba colour = get_car_slot_colour(row.driver_index);
-    set_table_cell_colour(c[RESULT_COLUMN_DRIVER], driver != nullptr ? driver->name : u"",
+    set_table_cell_colour(c[RESULT_COLUMN_DRIVER],
+                          fitted_cell_text(RESULT_COLUMN_DRIVER, driver->name).chars.data(),
                           make_ui_colour(colour.red, colour.green, colour.blue, colour.alpha));
     const t_team_record* team = get_result_team(row);
-    add_table_row_text(c[RESULT_COLUMN_TEAM], team != nullptr ? team->name : u"");
-    add_table_row_text(c[RESULT_COLUMN_CATEGORY],
-                       team != nullptr ? get_category_string(get_team_category(team)) : u"");
+    add_table_row_text(
+        c[RESULT_COLUMN_TEAM],
+        fitted_cell_text(RESULT_COLUMN_TEAM, team != nullptr ? team->name : nullptr).chars.data());
+    add_table_row_text(
+        c[RESULT_COLUMN_CATEGORY],
+        fitted_cell_text(RESULT_COLUMN_CATEGORY,
+                         team != nullptr ? get_category_string(get_team_category(team)) : nullptr)
+            .chars.data());
     if (results.shown.mode == RESULT_MODE_QUALIFYING) {
         add_best_lap_cell(c[RESULT_COLUMN_RESULT], row, false);
         return;
@@ -189,6 +209,12 @@ void write_headings()
 
 void fill_results()
 {
+    // Between the switch markers: the category shown, or all cars.
+    constexpr int32_t VIEW_TEXTS[] = {TXT_CATEGORY_A, TXT_CATEGORY_B, TXT_CATEGORY_C,
+                                      TXT_FIELD_SIZE_ALL_CARS};
+    const bool switchable = get_race_option_flag() == FIELD_SIZE_ALL_CATEGORIES;
+    set_ui_attributes(results.list_frame,
+                      {ui_int(UI_ATTR_TEXT_ID, switchable ? VIEW_TEXTS[results.shown.view] : 0)});
     for (t_ui_object* column : results.columns) {
         destroy_ui_object_children(column);
     }
@@ -208,7 +234,8 @@ void fill_results()
         }
     }
     set_table_edge_arrow(results.top_edge, can_scroll_results_up(results.shown.first_row));
-    set_table_edge_arrow(results.bottom_edge, results.shown.row_count - results.shown.first_row > RESULT_VISIBLE_ROWS ? 1 : 0);
+    set_table_edge_arrow(results.bottom_edge,
+                         results.shown.row_count - results.shown.first_row > RESULT_VISIBLE_ROWS ? 1 : 0);
     centre_table_columns(results.area);
     layout_table(results.area, results.top_edge, results.bottom_edge);
 }
@@ -246,8 +273,9 @@ void enter_result_screen(t_ui_object* screen)
     build_screen(screen, v.mode == RESULT_MODE_RACE ? TXT_RACE_RESULTS : TXT_QUALIFYING_RESULTS, 0,
                  SCREEN_KIND_STANDINGS, 0, FOOTER_MODE_CONTINUE, 0);
     const int32_t category = get_player_category(0);
-    v.view = get_human_player_count() >= 1 && category >= 0 && category < WEEKEND_CATEGORY_COUNT ? category
-                                                                                                   : RESULT_VIEW_ALL_CARS;
+    v.view = get_human_player_count() >= 1 && category >= 0 && category < WEEKEND_CATEGORY_COUNT
+                 ? category
+                 : RESULT_VIEW_ALL_CARS;
     v.first_row = 0;
     set_switch_markers(get_race_option_flag() == FIELD_SIZE_ALL_CATEGORIES ? 1 : 0);
     fill_results();
@@ -289,20 +317,21 @@ void change_view(int32_t step)
 void create_result_screen()
 {
     s_result = create_screen(RESULT_SCREEN_NUMBER, result_screen_build);
-    results.list_frame = create_list_scroll_arrows(s_result, result_screen_continue, get_ui_graphic(UI_GRAPHIC_BU_ARROW),
-                                                   get_ui_graphic(UI_GRAPHIC_BU_ARROW));
-    results.area = create_ui_object(UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, s_result),
-                                                   ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, TABLE_Y),
-                                                   ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, TABLE_HEIGHT),
-                                                   ui_int(UI_ATTR_PROPAGATE_UP, 1),
-                                                   ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
+    results.list_frame =
+        create_list_scroll_arrows(s_result, result_screen_continue, get_ui_graphic(UI_GRAPHIC_BU_LARRO),
+                                  get_ui_graphic(UI_GRAPHIC_BU_RARRO));
+    results.area = create_ui_object(
+        UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, s_result), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, TABLE_Y),
+                       ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, TABLE_HEIGHT), ui_int(UI_ATTR_PROPAGATE_UP, 1),
+                       ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
     update_ui_object_values(s_result);
     update_ui_object_values(results.area);
     results.top_edge = create_table_edge(results.area, 1);
     float x = TABLE_X;
     for (int32_t column = 0; column < RESULT_COLUMN_COUNT; ++column) {
-        results.columns[static_cast<std::size_t>(column)] = create_table(
-            results.area, x, 0.0f, COLUMN_WIDTHS[column], 1.0f, COLUMN_JUSTIFICATIONS[column], nullptr, CELL_COLOUR);
+        results.columns[static_cast<std::size_t>(column)] =
+            create_table(results.area, x, 0.0f, COLUMN_WIDTHS[column], 1.0f, COLUMN_JUSTIFICATIONS[column],
+                         nullptr, CELL_COLOUR);
         x += COLUMN_WIDTHS[column];
     }
     results.bottom_edge = create_table_edge(results.area, 0);
@@ -349,7 +378,8 @@ const char16_t* get_result_cell_text(int32_t column, int32_t row)
 
 t_ui_object* get_result_column(int32_t column)
 {
-    return column >= 0 && column < RESULT_COLUMN_COUNT ? results.columns[static_cast<std::size_t>(column)] : nullptr;
+    return column >= 0 && column < RESULT_COLUMN_COUNT ? results.columns[static_cast<std::size_t>(column)]
+                                                       : nullptr;
 }
 
 t_ui_object* get_result_list_frame()

@@ -38,12 +38,18 @@ struct t_weather_texts {
     int32_t other;
 };
 constexpr t_weather_texts WEATHER_TEXTS[TRACK_COUNT] = {
-    {TXT_WEATHER_DRY, TXT_WEATHER_WET},     {TXT_WEATHER_DRY, TXT_WEATHER_WET},
-    {TXT_WEATHER_DRY, TXT_WEATHER_WET},     {TXT_WEATHER_EVENING, TXT_WEATHER_DAY},
-    {TXT_WEATHER_CLEAR, TXT_WEATHER_FOGGY}, {TXT_WEATHER_EVENING, TXT_WEATHER_DAY},
-    {TXT_WEATHER_DAY, 0},                   {TXT_WEATHER_EVENING, TXT_WEATHER_DAY},
-    {TXT_WEATHER_DAY, 0},                   {TXT_WEATHER_DAY, 0},
-    {TXT_WEATHER_DAY, 0},                   {TXT_WEATHER_EVENING, 0},
+    {TXT_WEATHER_DRY, TXT_WEATHER_WET},
+    {TXT_WEATHER_DRY, TXT_WEATHER_WET},
+    {TXT_WEATHER_DRY, TXT_WEATHER_WET},
+    {TXT_WEATHER_EVENING, TXT_WEATHER_DAY},
+    {TXT_WEATHER_CLEAR, TXT_WEATHER_FOGGY},
+    {TXT_WEATHER_EVENING, TXT_WEATHER_DAY},
+    {TXT_WEATHER_DAY, 0},
+    {TXT_WEATHER_EVENING, TXT_WEATHER_DAY},
+    {TXT_WEATHER_DAY, 0},
+    {TXT_WEATHER_DAY, 0},
+    {TXT_WEATHER_DAY, 0},
+    {TXT_WEATHER_EVENING, 0},
 };
 
 bool track_has_wet_directory(int32_t track)
@@ -189,8 +195,8 @@ void race_options_screen_build(t_ui_object* screen, int32_t /*argument*/)
     const int32_t track = get_current_track_index();
     const bool wet_possible = track_has_wet_directory(track);
     set_button_disabled_state(race_options.buttons[RACE_OPTION_WEATHER], wet_possible ? 0 : 1, 0);
-    set_button_disabled_state(race_options.buttons[RACE_OPTION_FIELD_SIZE], get_weekend_repeat_flag() != 0 ? 1 : 0,
-                              0);
+    set_button_disabled_state(race_options.buttons[RACE_OPTION_FIELD_SIZE],
+                              get_weekend_repeat_flag() != 0 ? 1 : 0, 0);
     refresh_button_layout(race_options.buttons[RACE_OPTION_CONTINUE]);
     set_highlight_on(0, race_options.buttons[RACE_OPTION_LAPS], 1);
     push_overlay_event(register_race_options_keys, OVERLAY_NAME);
@@ -231,9 +237,11 @@ bool field_size_valid(int32_t type)
 void create_race_options_screen()
 {
     s_ropt = create_screen(RACE_OPTIONS_SCREEN_NUMBER, race_options_screen_build);
-    constexpr int32_t SLIDER_TEXTS[] = {TXT_OPTIONS_RACE_LENGTH, TXT_OPTIONS_WEATHER_TYPE, TXT_OPTIONS_FIELD_SIZE};
+    constexpr int32_t SLIDER_TEXTS[] = {TXT_OPTIONS_RACE_LENGTH, TXT_OPTIONS_WEATHER_TYPE,
+                                        TXT_OPTIONS_FIELD_SIZE};
     for (int32_t number = 0; number < RACE_OPTION_CONTINUE; ++number) {
-        race_options.buttons[number] = create_slider_button(number, s_ropt, SLIDER_TEXTS[number], press_race_option);
+        race_options.buttons[number] =
+            create_slider_button(number, s_ropt, SLIDER_TEXTS[number], press_race_option);
     }
     race_options.buttons[RACE_OPTION_CONTINUE] =
         create_button(RACE_OPTION_CONTINUE, s_ropt, TXT_CONTINUE, press_race_option);
@@ -291,8 +299,8 @@ void refresh_race_options()
     set_value_text(RACE_OPTION_LAPS, screen_text(laps));
     t_screen_text team_name;
     set_value_text(RACE_OPTION_FIELD_SIZE, field_size_text(get_race_option_flag(), team_name));
-    set_value_text(RACE_OPTION_WEATHER,
-                   get_language_text(get_race_weather_text(get_current_track_index(), get_weather_setting())));
+    set_value_text(RACE_OPTION_WEATHER, get_language_text(get_race_weather_text(get_current_track_index(),
+                                                                                get_weather_setting())));
 }
 
 int32_t get_race_weather_text(int32_t track, int32_t weather_setting)

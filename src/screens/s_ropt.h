@@ -37,4 +37,3 @@ int32_t get_race_weather_text(int32_t track, int32_t weather_setting);
 
 t_ui_object* get_race_option_button(int32_t button);
 float get_laps_repeat_timer();
-

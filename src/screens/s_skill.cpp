@@ -19,7 +19,7 @@ namespace {
 constexpr const char* OVERLAY_NAME = "s_skill event overlay";
 
 constexpr int32_t TITLE_PICTURES[SKILL_BUTTON_COUNT] = {UI_GRAPHIC_GAME_EASY, UI_GRAPHIC_GAME_MEDIUM,
-                                                         UI_GRAPHIC_GAME_HARD, UI_GRAPHIC_GAME_EXTREME};
+                                                        UI_GRAPHIC_GAME_HARD, UI_GRAPHIC_GAME_EXTREME};
 
 struct t_skill_screen_state {
     t_ui_object* buttons[SKILL_BUTTON_COUNT];

@@ -1,6 +1,9 @@
 #include "screens/s_text.h"
 
 #include <cstdio>
+#include <string>
+
+#include "graphics/pictures/texture_fonts.h"
 
 namespace {
 
@@ -40,4 +43,25 @@ void append_screen_number(t_screen_text& line, int32_t number)
     char digits[16];
     std::snprintf(digits, sizeof(digits), "%d", static_cast<int>(number));
     append_screen_ascii(line, digits);
+}
+
+void append_screen_text_fitted(t_screen_text& line, const char16_t* text, int32_t font, float width)
+{
+    if (text == nullptr) {
+        return;
+    }
+    const int32_t previous_font = get_current_font_index();
+    set_font(font);
+    std::u16string fitted = text;
+    if (get_text_width_fraction(fitted.c_str()) > width) {
+        do {
+            fitted.pop_back();
+        } while (!fitted.empty() && get_text_width_fraction((fitted + u".").c_str()) > width);
+        while (!fitted.empty() && fitted.back() == u' ') {
+            fitted.pop_back();
+        }
+        fitted += u".";
+    }
+    set_font(previous_font);
+    append_screen_text(line, fitted.c_str());
 }

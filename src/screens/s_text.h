@@ -17,6 +17,9 @@ void clear_screen_text(t_screen_text& line);
 void append_screen_text(t_screen_text& line, const char16_t* text);
 void append_screen_ascii(t_screen_text& line, const char* text);
 void append_screen_number(t_screen_text& line, int32_t number);
+// Appends the text, or as much of it as fits the width (a fraction of the display width) in the
+// font with a closing "." when it had to be cut.
+void append_screen_text_fitted(t_screen_text& line, const char16_t* text, int32_t font, float width);
 inline const char16_t* screen_text(const t_screen_text& line)
 {
     return line.chars.data();

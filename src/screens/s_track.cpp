@@ -98,7 +98,8 @@ t_ui_object* make_graphic(t_ui_object* parent, float x, float y, float width, fl
                             {ui_attr(UI_ATTR_PARENT, parent), ui_floats(UI_ATTR_RELATIVE_POSITION, x, y),
                              ui_floats(UI_ATTR_RELATIVE_SIZE, width, height), ui_int(UI_ATTR_PROPAGATE_UP, 1),
                              ui_int(UI_ATTR_STRETCH, 1), ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE),
-                             ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 255), ui_attr(UI_ATTR_PICTURE, picture)});
+                             ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 255),
+                             ui_attr(UI_ATTR_PICTURE, picture)});
 }
 
 void set_text(t_ui_object* object, const char16_t* text)
@@ -186,7 +187,8 @@ void show_track_info()
         set_ui_visible(p.lock, 0);
         set_footer_text_1_visible(1);
     } else {
-        set_ui_attributes(p.locked_text, {ui_int(UI_ATTR_TEXT_ID, get_locked_track_text(track_screen.current_track))});
+        set_ui_attributes(p.locked_text,
+                          {ui_int(UI_ATTR_TEXT_ID, get_locked_track_text(track_screen.current_track))});
         set_ui_visible(p.lock, 1);
         set_footer_text_1_visible(0);
     }
@@ -307,8 +309,9 @@ void create_track_objects(t_ui_object* screen)
 {
     t_track_screen_parts& p = track_screen.parts;
     p.track_button = create_button(0, screen, 0, track_screen_accept);
-    set_ui_attributes(p.track_button, {ui_int(UI_ATTR_AUTO_SIZE, 0), ui_floats(UI_ATTR_RELATIVE_POSITION, INFO_X, 0.22f),
-                                       ui_floats(UI_ATTR_RELATIVE_SIZE, 0.36f, 0.12f), ui_int(UI_ATTR_STRETCH, 1)});
+    set_ui_attributes(p.track_button,
+                      {ui_int(UI_ATTR_AUTO_SIZE, 0), ui_floats(UI_ATTR_RELATIVE_POSITION, INFO_X, 0.22f),
+                       ui_floats(UI_ATTR_RELATIVE_SIZE, 0.36f, 0.12f), ui_int(UI_ATTR_STRETCH, 1)});
     p.name = make_text(screen, INFO_X, 0.355f, 0.42f, 0.06f, TEXT_FONT, 1);
     p.country[0] = make_graphic(screen, INFO_X, 0.43f, 0.075f, 0.06f, nullptr);
     p.country[1] = make_graphic(screen, 0.86f, 0.655f, 0.075f, 0.06f, nullptr);
@@ -322,7 +325,8 @@ void create_track_objects(t_ui_object* screen)
     }
     p.length_value = values[0];
     p.fastest_lap_value = values[1];
-    p.record_holder = make_text(screen, VALUE_X, 0.51f + 2.0f * ROW_HEIGHT, VALUE_WIDTH, ROW_HEIGHT, SMALL_FONT, 1);
+    p.record_holder =
+        make_text(screen, VALUE_X, 0.51f + 2.0f * ROW_HEIGHT, VALUE_WIDTH, ROW_HEIGHT, SMALL_FONT, 1);
     p.lock = make_graphic(screen, INFO_X, 0.68f, 0.05f, 0.0667f, get_ui_graphic(UI_GRAPHIC_IC_LOCK));
     p.locked_text = make_text(screen, INFO_X + 0.065f, 0.665f, 0.36f, 0.17f, SMALL_FONT, 1);
     set_ui_attributes(p.locked_text, {ui_int(UI_ATTR_WORD_WRAP, 1)});
@@ -338,7 +342,8 @@ void create_track_objects(t_ui_object* screen)
 void create_track_screen()
 {
     s_track = create_screen(TRACK_SCREEN_NUMBER, track_screen_build);
-    set_ui_attributes(s_track, {ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(track_screen_frame_update))});
+    set_ui_attributes(s_track,
+                      {ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(track_screen_frame_update))});
     create_track_objects(s_track);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/a_button.h"
 
+#include <algorithm>
+
 #include "game/g_race_loop.h"
 #include "ui/a_hilite.h"
 #include "ui/a_pictures.h"
@@ -24,8 +26,8 @@ constexpr float BUTTON_GLOW_DURATION = 0.3f;   // seconds, one way of the highli
 constexpr float PLACED_TEXT_X = -0.035f;       // fraction of the button's width
 constexpr float SLIDE_IN_STEP = 0.1f;          // seconds between buttons sliding in
 constexpr float DEFAULT_TEXT_SPACING = 0.01f;  // fraction of the button's width
-constexpr float HIGHLIGHT_DIM = 0.5f;
-constexpr float SLIDER_WIDTH_FACTOR = 4.0f;  // a slider is four plain buttons wide          // the highlight's colour at the far end of its pulse
+constexpr float HIGHLIGHT_DIM = 0.5f;          // the highlight's colour at the far end of its pulse
+constexpr float SLIDER_WIDTH_FACTOR = 4.0f;    // a slider is four plain buttons wide
 constexpr int32_t RACE_MENU_SCREEN = 27;
 
 struct t_button_state {
@@ -140,8 +142,7 @@ t_ui_object* create_button(int32_t number, t_ui_object* screen, int32_t text_id,
          ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_COLUMN_X,
                    BUTTON_FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(row)),
          ui_int(UI_ATTR_AUTO_SIZE, 1), ui_int(UI_ATTR_TEXT_ID, text_id),
-         ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BUTTON)),
-         ui_attr(UI_ATTR_MAIN_ACTION, action)});
+         ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BUTTON)), ui_attr(UI_ATTR_MAIN_ACTION, action)});
     set_button_style(button, 0);
     // The button's picture; without one it draws nothing over the button.
     create_ui_object(UI_TYPE_GRAPHIC,
@@ -179,25 +180,31 @@ t_ui_object* create_slider_button(int32_t number, t_ui_object* screen, int32_t t
 {
     t_ui_object* button = create_button(number, screen, text_id, action);
     const t_ui_common& c = ui_common(button);
-    set_ui_attributes(button, {ui_int(UI_ATTR_AUTO_SIZE, 0),
-                               ui_floats(UI_ATTR_RELATIVE_SIZE, c.target_width * SLIDER_WIDTH_FACTOR, c.target_height),
-                               ui_int(UI_ATTR_TEXT_ID, 0)});
+    // Four of the front end's wide buttons would run off the screen: the slider keeps the button
+    // column's margin on both sides.
+    const float width = std::min(c.target_width * SLIDER_WIDTH_FACTOR, 1.0f - 2.0f * BUTTON_COLUMN_X);
+    set_ui_attributes(button,
+                      {ui_int(UI_ATTR_AUTO_SIZE, 0), ui_floats(UI_ATTR_RELATIVE_SIZE, width, c.target_height),
+                       ui_int(UI_ATTR_TEXT_ID, 0)});
     t_ui_object* picture = picture_child(button);
     set_ui_attributes(picture, {ui_floats(UI_ATTR_RELATIVE_POSITION, 0.5f, 0.0f),
                                 ui_floats(UI_ATTR_RELATIVE_SIZE, 0.5f, 1.0f),
                                 ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_OUTL2))});
-    create_ui_object(UI_TYPE_TEXT, {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.5f, 0.0f),
-                                    ui_floats(UI_ATTR_RELATIVE_SIZE, 0.25f, 1.0f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
-                                    ui_int(UI_ATTR_JUSTIFICATION, 0), ui_attr(UI_ATTR_TEXT, u""),
-                                    ui_rgba(UI_ATTR_TEXT_COLOUR, 157, 174, 200, 255)});
-    create_ui_object(UI_TYPE_AREA,
-                     {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+    // The value is centred in the outline. The label's picture is clear, so that the button's own
+    // face shows the highlight behind it.
+    create_ui_object(UI_TYPE_TEXT,
+                     {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.5f, 0.0f),
                       ui_floats(UI_ATTR_RELATIVE_SIZE, 0.5f, 1.0f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
-                      ui_int(UI_ATTR_STRETCH, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_TITLE)),
-                      ui_int(UI_ATTR_TEXT_ID, text_id), ui_int(UI_ATTR_JUSTIFICATION, 2),
-                      ui_floats(UI_ATTR_TEXT_OFFSET, 0.18f, 0.0f), ui_int(UI_ATTR_MAIN_FONT, 1),
-                      ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 255),
+                      ui_int(UI_ATTR_JUSTIFICATION, 0), ui_attr(UI_ATTR_TEXT, u""),
                       ui_rgba(UI_ATTR_TEXT_COLOUR, 157, 174, 200, 255)});
+    create_ui_object(
+        UI_TYPE_AREA,
+        {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, 0.5f, 1.0f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
+         ui_int(UI_ATTR_STRETCH, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_TITLE)),
+         ui_int(UI_ATTR_TEXT_ID, text_id), ui_int(UI_ATTR_JUSTIFICATION, 2),
+         ui_floats(UI_ATTR_TEXT_OFFSET, 0.18f, 0.0f), ui_int(UI_ATTR_MAIN_FONT, 1),
+         ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 0), ui_rgba(UI_ATTR_TEXT_COLOUR, 157, 174, 200, 255)});
     return button;
 }
 
