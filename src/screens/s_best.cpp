@@ -11,6 +11,7 @@
 #include "platform/input/event_stack.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
+#include "screens/s_text.h"
 #include "screens/screens.h"
 #include "ui/a_button.h"
 #include "ui/a_hilite.h"
@@ -27,11 +28,14 @@ namespace {
 
 constexpr const char* OVERLAY_NAME = "s_best event overlay";
 constexpr int32_t BEST_LAPS_KIND = 3;
-constexpr int32_t BEST_LAPS_COLUMN_COUNT = 3;
-constexpr float TABLE_X = 0.35f;
+// A row per category under one heading: the category, its best lap, the holder and his team.
+constexpr int32_t BEST_LAPS_COLUMN_COUNT = 4;
 constexpr float TABLE_Y = 0.36f;
 constexpr float TABLE_HEIGHT = 0.6f;
-constexpr float COLUMN_WIDTH = 0.268f;
+constexpr float COLUMN_WIDTHS[BEST_LAPS_COLUMN_COUNT] = {0.15f, 0.18f, 0.26f, 0.33f};
+constexpr int32_t COLUMN_JUSTIFICATIONS[BEST_LAPS_COLUMN_COUNT] = {1, 2, 1, 1};
+constexpr int32_t TABLE_FONT = 1;
+constexpr float CELL_MARGINS = 12.0f / 640.0f;  // beside a cell's text, of the display width
 constexpr uint32_t CELL_COLOUR = make_ui_colour(25, 50, 110, 192);
 constexpr int32_t CATEGORY_TEXTS[TRACK_RECORD_CATEGORIES] = {TXT_CATEGORY_A, TXT_CATEGORY_B, TXT_CATEGORY_C};
 
@@ -53,6 +57,13 @@ const t_lap_entry& lap_entry(const t_track_record& track, int32_t category)
                                                             : track.record_laps[category];
 }
 
+t_screen_text fitted_cell_text(int32_t column, const char16_t* text)
+{
+    t_screen_text line;
+    append_screen_text_fitted(line, text, TABLE_FONT, COLUMN_WIDTHS[column] - CELL_MARGINS);
+    return line;
+}
+
 void refresh_best_laps()
 {
     for (t_ui_object* column : best_laps.columns) {
@@ -64,17 +75,21 @@ void refresh_best_laps()
     if (track == nullptr) {
         return;
     }
+    const auto& c = best_laps.columns;
+    add_table_row(c[0], u"");
+    add_table_row(c[1], fitted_cell_text(1, get_language_text(TXT_BEST_LAP)).chars.data());
+    add_table_row(c[2], fitted_cell_text(2, get_language_text(TXT_DRIVER)).chars.data());
+    add_table_row(c[3], fitted_cell_text(3, get_language_text(TXT_TEAM)).chars.data());
     for (int32_t category = 0; category < TRACK_RECORD_CATEGORIES; ++category) {
         const t_lap_entry& lap = lap_entry(*track, category);
-        add_table_row(best_laps.columns[0], get_language_text(CATEGORY_TEXTS[category]));
-        add_table_row(best_laps.columns[1], u"");
-        add_table_row(best_laps.columns[2], u"");
+        add_table_row_text(c[0],
+                           fitted_cell_text(0, get_language_text(CATEGORY_TEXTS[category])).chars.data());
         char16_t time[RACE_TIME_TEXT_CAPACITY];
         format_race_time_wide(time, lap.time);
-        add_table_row_text(best_laps.columns[0], time);
-        add_table_row_text(best_laps.columns[1], lap.driver_name);
+        add_table_row_text(c[1], time);
+        add_table_row_text(c[2], fitted_cell_text(2, lap.driver_name).chars.data());
         const t_team_record* team = lap.team_id >= 0 ? get_team_by_id(lap.team_id) : nullptr;
-        add_table_row_text(best_laps.columns[2], team != nullptr && team->name != nullptr ? team->name : u"");
+        add_table_row_text(c[3], fitted_cell_text(3, team != nullptr ? team->name : nullptr).chars.data());
     }
     centre_table_columns(best_laps.area);
     layout_table(best_laps.area, best_laps.top_edge, best_laps.bottom_edge);
@@ -132,10 +147,12 @@ void create_best_laps_screen()
     update_ui_object_values(s_best);
     update_ui_object_values(best_laps.area);
     best_laps.top_edge = create_table_edge(best_laps.area, 1);
+    float x = 0.0f;  // the columns are centred once filled
     for (int32_t column = 0; column < BEST_LAPS_COLUMN_COUNT; ++column) {
         best_laps.columns[static_cast<std::size_t>(column)] =
-            create_table(best_laps.area, TABLE_X + COLUMN_WIDTH * static_cast<float>(column), 0.0f,
-                         COLUMN_WIDTH, 1.0f, column == 0 ? 2 : 1, nullptr, CELL_COLOUR);
+            create_table(best_laps.area, x, 0.0f, COLUMN_WIDTHS[column], 1.0f, COLUMN_JUSTIFICATIONS[column],
+                         nullptr, CELL_COLOUR);
+        x += COLUMN_WIDTHS[column];
     }
     best_laps.bottom_edge = create_table_edge(best_laps.area, 0);
 }

@@ -21,7 +21,7 @@ void register_best_laps_keys();
 void show_best_laps_screen(int32_t record_set);
 
 int32_t get_best_laps_track();
-// The cell text of a column and row (from 0, the category headings included), for the tests.
+// The cell text of a column and row (from 0, the heading row included), for the tests.
 const char16_t* get_best_laps_cell_text(int32_t column, int32_t row);
 
 void best_laps_left(t_input_event& event);

@@ -47,9 +47,9 @@ constexpr float TABLE_X = 0.27f;
 constexpr float TABLE_Y = 0.2f;
 constexpr float TABLE_HEIGHT = 0.57f;
 // Team names run longer than drivers' names: the team column takes some of the others' width.
-constexpr float COLUMN_WIDTHS[RESULT_COLUMN_COUNT] = {0.05f, 0.24f, 0.26f, 0.09f, 0.14f, 0.14f};
+constexpr float COLUMN_WIDTHS[RESULT_COLUMN_COUNT] = {0.045f, 0.245f, 0.23f, 0.07f, 0.16f, 0.17f};
 constexpr int32_t TABLE_FONT = 1;
-constexpr float CELL_MARGINS = 14.0f / 640.0f;  // beside a cell's text, of the display width
+constexpr float CELL_MARGINS = 12.0f / 640.0f;  // beside a cell's text, of the display width
 constexpr int32_t COLUMN_JUSTIFICATIONS[RESULT_COLUMN_COUNT] = {0, 1, 1, 0, 2, 2};
 
 struct t_result_screen_state {
@@ -194,16 +194,19 @@ void add_result_row(const t_result_row& row, const t_result_row& leader)
 
 void write_headings()
 {
-    const auto& c = results.columns;
-    add_table_row(c[RESULT_COLUMN_POSITION], u"");
-    add_table_row(c[RESULT_COLUMN_DRIVER], get_language_text(TXT_DRIVER));
-    add_table_row(c[RESULT_COLUMN_TEAM], get_language_text(TXT_TEAM));
-    add_table_row(c[RESULT_COLUMN_CATEGORY], get_language_text(TXT_CATEGORY_ABREVIATED));
+    const auto heading = [](int32_t column, int32_t text) {
+        add_table_row(results.columns[static_cast<std::size_t>(column)],
+                      fitted_cell_text(column, text != 0 ? get_language_text(text) : u"").chars.data());
+    };
+    heading(RESULT_COLUMN_POSITION, 0);
+    heading(RESULT_COLUMN_DRIVER, TXT_DRIVER);
+    heading(RESULT_COLUMN_TEAM, TXT_TEAM);
+    heading(RESULT_COLUMN_CATEGORY, TXT_CATEGORY_ABREVIATED);
     if (results.shown.mode == RESULT_MODE_RACE) {
-        add_table_row(c[RESULT_COLUMN_RESULT], get_language_text(TXT_RESULT));
-        add_table_row(c[RESULT_COLUMN_BEST_LAP], get_language_text(TXT_BEST_LAP));
+        heading(RESULT_COLUMN_RESULT, TXT_RESULT);
+        heading(RESULT_COLUMN_BEST_LAP, TXT_BEST_LAP);
     } else {
-        add_table_row(c[RESULT_COLUMN_RESULT], get_language_text(TXT_LAP_TIME));
+        heading(RESULT_COLUMN_RESULT, TXT_LAP_TIME);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "graphics/device/screens.h"
 #include "graphics/pictures/texture_fonts.h"
 
 namespace {
@@ -47,16 +48,20 @@ void append_screen_number(t_screen_text& line, int32_t number)
 
 void append_screen_text_fitted(t_screen_text& line, const char16_t* text, int32_t font, float width)
 {
-    if (text == nullptr) {
+    const auto screen_width = static_cast<float>(get_screen_width(nullptr));
+    if (text == nullptr || screen_width <= 0.0f) {
+        append_screen_text(line, text);
         return;
     }
     const int32_t previous_font = get_current_font_index();
     set_font(font);
+    // Widths in the pixels of the surface the front end draws on.
+    const float limit = width * screen_width;
     std::u16string fitted = text;
-    if (get_text_width_fraction(fitted.c_str()) > width) {
+    if (get_text_width(fitted.c_str()) > limit) {
         do {
             fitted.pop_back();
-        } while (!fitted.empty() && get_text_width_fraction((fitted + u".").c_str()) > width);
+        } while (!fitted.empty() && get_text_width((fitted + u".").c_str()) > limit);
         while (!fitted.empty() && fitted.back() == u' ') {
             fitted.pop_back();
         }

@@ -331,8 +331,9 @@ void create_track_objects(t_ui_object* screen)
     p.locked_text = make_text(screen, INFO_X + 0.065f, 0.665f, 0.36f, 0.17f, SMALL_FONT, 1);
     set_ui_attributes(p.locked_text, {ui_int(UI_ATTR_WORD_WRAP, 1)});
     p.picture = make_graphic(screen, 0.5f, 0.24f, 0.44f, 0.4f, nullptr);
-    p.new_track_badge = make_graphic(screen, 0.5f, 0.655f, 0.3f, 0.15f, get_ui_graphic(UI_GRAPHIC_UNLOCKED));
-    set_ui_attributes(p.new_track_badge, {ui_int(UI_ATTR_STRETCH, 0), ui_int(UI_ATTR_AUTO_SIZE, 1)});
+    // Where the locked text stands otherwise, at the picture's own proportions.
+    p.new_track_badge =
+        make_graphic(screen, INFO_X, 0.655f, 0.28f, 0.18f, get_ui_graphic(UI_GRAPHIC_UNLOCKED));
     set_ui_visible(p.lock, 0);
     set_ui_visible(p.new_track_badge, 0);
 }

@@ -539,12 +539,29 @@ TEST(race_setup_screens, race_options_step_laps_weather_and_field_within_their_l
     frame_timer.frame_time = 0.0f;
 }
 
+// Whether the cell shows the name, whole or cut to its column with a closing ".".
+bool shows_name(const char16_t* shown, const char16_t* name)
+{
+    if (shown == nullptr) {
+        return false;
+    }
+    std::u16string text = shown;
+    const std::u16string whole = name;
+    if (text == whole) {
+        return true;
+    }
+    if (text.size() < 2 || text.back() != u'.') {
+        return false;
+    }
+    text.pop_back();
+    return whole.compare(0, text.size(), text) == 0;
+}
+
 // The row (1 to 6 under the heading) that shows the driver, or -1.
 int32_t result_row_of(const t_driver_record* driver)
 {
     for (int32_t row = 1; row <= RESULT_VISIBLE_ROWS; ++row) {
-        const char16_t* name = get_result_cell_text(1, row);
-        if (name != nullptr && std::u16string(name) == driver->name) {
+        if (shows_name(get_result_cell_text(1, row), driver->name)) {
             return row;
         }
     }
@@ -662,10 +679,10 @@ TEST(race_setup_screens, best_laps_step_over_locked_tracks)
     ASSERT_TRUE(press(PAD_KEY_LEFT));
     ASSERT_TRUE(press(PAD_KEY_LEFT));
     EXPECT_EQ(get_best_laps_track(), 10);
-    // One row per category: its name, then the record time, holder and team.
+    // Under the heading, a row per category: its name, the record time and its holder.
     const t_track_record* track = get_track(10);
-    EXPECT_EQ(std::u16string(get_best_laps_cell_text(1, 1)),
-              std::u16string(track->record_laps[0].driver_name));
+    EXPECT_EQ(std::u16string(get_best_laps_cell_text(0, 2)), language(TXT_CATEGORY_B));
+    EXPECT_TRUE(shows_name(get_best_laps_cell_text(2, 2), track->record_laps[1].driver_name));
     for (int32_t index = 0; index < TRACK_COUNT; ++index) {
         get_track(index)->unlocked = 1;
     }
