@@ -119,7 +119,7 @@ void best_laps_screen_build(t_ui_object* screen, int32_t /*argument*/)
 void step_track(int32_t direction)
 {
     best_laps.current_track = next_unlocked_track(best_laps.current_track, direction);
-    play_ui_sound(UI_VOICE_NAVIGATE, 1.0f);
+    play_ui_sound(UI_VOICE_NAVIGATE, get_sound_volume());
     refresh_best_laps();
 }
 

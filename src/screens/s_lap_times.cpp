@@ -174,7 +174,9 @@ void enter_lap_times_screen(t_ui_object* screen)
     layout_table(lap_times.area, lap_times.top_edge, lap_times.bottom_edge);
     set_highlight_on(0, lap_times.list_frame, 1);
     const int32_t record_player = get_new_lap_record();
-    if (record_player == 0 || record_player == 1) {
+    // The name entry gives the new record its holder (without that screen the record keeps the
+    // name the end of the session gave it).
+    if ((record_player == 0 || record_player == 1) && s_pl_nam != nullptr) {
         v.shown_player = 0;
         show_ui_screen(s_pl_nam);
         set_game_data_changed(1);
@@ -210,7 +212,7 @@ void switch_player(int32_t step)
     lap_times.shown.shown_player = player;
     lap_times.shown.first_lap = 0;
     fill_lap_times();
-    play_ui_sound(UI_VOICE_NAVIGATE, 1.0f);
+    play_ui_sound(UI_VOICE_NAVIGATE, get_sound_volume());
 }
 
 }  // namespace

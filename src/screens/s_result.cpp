@@ -312,7 +312,7 @@ void change_view(int32_t step)
     results.shown.view = view;
     results.shown.first_row = 0;
     fill_results();
-    play_ui_sound(UI_VOICE_NAVIGATE, 1.0f);
+    play_ui_sound(UI_VOICE_NAVIGATE, get_sound_volume());
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ void step_laps(int32_t direction)
     if (laps < lower) {
         set_number_of_laps(lower);
         refresh_race_options();
-        play_ui_sound(UI_VOICE_DISABLED, 1.0f);
+        play_ui_sound(UI_VOICE_DISABLED, get_sound_volume());
         return;
     }
     if (laps > upper) {
@@ -107,7 +107,7 @@ void step_laps(int32_t direction)
     }
     set_number_of_laps(laps);
     refresh_race_options();
-    play_ui_sound(UI_VOICE_NAVIGATE, 1.0f);
+    play_ui_sound(UI_VOICE_NAVIGATE, get_sound_volume());
 }
 
 void step_weather()
@@ -118,7 +118,7 @@ void step_weather()
         set_weather_setting(WET_WEATHER);
     }
     refresh_race_options();
-    play_ui_sound(UI_VOICE_NAVIGATE, 1.0f);
+    play_ui_sound(UI_VOICE_NAVIGATE, get_sound_volume());
 }
 
 void step_field_size(int32_t direction)
@@ -126,13 +126,13 @@ void step_field_size(int32_t direction)
     const int32_t type = get_race_option_flag() + (direction != 0 ? 1 : -1);
     set_race_option_flag(next_valid_field_size(type, direction));
     refresh_race_options();
-    play_ui_sound(UI_VOICE_NAVIGATE, 1.0f);
+    play_ui_sound(UI_VOICE_NAVIGATE, get_sound_volume());
 }
 
 void press_race_option(t_ui_object* button, int32_t /*argument*/)
 {
     if (ui_common(button).number != RACE_OPTION_CONTINUE) {
-        play_ui_sound(UI_VOICE_DISABLED, 1.0f);
+        play_ui_sound(UI_VOICE_DISABLED, get_sound_volume());
         return;
     }
     game_action_next_screen(s_ropt, 1);
@@ -245,6 +245,9 @@ void create_race_options_screen()
     }
     race_options.buttons[RACE_OPTION_CONTINUE] =
         create_button(RACE_OPTION_CONTINUE, s_ropt, TXT_CONTINUE, press_race_option);
+    for (t_ui_object* button : race_options.buttons) {
+        set_ui_action(button, UI_ACTION_SELECT, get_button_3d_model);
+    }
 }
 
 void register_race_options_keys()

@@ -302,7 +302,7 @@ void step_track(int32_t step)
     }
     track_screen.current_track = track;
     show_track_info();
-    play_ui_sound(UI_VOICE_NAVIGATE, 1.0f);
+    play_ui_sound(UI_VOICE_NAVIGATE, get_sound_volume());
 }
 
 void create_track_objects(t_ui_object* screen)
@@ -422,7 +422,7 @@ void track_screen_accept(t_ui_object* /*button*/, int32_t /*argument*/)
         return;
     }
     if (is_track_unlocked(track_screen.current_track) == 0) {
-        play_ui_sound(UI_VOICE_DISABLED, 1.0f);
+        play_ui_sound(UI_VOICE_DISABLED, get_sound_volume());
         return;
     }
     clear_text_object(track_screen.parts.locked_text);
