@@ -40,10 +40,11 @@ constexpr int32_t SMALL_FONT = 4;
 
 // Left column of the screen, under the title bar; the picture stands on the right.
 constexpr float INFO_X = 0.06f;
-constexpr float LABEL_WIDTH = 0.19f;
+constexpr float LABEL_WIDTH = 0.235f;
 constexpr float VALUE_X = INFO_X + LABEL_WIDTH;
-constexpr float VALUE_WIDTH = 0.2f;
+constexpr float VALUE_WIDTH = 0.205f;
 constexpr float ROW_HEIGHT = 0.05f;
+constexpr float FIRST_ROW_Y = 0.43f;
 
 struct t_country_picture {
     int32_t country;
@@ -313,12 +314,13 @@ void create_track_objects(t_ui_object* screen)
                       {ui_int(UI_ATTR_AUTO_SIZE, 0), ui_floats(UI_ATTR_RELATIVE_POSITION, INFO_X, 0.22f),
                        ui_floats(UI_ATTR_RELATIVE_SIZE, 0.36f, 0.12f), ui_int(UI_ATTR_STRETCH, 1)});
     p.name = make_text(screen, INFO_X, 0.355f, 0.42f, 0.06f, TEXT_FONT, 1);
-    p.country[0] = make_graphic(screen, INFO_X, 0.43f, 0.075f, 0.06f, nullptr);
+    // The first flag beside the logo, the second under the picture.
+    p.country[0] = make_graphic(screen, 0.43f, 0.255f, 0.06f, 0.048f, nullptr);
     p.country[1] = make_graphic(screen, 0.86f, 0.655f, 0.075f, 0.06f, nullptr);
     const int32_t labels[2] = {TXT_TRACK_LENGTH, TXT_FASTEST_LAP};
     t_ui_object* values[2] = {nullptr, nullptr};
     for (int32_t row = 0; row < 2; ++row) {
-        const float y = 0.51f + ROW_HEIGHT * static_cast<float>(row);
+        const float y = FIRST_ROW_Y + ROW_HEIGHT * static_cast<float>(row);
         t_ui_object* label = make_text(screen, INFO_X, y, LABEL_WIDTH, ROW_HEIGHT, SMALL_FONT, 1);
         set_ui_attributes(label, {ui_int(UI_ATTR_TEXT_ID, labels[row])});
         values[row] = make_text(screen, VALUE_X, y, VALUE_WIDTH, ROW_HEIGHT, SMALL_FONT, 1);
@@ -326,14 +328,14 @@ void create_track_objects(t_ui_object* screen)
     p.length_value = values[0];
     p.fastest_lap_value = values[1];
     p.record_holder =
-        make_text(screen, VALUE_X, 0.51f + 2.0f * ROW_HEIGHT, VALUE_WIDTH, ROW_HEIGHT, SMALL_FONT, 1);
-    p.lock = make_graphic(screen, INFO_X, 0.68f, 0.05f, 0.0667f, get_ui_graphic(UI_GRAPHIC_IC_LOCK));
-    p.locked_text = make_text(screen, INFO_X + 0.065f, 0.665f, 0.36f, 0.17f, SMALL_FONT, 1);
+        make_text(screen, VALUE_X, FIRST_ROW_Y + 2.0f * ROW_HEIGHT, VALUE_WIDTH, ROW_HEIGHT, SMALL_FONT, 1);
+    // Room for five lines of the locked text, which runs longer in some languages.
+    p.lock = make_graphic(screen, INFO_X, 0.61f, 0.05f, 0.0667f, get_ui_graphic(UI_GRAPHIC_IC_LOCK));
+    p.locked_text = make_text(screen, INFO_X + 0.065f, 0.59f, 0.375f, 0.25f, SMALL_FONT, 1);
     set_ui_attributes(p.locked_text, {ui_int(UI_ATTR_WORD_WRAP, 1)});
     p.picture = make_graphic(screen, 0.5f, 0.24f, 0.44f, 0.4f, nullptr);
     // Where the locked text stands otherwise, at the picture's own proportions.
-    p.new_track_badge =
-        make_graphic(screen, INFO_X, 0.655f, 0.28f, 0.18f, get_ui_graphic(UI_GRAPHIC_UNLOCKED));
+    p.new_track_badge = make_graphic(screen, INFO_X, 0.6f, 0.3f, 0.2f, get_ui_graphic(UI_GRAPHIC_UNLOCKED));
     set_ui_visible(p.lock, 0);
     set_ui_visible(p.new_track_badge, 0);
 }
