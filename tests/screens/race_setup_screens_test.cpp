@@ -687,3 +687,36 @@ TEST(race_setup_screens, best_laps_step_over_locked_tracks)
         get_track(index)->unlocked = 1;
     }
 }
+
+TEST(race_setup_screens, after_a_practice_with_a_changed_set_up_the_lap_times_ask_once_a_visit)
+{
+    if (!start(640, 480)) {
+        GTEST_SKIP() << "no display with OpenGL 3.3";
+    }
+    set_up_single_race();
+    make_race_results(10, 8);
+    t_result_row& practice = race_weekend.practice_rows[0];
+    practice.driver_index = static_cast<uint8_t>(get_player_driver(0));
+    practice.laps_completed = 4;
+    set_session_type(SESSION_TYPE_PRACTICE);
+    clear_new_lap_record();
+    set_player_practice_flag(0, 1);
+    set_game_data_changed(0);  // unsaved data would start the autosave instead
+    show_only(s_lap_times);
+    const t_lap_times_view& view = get_lap_times_view();
+    EXPECT_EQ(view.shown_player, 0);
+    EXPECT_EQ(view.lap_count, 4);
+    ASSERT_EQ(popup_box_is_open(), 1) << "keep the changes?";
+    // Yes: then whether to save them; No to that closes the box.
+    call_ui_action_function(get_popup_button(0), UI_EVENT_NORMAL);
+    EXPECT_EQ(view.asked_about_setup, 1);
+    ASSERT_EQ(popup_box_is_open(), 1) << "save the changes?";
+    call_ui_action_function(get_popup_button(1), UI_EVENT_NORMAL);
+    EXPECT_EQ(popup_box_is_open(), 0);
+
+    // Back on the screen in the same visit: not asked again.
+    pop_ui_screen(0);
+    show_ui_screen(s_lap_times);
+    EXPECT_EQ(popup_box_is_open(), 0);
+    set_player_practice_flag(0, 0);
+}
