@@ -382,6 +382,13 @@ TEST(race_setup_screens, the_track_screen_steps_round_all_tracks_and_picks_only_
     EXPECT_EQ(shown_text(parts.length_value),
               std::u16string(digits, digits + std::strlen(digits)) + language(TXT_MILES));
 
+    // Every track has its logo and its picture: the picture shows once both have loaded.
+    for (int32_t track = 0; track < TRACK_COUNT; ++track) {
+        settle();
+        EXPECT_EQ(ui_common(parts.picture).visible, 1) << "track " << get_track_screen_track();
+        ASSERT_TRUE(press(PAD_KEY_RIGHT));
+    }
+
     // With a follow-up race, back is refused and Triangle does nothing.
     set_weekend_repeat_flag(1);
     show_only(s_track);
