@@ -33,9 +33,7 @@
 namespace {
 
 constexpr const char* OVERLAY_NAME = "s_result event overlay";
-constexpr int32_t AUTOSAVE_OPTIONS = 1;
-constexpr int32_t MEMORY_CARD_SAVE = 0;
-constexpr int32_t FILE_TYPE_CAR_SETUP = 4;
+constexpr int32_t AUTOSAVE_NOW = 1;  // start_autosave: write the automatic save at once
 constexpr uint32_t CELL_COLOUR = make_ui_colour(25, 50, 110, 192);
 
 constexpr float TABLE_X = 0.27f;
@@ -129,7 +127,7 @@ void answer_save_setup(t_ui_object* button, int32_t /*argument*/)
 {
     close_popup_box();
     if (ui_common(button).number != POPUP_BUTTON_1) {
-        start_memory_card_screen(MEMORY_CARD_SAVE, FILE_TYPE_CAR_SETUP);
+        start_memory_card_screen(MEMCARD_OPERATION_SAVE, MEMCARD_FILE_CAR_SETUP);
     }
 }
 
@@ -181,7 +179,7 @@ void enter_lap_times_screen(t_ui_object* screen)
         show_ui_screen(s_pl_nam);
         set_game_data_changed(1);
     } else if (game_data_needs_saving() != 0) {
-        start_autosave(AUTOSAVE_OPTIONS);
+        start_autosave(AUTOSAVE_NOW);
     } else if (v.asked_about_setup == 0) {
         ask_about_setup();
     }
