@@ -5,13 +5,19 @@
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "platform/log.h"
+#include "screens/i_modify.h"
+#include "screens/s_assist.h"
 #include "screens/s_career_hub.h"
 #include "screens/s_champ.h"
+#include "screens/s_csetup.h"
+#include "screens/s_gopt.h"
 #include "screens/s_gtype.h"
 #include "screens/s_main_menu.h"
+#include "screens/s_option.h"
 #include "screens/s_race.h"
 #include "screens/s_race_over.h"
 #include "screens/s_team.h"
+#include "screens/s_vopt.h"
 #include "ui/a_error.h"
 #include "ui/a_popup.h"
 #include "ui/a_screen.h"
@@ -77,9 +83,11 @@ using t_screen_create_function = void (*)();
 // gears popup need their parent screens, so they come last. A screen joins this table, in its
 // place, when its module is written.
 constexpr t_screen_create_function SCREEN_CREATION_ORDER[] = {
-    create_main_menu_screen,  create_gtype_screen, create_team_screen,
-    create_career_hub_screen, create_champ_screen, create_race_over_screen,
-    create_race_screen,       create_blank_screen, create_front_end_boxes,
+    create_main_menu_screen,    create_gtype_screen,          create_team_screen,
+    create_career_hub_screen,   create_champ_screen,          create_race_over_screen,
+    create_race_screen,         create_options_screen,        create_assists_screen,
+    create_car_setup_screen,    create_visual_options_screen, create_car_tuning_screens,
+    create_game_options_screen, create_blank_screen,          create_front_end_boxes,
 };
 
 // The rows by game type, as addresses of the screen records so that the table can be written

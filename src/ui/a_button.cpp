@@ -25,6 +25,10 @@ constexpr float PLACED_TEXT_X = -0.035f;       // fraction of the button's width
 constexpr float SLIDE_IN_STEP = 0.1f;          // seconds between buttons sliding in
 constexpr float DEFAULT_TEXT_SPACING = 0.01f;  // fraction of the button's width
 constexpr float HIGHLIGHT_DIM = 0.5f;          // the highlight's colour at the far end of its pulse
+constexpr float SLIDER_WIDTH_FACTOR = 4.0f;    // a slider is four plain buttons wide
+// A square icon on the short button face (112 x 26): 0.8 of its height.
+constexpr float ICON_HEIGHT = 0.8f;
+constexpr float ICON_WIDTH = ICON_HEIGHT * 26.0f / 112.0f;
 constexpr int32_t RACE_MENU_SCREEN = 27;
 
 struct t_button_state {
@@ -139,8 +143,7 @@ t_ui_object* create_button(int32_t number, t_ui_object* screen, int32_t text_id,
          ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_COLUMN_X,
                    BUTTON_FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(row)),
          ui_int(UI_ATTR_AUTO_SIZE, 1), ui_int(UI_ATTR_TEXT_ID, text_id),
-         ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BUTTON)),
-         ui_attr(UI_ATTR_MAIN_ACTION, action)});
+         ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BUTTON)), ui_attr(UI_ATTR_MAIN_ACTION, action)});
     set_button_style(button, 0);
     // The button's picture; without one it draws nothing over the button.
     create_ui_object(UI_TYPE_GRAPHIC,
@@ -174,10 +177,71 @@ t_ui_object* create_button_with_label(int32_t number, t_ui_object* screen, int32
     return button;
 }
 
+t_ui_object* create_slider_button(int32_t number, t_ui_object* screen, int32_t text_id, t_ui_function action)
+{
+    t_ui_object* button = create_button(number, screen, text_id, action);
+    const t_ui_common& c = ui_common(button);
+    set_ui_attributes(
+        button, {ui_int(UI_ATTR_AUTO_SIZE, 0),
+                 ui_floats(UI_ATTR_RELATIVE_SIZE, c.target_width * SLIDER_WIDTH_FACTOR, c.target_height),
+                 ui_int(UI_ATTR_TEXT_ID, 0)});
+    t_ui_object* picture = picture_child(button);
+    set_ui_attributes(picture, {ui_floats(UI_ATTR_RELATIVE_POSITION, 0.5f, 0.0f),
+                                ui_floats(UI_ATTR_RELATIVE_SIZE, 0.5f, 1.0f),
+                                ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_OUTL2))});
+    create_ui_object(UI_TYPE_TEXT,
+                     {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.5f, 0.0f),
+                      ui_floats(UI_ATTR_RELATIVE_SIZE, 0.25f, 1.0f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
+                      ui_int(UI_ATTR_JUSTIFICATION, 0), ui_attr(UI_ATTR_TEXT, u""),
+                      ui_rgba(UI_ATTR_TEXT_COLOUR, 157, 174, 200, 255)});
+    create_ui_object(
+        UI_TYPE_AREA,
+        {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, 0.5f, 1.0f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
+         ui_int(UI_ATTR_STRETCH, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_TITLE)),
+         ui_int(UI_ATTR_TEXT_ID, text_id), ui_int(UI_ATTR_JUSTIFICATION, 2),
+         ui_floats(UI_ATTR_TEXT_OFFSET, 0.18f, 0.0f), ui_int(UI_ATTR_MAIN_FONT, 1),
+         ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 255), ui_rgba(UI_ATTR_TEXT_COLOUR, 157, 174, 200, 255)});
+    return button;
+}
+
+t_ui_object* get_slider_value_text(const t_ui_object* button)
+{
+    t_ui_object* first = button != nullptr ? ui_common(button).first_child : nullptr;
+    return first != nullptr ? ui_common(first).next_sibling : nullptr;
+}
+
 t_ui_object* create_button_with_picture(int32_t number, t_ui_object* screen, int32_t text_id,
                                         t_ui_function action)
 {
     return create_button(number, screen, text_id, action);
+}
+
+t_ui_object* create_button_with_action(int32_t number, t_ui_object* screen, int32_t text_id,
+                                       t_ui_function action)
+{
+    t_ui_object* button = create_button_with_picture(number, screen, text_id, action);
+    set_ui_attributes(button, {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_SHT))});
+    create_ui_object(
+        UI_TYPE_GRAPHIC,
+        {ui_attr(UI_ATTR_PARENT, picture_child(button)),
+         ui_floats(UI_ATTR_RELATIVE_POSITION, (1.0f - ICON_WIDTH) * 0.5f, (1.0f - ICON_HEIGHT) * 0.5f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, ICON_WIDTH, ICON_HEIGHT), ui_int(UI_ATTR_STRETCH, 1),
+         ui_int(UI_ATTR_PROPAGATE_UP, 1), ui_int(UI_ATTR_VISIBLE, 0)});
+    return button;
+}
+
+void set_button_icon(t_ui_object* button, t_texture_graphic* icon, t_ui_rgba colour)
+{
+    t_ui_object* picture = button != nullptr ? picture_child(button) : nullptr;
+    t_ui_object* holder = picture != nullptr ? ui_common(picture).first_child : nullptr;
+    if (holder == nullptr) {
+        return;
+    }
+    set_ui_attributes(holder,
+                      {ui_attr(UI_ATTR_PICTURE, icon),
+                       ui_rgba(UI_ATTR_FILL_COLOUR, colour.red, colour.green, colour.blue, colour.alpha),
+                       ui_int(UI_ATTR_VISIBLE, icon != nullptr ? 1 : 0)});
 }
 
 void set_button_style(t_ui_object* button, int32_t place_text)
