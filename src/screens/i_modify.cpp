@@ -290,6 +290,10 @@ void create_car_tuning_screens()
 {
     tuning.menu_screen = create_screen(MODIFY_MENU_SCREEN_NUMBER, build_menu_screen);
     tuning.value_screen = create_screen(MODIFY_VALUE_SCREEN_NUMBER, build_value_screen);
+    // Laid over the race: only the lists cover it.
+    for (t_ui_object* screen : {tuning.menu_screen, tuning.value_screen}) {
+        set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
+    }
     create_ui_object(UI_TYPE_GRAPHIC, {ui_attr(UI_ATTR_PARENT, tuning.menu_screen),
                                        ui_floats(UI_ATTR_RELATIVE_POSITION, LIST_X - 0.01f, LIST_Y - 0.01f),
                                        ui_floats(UI_ATTR_RELATIVE_SIZE, LIST_WIDTH + 0.02f,

@@ -9,7 +9,6 @@
 #include "entity/special/raceeng/re_setup.h"
 #include "game/g_keys.h"
 #include "game/g_options.h"
-#include "game/g_timeaccl.h"
 #include "game/translat.h"
 #include "game/translat_keys.h"
 #include "platform/input/event_stack.h"
@@ -81,11 +80,11 @@ constexpr std::array<t_page, CAR_SETUP_PAGE_COUNT> PAGES = {{
 // Places, fractions of the screen or of a page panel.
 constexpr float PAGE_BUTTON_FIRST_X = 0.0825f;
 constexpr float PAGE_BUTTON_SPACING = 0.29f;
-constexpr float PAGE_BUTTON_Y = 0.14f;
+constexpr float PAGE_BUTTON_Y = 0.2f;  // under the header and its track line
 constexpr float PAGE_BUTTON_WIDTH = 0.27f;
 constexpr float PAGE_BUTTON_HEIGHT = 0.055f;
-constexpr float PANEL_Y = 0.2f;
-constexpr float PANEL_HEIGHT = 0.72f;
+constexpr float PANEL_Y = 0.26f;
+constexpr float PANEL_HEIGHT = 0.64f;
 constexpr float MARKER_X = 0.012f;
 constexpr float MARKER_SIZE = 0.03f;
 constexpr float HELP_X = 0.5f;
@@ -200,7 +199,8 @@ void hold_stepping(int32_t direction)
         editor.setup == nullptr) {
         return;
     }
-    if (advance_setup_repeat(editor.repeat_timer, get_frame_dt())) {
+    // The time of the loop that delivers the keys, which the race's pause does not stop.
+    if (advance_setup_repeat(editor.repeat_timer, get_ui_frame_step())) {
         step_car_setup_item(*editor.setup, ui_common(highlighted).number, direction);
         refresh_car_setup_screen();
     }

@@ -41,9 +41,10 @@ void press_game_option(t_ui_object* /*slider*/, int32_t /*argument*/)
     play_ui_sound(UI_VOICE_DISABLED, get_sound_volume());
 }
 
-void toggle_speed_units(t_input_event& event)
+// Either controller's arrows act on the one highlight of the screen.
+void toggle_speed_units(t_input_event& /*event*/)
 {
-    const t_ui_object* highlighted = find_player_highlight_in_screen(event.player, s_gopt);
+    const t_ui_object* highlighted = find_player_highlight_in_screen(0, s_gopt);
     if (highlighted == nullptr || ui_common(highlighted).number != SPEED_UNITS_SLIDER) {
         return;
     }
@@ -81,5 +82,5 @@ void create_game_options_screen()
 {
     s_gopt = create_screen(GAME_OPTIONS_SCREEN_NUMBER, build_game_options_screen);
     game_options_screen.speed_units =
-        create_slider_button(SPEED_UNITS_SLIDER, s_gopt, TXT_OPTIONS_SPEED_UNITS, press_game_option);
+        create_option_slider(SPEED_UNITS_SLIDER, s_gopt, TXT_OPTIONS_SPEED_UNITS, press_game_option);
 }

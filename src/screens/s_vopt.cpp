@@ -11,6 +11,7 @@
 #include "screens/screens.h"
 #include "ui/a_button.h"
 #include "ui/a_hilite.h"
+#include "ui/a_pictures.h"
 #include "ui/a_screen.h"
 #include "ui/a_title2.h"
 #include "ui/ui_attributes.h"
@@ -23,6 +24,27 @@ constexpr int32_t OPTIONS_SCREEN_KIND = 2;
 
 constexpr int32_t VISUAL_OPTION_TEXTS[VISUAL_OPTION_COUNT] = {
     TXT_OPTIONS_SPEED_UNITS, TXT_OPTIONS_SHOW_TRACK_MAP, TXT_OPTIONS_SHOW_MIRROR};
+
+constexpr float SLIDER_WIDTH = 0.72f;     // of the screen, from the button column
+constexpr int32_t HIGHLIGHT_COLOUR = 23;  // entry of the front-end colour list
+
+// The label is the slider's third part, after its outline and its value text.
+t_ui_object* slider_label(const t_ui_object* slider)
+{
+    const t_ui_object* value = get_slider_value_text(slider);
+    return value != nullptr ? ui_common(value).next_sibling : nullptr;
+}
+
+void show_slider_highlight(t_ui_object* slider, int32_t state)
+{
+    get_button_3d_model(slider, state);
+    if (t_ui_object* label = slider_label(slider)) {
+        // The label's picture is white as made; lit, it takes the highlight's green.
+        set_ui_attributes(label,
+                          {state == UI_EVENT_HIGHLIGHT ? ui_colour(UI_ATTR_FILL_COLOUR, HIGHLIGHT_COLOUR)
+                                                       : ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 255)});
+    }
+}
 
 struct t_visual_options_state {
     t_ui_object* sliders[VISUAL_OPTION_COUNT];
@@ -115,11 +137,21 @@ int32_t get_visual_option_value_text(int32_t option)
     }
 }
 
+t_ui_object* create_option_slider(int32_t number, t_ui_object* screen, int32_t text_id, t_ui_function action)
+{
+    t_ui_object* slider = create_slider_button(number, screen, text_id, action);
+    const t_ui_common& c = ui_common(slider);
+    set_ui_attributes(slider,
+                      {ui_floats(UI_ATTR_RELATIVE_SIZE, SLIDER_WIDTH, c.target_height),
+                       ui_attr(UI_ATTR_SELECT_ACTION, static_cast<t_ui_function>(show_slider_highlight))});
+    return slider;
+}
+
 void create_visual_options_screen()
 {
     s_vopt = create_screen(VISUAL_OPTIONS_SCREEN_NUMBER, build_visual_options_screen);
     for (int32_t option = 0; option < VISUAL_OPTION_COUNT; ++option) {
         visual_options.sliders[option] =
-            create_slider_button(option, s_vopt, VISUAL_OPTION_TEXTS[option], press_visual_option);
+            create_option_slider(option, s_vopt, VISUAL_OPTION_TEXTS[option], press_visual_option);
     }
 }

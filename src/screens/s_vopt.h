@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ui/ui_object.h"
+
 inline constexpr int32_t VISUAL_OPTIONS_SCREEN_NUMBER = 44;
 
 enum t_visual_option : int32_t {
@@ -14,6 +16,10 @@ enum t_visual_option : int32_t {
 };
 
 void create_visual_options_screen();
+
+// A slider of the options screens: the setting's label and its value side by side across the
+// button column, the label lit while the slider is highlighted.
+t_ui_object* create_option_slider(int32_t number, t_ui_object* screen, int32_t text_id, t_ui_function action);
 
 // Flips the option of a slider; the speed unit is the first player's, and the second player
 // takes it too. Any other number does nothing.
