@@ -15,6 +15,7 @@
 #include "entity/system/en_lists.h"
 #include "game/g_keys.h"
 #include "game/g_timeaccl.h"
+#include "host/host_keys.h"
 #include "physics/car_model.h"
 #include "platform/files/files.h"
 #include "platform/input/event_stack.h"
@@ -120,8 +121,12 @@ void bind_modify_keys()
     register_key_handler(0, 0, PAD_KEY_RIGHT, STATE_DOWN, modify_right);
     register_key_handler(0, 0, PAD_KEY_UP, STATE_DOWN, highlight_up);
     register_key_handler(0, 0, PAD_KEY_DOWN, STATE_DOWN, highlight_down);
+    // Accept and back, on the controller and on the keyboard: nothing else lies under the overlay
+    // in a race that would take them.
     register_key_handler(0, 0, PAD_KEY_CROSS, STATE_DOWN, press_highlighted_button);
+    register_key_handler(0, 0, KEY_RETURN, STATE_DOWN, press_highlighted_button);
     register_key_handler(0, 0, PAD_KEY_TRIANGLE, STATE_DOWN, modify_back);
+    register_key_handler(0, 0, KEY_ESCAPE, STATE_DOWN, modify_back);
 }
 
 // The car the overlay tunes: the one the player views, else the player's first, else the race's.
@@ -144,6 +149,7 @@ void take_car_records(t_modify_target& target, t_entity* car)
     if (car == nullptr) {
         return;
     }
+    target.team = get_entity_int(car, INT_TYPE_TEAM_INDEX);
     target.car_type = get_entity_int(car, INT_TYPE_CAR_TYPE);
     target.engine = get_entity_int(car, INT_TYPE_CAR_ENGINE_TYPE);
     target.gearbox = get_entity_int(car, INT_TYPE_CAR_GEARBOX_TYPE);
@@ -284,6 +290,16 @@ void write_team_setup(std::FILE* file, const t_team_record& team, const t_car_se
     std::fprintf(file, ":MIXTURE_SETTING %.02f\n\n", static_cast<double>(setup.mixture_setting));
 }
 
+// The set-up the team's cars run: the tuned car's own for its team, the base set-up for the rest.
+const t_car_setup& exported_setup(int32_t team_id)
+{
+    const t_modify_target& target = get_modify_target();
+    if (target.setup != nullptr && target.team == team_id) {
+        return *target.setup;
+    }
+    return *get_team_car_setup_by_id(team_id);
+}
+
 }  // namespace
 
 void create_car_tuning_screens()
@@ -366,7 +382,7 @@ void write_car_setup_file()
             if (team == nullptr || team->name == nullptr) {
                 continue;
             }
-            write_team_setup(file, *team, *get_team_car_setup(find_team_id(team), 0, 0));
+            write_team_setup(file, *team, exported_setup(find_team_id(team)));
         }
     }
     write_separators(file);

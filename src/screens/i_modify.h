@@ -22,5 +22,6 @@ void open_modify_menu(int32_t menu);
 // The text of value line `line` of the current menu, "name :  value".
 const char16_t* get_modify_line_text(int32_t line);
 
-// Writes every team's first stored set-up, category by category, to data\carsetup.new.
+// Writes the set-up each team's cars run, category by category, to data\carsetup.new: the tuned
+// car's own for its team, the base set-up for every other.
 void write_car_setup_file();

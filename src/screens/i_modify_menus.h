@@ -48,6 +48,7 @@ enum t_modify_menu_id : int32_t {
 struct t_modify_target {
     int32_t menu = 0;
     int32_t player = 0;
+    int32_t team = -1;  // of the tuned car
     int32_t car_type = 0;
     int32_t engine = 0;
     int32_t gearbox = 0;

@@ -347,3 +347,14 @@ TEST_F(option_screens, the_second_player_edits_with_the_second_controller_and_re
     EXPECT_EQ(ui_common(get_highlight(1)).number, CAR_SETUP_FIRST_PAGE_BUTTON + CAR_SETUP_PAGE_SUSPENSION_1);
     save_screen_picture(run_front_end_frames(SETTLE_FRAMES), "car_setup_page_button_en_640x480");
 }
+
+TEST(assist_rules, a_stored_value_other_than_on_or_off_ends_the_game_when_shown)
+{
+    set_player_assist(1, DRIVER_ASSIST_CORNER_WARNING, 2);
+    EXPECT_DEATH(is_assist_active(1, DRIVER_ASSIST_CORNER_WARNING), "s_assist.c: unknown assist state");
+    set_player_assist(1, DRIVER_ASSIST_CORNER_WARNING, 0);
+    EXPECT_EQ(step_assist_value(0, -1), 1);
+    EXPECT_EQ(step_assist_value(1, -1), 0);
+    EXPECT_EQ(step_assist_value(0, 1), 1);
+    EXPECT_EQ(step_assist_value(1, 1), 0);
+}
