@@ -1,6 +1,6 @@
 // What the set-up editor and the assists screen change reaches the race: the player's car, driven
 // with its keys on the start straight, is slower in first gear with a shorter final drive, and
-// locks its wheels under braking once the anti-lock brakes are switched off.
+// brakes differently on a wet track once the anti-lock brakes are switched off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "databases/db_engine.h"
+#include "databases/db_track.h"
 #include "databases/g_csetup.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
@@ -72,7 +73,7 @@ float flat_speed(const t_rigid_body& body)
 
 // Full throttle in first gear once the race runs, holding the car's starting heading, then
 // (with brake_at) the brake to a stop.
-t_run drive_start_straight(int32_t frames, int32_t brake_at)
+t_run drive_start_straight(int32_t frames, int32_t brake_at, int32_t weather = WEATHER_SUNNY)
 {
     t_run run;
     t_driver driver;
@@ -84,6 +85,7 @@ t_run drive_start_straight(int32_t frames, int32_t brake_at)
     session.frames = frames;
     session.draw = false;
     session.seed = 1;
+    session.weather = weather;
     session.on_frame = [&](int32_t frame) {
         t_car_model* model = get_player_car_model(0);
         t_entity* race = get_race_entity();
@@ -172,9 +174,10 @@ TEST_F(setup_in_race, a_shorter_final_drive_set_on_the_editor_lowers_the_top_spe
     EXPECT_LT(after.top_speed, before.top_speed * 0.95f);
 }
 
-TEST_F(setup_in_race, anti_lock_brakes_switched_off_on_the_assists_screen_let_the_wheels_lock)
+TEST_F(setup_in_race,
+       anti_lock_brakes_switched_off_on_the_assists_screen_stop_acting_under_braking_in_the_wet)
 {
-    const t_run with_abs = drive_start_straight(220, 150);
+    const t_run with_abs = drive_start_straight(220, 150, WEATHER_WET);
 
     show_only_screen(s_assist);
     run_front_end_frames(SETTLE_FRAMES);
@@ -185,7 +188,7 @@ TEST_F(setup_in_race, anti_lock_brakes_switched_off_on_the_assists_screen_let_th
     show_only_screen(s_main_menu);
     ASSERT_EQ(get_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES), 1);
 
-    const t_run without_abs = drive_start_straight(220, 150);
+    const t_run without_abs = drive_start_straight(220, 150, WEATHER_WET);
     std::printf("anti-lock on: acted in %d frames, stopped in %.1f m; off: acted in %d frames, %.1f m\n",
                 with_abs.anti_lock_frames, with_abs.braking_distance, without_abs.anti_lock_frames,
                 without_abs.braking_distance);
