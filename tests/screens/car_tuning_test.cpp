@@ -15,6 +15,7 @@
 #include "databases/g_csetup.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/system/en_attrib.h"
+#include "front_end_frames.h"
 #include "game/g_keys.h"
 #include "game/g_options.h"
 #include "game/g_timeaccl.h"
@@ -209,4 +210,27 @@ TEST(car_tuning, an_item_beyond_the_menu_has_no_value_line_and_is_refused)
     EXPECT_EQ(get_modify_menu(MODIFY_MENU_BODYWORK).item_count, 8);
     EXPECT_DEATH(get_float_ptr(8), "I_MODIFY: get_float_ptr, unknown type 8");
     EXPECT_DEATH(get_int_ptr(8), "I_MODIFY: get_int_ptr, unknown type 8");
+}
+
+TEST(car_tuning, the_value_list_lies_over_the_race_for_the_eye)
+{
+    if (!start_harness_game({.frame_step_ns = FRAME_NS})) {
+        GTEST_SKIP() << "no display with OpenGL 3.3";
+    }
+    set_human_player_count(1);
+    t_harness_session session;
+    session.human_players = 1;
+    session.max_ai_cars = 3;
+    session.frames = 30;
+    session.on_frame = [&](int32_t frame) {
+        if (frame == 10) {
+            show_ui_screen(get_modify_menu_screen());
+            press_times(PAD_KEY_DOWN, MODIFY_MENU_GEARBOX);
+            press(PAD_KEY_CROSS);
+        }
+    };
+    run_harness_session(session);
+    const t_harness_frame& frame = get_harness_frame();
+    save_screen_picture(frame, "car_tuning_over_race_640x480");
+    EXPECT_GT(lit_share(frame), 0.2f) << "the race shows round the list";
 }
