@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
+#include "screens/s_option.h"
 #include "screens/screens.h"
 #include "ui/a_button.h"
 #include "ui/a_hilite.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr const char* ASSISTS_OVERLAY = "s_assist event overlay";
-constexpr int32_t OPTIONS_SCREEN_KIND = 2;
 constexpr int32_t SHOWN_ASSIST_COUNT = 5;
 
 // Places, fractions of the screen.

@@ -8,6 +8,7 @@
 #include "platform/input/input_events.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
+#include "screens/s_option.h"
 #include "screens/s_vopt.h"
 #include "screens/screens.h"
 #include "ui/a_button.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr const char* GAME_OPTIONS_OVERLAY = "s_gopt event overlay";
-constexpr int32_t OPTIONS_SCREEN_KIND = 2;
 constexpr int32_t SPEED_UNITS_SLIDER = 0;
 
 struct t_game_options_state {

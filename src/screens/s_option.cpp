@@ -23,8 +23,6 @@
 namespace {
 
 constexpr const char* OPTIONS_OVERLAY = "s_option event overlay";
-// The options screens are menus of a kind of their own: the title bar over the first background.
-constexpr int32_t OPTIONS_SCREEN_KIND = 2;
 // Which of the game's autosaves keeps the options.
 constexpr int32_t AUTOSAVE_OF_OPTIONS = 1;
 

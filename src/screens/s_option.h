@@ -8,6 +8,9 @@
 #include "ui/ui_object.h"
 
 inline constexpr int32_t OPTIONS_SCREEN_NUMBER = 25;
+// The screen kind of the options menu and of the screens it opens: the title bar over the first
+// background.
+inline constexpr int32_t OPTIONS_SCREEN_KIND = 2;
 
 enum t_options_button : int32_t {
     OPTIONS_BUTTON_VISUAL = 0,

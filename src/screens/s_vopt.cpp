@@ -8,6 +8,7 @@
 #include "platform/input/input_events.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
+#include "screens/s_option.h"
 #include "screens/screens.h"
 #include "ui/a_button.h"
 #include "ui/a_hilite.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr const char* VISUAL_OPTIONS_OVERLAY = "s_vopt event overlay";
-constexpr int32_t OPTIONS_SCREEN_KIND = 2;
 
 constexpr int32_t VISUAL_OPTION_TEXTS[VISUAL_OPTION_COUNT] = {
     TXT_OPTIONS_SPEED_UNITS, TXT_OPTIONS_SHOW_TRACK_MAP, TXT_OPTIONS_SHOW_MIRROR};

@@ -41,17 +41,7 @@ constexpr int32_t TRANSMISSION_LINE = 9;
 
 bool press(int32_t key)
 {
-    t_key_handler_function handler = find_key_handler(0, key, MODIFIER_NONE, STATE_DOWN);
-    if (handler == nullptr) {
-        return false;
-    }
-    t_input_event event{};
-    event.source = INPUT_SOURCE_CONTROLLER_ACTION;
-    event.state = STATE_DOWN;
-    event.key_slot = static_cast<uint16_t>(key);
-    event.value = 255;
-    handler(event);
-    return true;
+    return press_bound_key(0, key, STATE_DOWN);
 }
 
 void press_times(int32_t key, int32_t times)

@@ -93,6 +93,22 @@ const t_harness_frame& run_front_end_frames(int32_t frames, const t_front_end_ke
     return frame;
 }
 
+bool press_bound_key(int32_t player, int32_t key, int32_t state)
+{
+    t_key_handler_function handler = find_key_handler(player, key, MODIFIER_NONE, state);
+    if (handler == nullptr) {
+        return false;
+    }
+    t_input_event event{};
+    event.source = INPUT_SOURCE_CONTROLLER_ACTION;
+    event.player = static_cast<uint8_t>(player);
+    event.state = static_cast<uint8_t>(state);
+    event.key_slot = static_cast<uint16_t>(key);
+    event.value = 255;
+    handler(event);
+    return true;
+}
+
 void show_only_screen(t_ui_object* screen)
 {
     while (get_ui_screen_depth() > 0) {

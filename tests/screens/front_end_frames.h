@@ -33,6 +33,10 @@ void add_hold(t_front_end_keys& keys, int32_t frame, int32_t key_code, int32_t f
 const t_harness_frame& run_front_end_frames(int32_t frames, const t_front_end_keys& keys = {},
                                             const std::function<void(int32_t frame)>& each_frame = {});
 
+// What the player's controller sends, handed at once to whatever the event stack binds to the
+// key; false when nothing is bound.
+bool press_bound_key(int32_t player, int32_t key, int32_t state);
+
 // Empties the screen stack (each screen is told it is left), then shows the screen alone.
 void show_only_screen(t_ui_object* screen);
 

@@ -53,23 +53,6 @@ protected:
     }
 };
 
-// What the controller of the player sends, handed to whatever the event stack binds to it.
-bool press_bound_key(int32_t player, int32_t key, int32_t state)
-{
-    t_key_handler_function handler = find_key_handler(player, key, MODIFIER_NONE, state);
-    if (handler == nullptr) {
-        return false;
-    }
-    t_input_event event{};
-    event.source = INPUT_SOURCE_CONTROLLER_ACTION;
-    event.player = static_cast<uint8_t>(player);
-    event.state = static_cast<uint8_t>(state);
-    event.key_slot = static_cast<uint16_t>(key);
-    event.value = 255;
-    handler(event);
-    return true;
-}
-
 int32_t highlighted_number()
 {
     const t_ui_object* object = get_highlight(0);
