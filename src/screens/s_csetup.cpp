@@ -85,10 +85,12 @@ constexpr float PAGE_BUTTON_WIDTH = 0.27f;
 constexpr float PAGE_BUTTON_HEIGHT = 0.055f;
 constexpr float PANEL_Y = 0.26f;
 constexpr float PANEL_HEIGHT = 0.64f;
+constexpr float BAR_WIDTH = 0.47f;
+constexpr float BAR_HEIGHT = 0.08f;
 constexpr float MARKER_X = 0.012f;
 constexpr float MARKER_SIZE = 0.03f;
-constexpr float HELP_X = 0.5f;
-constexpr float HELP_WIDTH = 0.45f;
+constexpr float HELP_X = 0.53f;
+constexpr float HELP_WIDTH = 0.43f;
 
 struct t_car_setup_screen_state {
     int32_t player;
@@ -329,8 +331,10 @@ void create_page_panel(int32_t page_index)
         t_ui_object* bar =
             create_setup_bar(panel, item.type, row, rows, 0, get_car_setup_description_text(0, item.type),
                              get_car_setup_description_text(1, item.type), ignore_press);
+        // Wider than the widget makes it, so that its end texts hold the longer languages' words.
         set_ui_attributes(bar,
-                          {ui_attr(UI_ATTR_SELECT_ACTION, static_cast<t_ui_function>(notice_bar_highlight))});
+                          {ui_floats(UI_ATTR_RELATIVE_SIZE, BAR_WIDTH, BAR_HEIGHT),
+                           ui_attr(UI_ATTR_SELECT_ACTION, static_cast<t_ui_function>(notice_bar_highlight))});
         editor.bars[static_cast<std::size_t>(item.type)] = bar;
         editor.markers[static_cast<std::size_t>(item.type)] = create_ui_object(
             UI_TYPE_GRAPHIC,
@@ -357,7 +361,7 @@ void create_car_setup_screen()
     for (int32_t page = 0; page < CAR_SETUP_PAGE_COUNT; ++page) {
         t_ui_object* button = create_button(CAR_SETUP_FIRST_PAGE_BUTTON + page, s_csetup,
                                             PAGES[static_cast<std::size_t>(page)].text_id, ignore_press);
-        set_ui_attributes(button, {ui_int(UI_ATTR_AUTO_SIZE, 0),
+        set_ui_attributes(button, {ui_int(UI_ATTR_AUTO_SIZE, 0), ui_int(UI_ATTR_STRETCH, 1),
                                    ui_floats(UI_ATTR_RELATIVE_SIZE, PAGE_BUTTON_WIDTH, PAGE_BUTTON_HEIGHT),
                                    ui_attr(UI_ATTR_SELECT_ACTION,
                                            static_cast<t_ui_function>(notice_page_button_highlight))});

@@ -221,7 +221,8 @@ t_ui_object* create_button_with_action(int32_t number, t_ui_object* screen, int3
                                        t_ui_function action)
 {
     t_ui_object* button = create_button_with_picture(number, screen, text_id, action);
-    set_ui_attributes(button, {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_SHT))});
+    set_ui_attributes(
+        button, {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_SHT)), ui_int(UI_ATTR_STRETCH, 1)});
     create_ui_object(
         UI_TYPE_GRAPHIC,
         {ui_attr(UI_ATTR_PARENT, picture_child(button)),
