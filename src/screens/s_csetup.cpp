@@ -95,7 +95,7 @@ constexpr float HELP_WIDTH = 0.43f;
 struct t_car_setup_screen_state {
     int32_t player;
     int32_t page;
-    int32_t value;
+    int32_t value;  // the set-up menus' third argument, kept for them
     t_car_setup* setup;
     int32_t team_id;
     float repeat_timer;  // seconds

@@ -168,13 +168,21 @@ TEST(car_tuning, the_overlay_edits_the_player_car_in_its_ranges_and_exports_what
             get_team_car_setup_by_id(id)->relaxation_length = -1.0f;
         }
     }
-    const fs::path data_file = "data/cars/carsetup.dat";
-    const fs::path kept = "data/cars/carsetup.dat.kept";
-    fs::rename(data_file, kept);
-    fs::copy_file("data/carsetup.new", data_file);
+    // The game folder's data/cars links to the built data, which stays as it is: the folder gets
+    // a data/cars of its own, linking the other files, for the read.
+    const fs::path cars = "data/cars";
+    const fs::path built = fs::read_symlink(cars);
+    fs::remove(cars);
+    fs::create_directory(cars);
+    for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
+        if (entry.path().filename() != "carsetup.dat") {
+            fs::create_symlink(entry.path(), cars / entry.path().filename());
+        }
+    }
+    fs::copy_file("data/carsetup.new", cars / "carsetup.dat");
     load_car_setup_database(0);
-    fs::remove(data_file);
-    fs::rename(kept, data_file);
+    fs::remove_all(cars);
+    fs::create_directory_symlink(built, cars);
     int32_t compared = 0;
     for (int32_t id = 0; id < TEAM_SLOT_COUNT; ++id) {
         if (run.written[static_cast<std::size_t>(id)].empty()) {
