@@ -7,13 +7,19 @@
 #include "platform/log.h"
 #include "screens/i_modify.h"
 #include "screens/s_assist.h"
+#include "screens/s_autosv.h"
+#include "screens/s_ca_rec.h"
 #include "screens/s_career_hub.h"
+#include "screens/s_chall.h"
 #include "screens/s_champ.h"
 #include "screens/s_csetup.h"
 #include "screens/s_gopt.h"
 #include "screens/s_gtype.h"
 #include "screens/s_main_menu.h"
+#include "screens/s_manage.h"
+#include "screens/s_memcrd.h"
 #include "screens/s_option.h"
+#include "screens/s_pl_nam.h"
 #include "screens/s_race.h"
 #include "screens/s_race_over.h"
 #include "screens/s_team.h"
@@ -85,9 +91,11 @@ using t_screen_create_function = void (*)();
 constexpr t_screen_create_function SCREEN_CREATION_ORDER[] = {
     create_main_menu_screen,    create_gtype_screen,          create_team_screen,
     create_career_hub_screen,   create_champ_screen,          create_race_over_screen,
-    create_race_screen,         create_options_screen,        create_assists_screen,
-    create_car_setup_screen,    create_visual_options_screen, create_car_tuning_screens,
-    create_game_options_screen, create_blank_screen,          create_front_end_boxes,
+    create_race_screen,         create_options_screen,        create_career_records_screen,
+    create_assists_screen,      create_car_setup_screen,      create_player_name_screen,
+    create_challenge_screen,    create_visual_options_screen, create_car_tuning_screens,
+    create_team_manager_screen, create_game_options_screen,   create_memory_card_screen,
+    create_blank_screen,        create_autosave_screen,       create_front_end_boxes,
 };
 
 // The rows by game type, as addresses of the screen records so that the table can be written
