@@ -110,8 +110,12 @@ void save_changes(const std::string& folder)
         changed.anti_lock == fresh.anti_lock || changed.final_drive == fresh.final_drive) {
         fail_child("the screens did not change everything: " + describe(fresh) + " -> " + describe(changed));
     }
-    if (write_save(0, 0, SAVE_TYPE_AUTOSAVE, 0) != 1 || write_save(0, 0, SAVE_TYPE_SETUP, 0) != 1) {
-        fail_child("a save was not written");
+    // As the automatic save and the save screen write them.
+    if (write_save(0, 0, SAVE_TYPE_AUTOSAVE, 0) != 1) {
+        fail_child("the options were not saved");
+    }
+    if (write_save(0, 0, SAVE_TYPE_SETUP, 0) != 1) {
+        fail_child("the set-ups were not saved");
     }
     std::FILE* file = std::fopen((folder + "/expected").c_str(), "w");
     std::fprintf(file, "%s", describe(changed).c_str());
