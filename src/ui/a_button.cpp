@@ -28,6 +28,9 @@ constexpr float SLIDE_IN_STEP = 0.1f;          // seconds between buttons slidin
 constexpr float DEFAULT_TEXT_SPACING = 0.01f;  // fraction of the button's width
 constexpr float HIGHLIGHT_DIM = 0.5f;          // the highlight's colour at the far end of its pulse
 constexpr float SLIDER_WIDTH_FACTOR = 4.0f;    // a slider is four plain buttons wide
+// A square icon on the short button face (112 x 26): 0.8 of its height.
+constexpr float ICON_HEIGHT = 0.8f;
+constexpr float ICON_WIDTH = ICON_HEIGHT * 26.0f / 112.0f;
 constexpr int32_t RACE_MENU_SCREEN = 27;
 
 struct t_button_state {
@@ -218,6 +221,34 @@ t_ui_object* create_button_with_picture(int32_t number, t_ui_object* screen, int
                                         t_ui_function action)
 {
     return create_button(number, screen, text_id, action);
+}
+
+t_ui_object* create_button_with_action(int32_t number, t_ui_object* screen, int32_t text_id,
+                                       t_ui_function action)
+{
+    t_ui_object* button = create_button_with_picture(number, screen, text_id, action);
+    set_ui_attributes(
+        button, {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_SHT)), ui_int(UI_ATTR_STRETCH, 1)});
+    create_ui_object(
+        UI_TYPE_GRAPHIC,
+        {ui_attr(UI_ATTR_PARENT, picture_child(button)),
+         ui_floats(UI_ATTR_RELATIVE_POSITION, (1.0f - ICON_WIDTH) * 0.5f, (1.0f - ICON_HEIGHT) * 0.5f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, ICON_WIDTH, ICON_HEIGHT), ui_int(UI_ATTR_STRETCH, 1),
+         ui_int(UI_ATTR_PROPAGATE_UP, 1), ui_int(UI_ATTR_VISIBLE, 0)});
+    return button;
+}
+
+void set_button_icon(t_ui_object* button, t_texture_graphic* icon, t_ui_rgba colour)
+{
+    t_ui_object* picture = button != nullptr ? picture_child(button) : nullptr;
+    t_ui_object* holder = picture != nullptr ? ui_common(picture).first_child : nullptr;
+    if (holder == nullptr) {
+        return;
+    }
+    set_ui_attributes(holder,
+                      {ui_attr(UI_ATTR_PICTURE, icon),
+                       ui_rgba(UI_ATTR_FILL_COLOUR, colour.red, colour.green, colour.blue, colour.alpha),
+                       ui_int(UI_ATTR_VISIBLE, icon != nullptr ? 1 : 0)});
 }
 
 void set_button_style(t_ui_object* button, int32_t place_text)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ui/a_pictures.h"
 #include "ui/ui_object.h"
 
 // Placement of the buttons made by create_button: one row per shown button, fractions of the
@@ -30,6 +31,12 @@ t_ui_object* create_slider_button(int32_t number, t_ui_object* screen, int32_t t
 t_ui_object* get_slider_value_text(const t_ui_object* button);
 t_ui_object* create_button_with_picture(int32_t number, t_ui_object* screen, int32_t text_id,
                                         t_ui_function action);
+// A short button whose picture child carries an icon of its own (empty until the screen sets
+// it with set_button_icon), centred on the button.
+t_ui_object* create_button_with_action(int32_t number, t_ui_object* screen, int32_t text_id,
+                                       t_ui_function action);
+// The icon of a button made by create_button_with_action; null takes it away.
+void set_button_icon(t_ui_object* button, t_texture_graphic* icon, t_ui_rgba colour);
 
 // The first BUTTON child from `from` on (from the first child when null), or null.
 t_ui_object* find_button_child(const t_ui_object* object, const t_ui_object* from);
