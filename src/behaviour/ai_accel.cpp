@@ -35,8 +35,6 @@ constexpr float CATCHUP_GRIP_LOSS = 0.1f;
 constexpr float CATCHUP_LOSS_MIN_SPEED = 20.0f;  // metres per second
 
 constexpr float SLIPSTREAM_DRAG_CUT = 0.4f;
-constexpr float AERO_REFERENCE_SPEED = 67.0f;  // metres per second
-constexpr float AERO_SCALE = 5.0f;
 constexpr float REV_LIMIT_MARGIN = 1000.0f;  // rpm the wheels may drive the engine past its limit
 
 constexpr float GEAR_CHANGE_PAUSE = 1.0f;     // seconds
@@ -139,22 +137,27 @@ t_car_start_limits start_limits(t_entity* car, float accelerator_input)
 
 }  // namespace
 
+t_ai_drag_terms get_ai_drag_terms(t_entity* car)
+{
+    t_ai_drag_terms terms{};
+    if (const t_car_data* data = car_data_of(car)) {
+        terms.has_car_data = true;
+        terms.aero_coefficient = get_entity_int(car, INT_TYPE_PLAYER_CAR) != 0 ? data->model_downforce_factor
+                                                                               : data->ai_downforce_factor;
+    }
+    terms.surface_term = 5.4f * surface_grip(car) + 0.8f;
+    terms.magic_grip = get_entity_float(car, FLOAT_TYPE_AI_MAGIC_GRIP_MODIFIER);
+    return terms;
+}
+
 float compute_ai_aero_drag(t_entity* car, float speed, float factor)
 {
-    const t_car_data* data = car_data_of(car);
-    if (data == nullptr) {
-        return 0.0f;
-    }
-    const float coefficient = get_entity_int(car, INT_TYPE_PLAYER_CAR) != 0 ? data->model_downforce_factor
-                                                                            : data->ai_downforce_factor;
-    const float r = std::fabs(speed) / AERO_REFERENCE_SPEED;
-    return r * r * coefficient * AERO_SCALE * factor;
+    return ai_aero_drag(get_ai_drag_terms(car), speed, factor);
 }
 
 float compute_ai_mechanical_drag(t_entity* car, float a, float b, float c)
 {
-    return (a + b) * 0.25f * c * (5.4f * surface_grip(car) + 0.8f) *
-           get_entity_float(car, FLOAT_TYPE_AI_MAGIC_GRIP_MODIFIER);
+    return ai_mechanical_drag(get_ai_drag_terms(car), a, b, c);
 }
 
 t_ai_car_limits compute_ai_acceleration_limits(t_entity* car, [[maybe_unused]] float accelerator_input)
@@ -196,14 +199,15 @@ t_ai_car_limits compute_ai_acceleration_limits(t_entity* car, [[maybe_unused]] f
     }
 
     const float slipstream = compute_slipstream(car);
-    const float aero = compute_ai_aero_drag(car, speed, mass);
+    const t_ai_drag_terms terms = get_ai_drag_terms(car);
+    const float aero = ai_aero_drag(terms, speed, mass);
     const float max_speed = get_entity_float(car, FLOAT_TYPE_MAX_SPEED);
     // Without a known top speed the car meets its full drag at any speed.
     const float r = max_speed > 0.0f ? std::min(std::fabs(speed) / max_speed, 1.0f) : 1.0f;
     car_record(car).ai_drag_value = get_entity_float(car, FLOAT_TYPE_AI_CD_FACTOR) * r * r *
                                     (1.0f - SLIPSTREAM_DRAG_CUT * slipstream) * mass;
 
-    float grip = compute_ai_mechanical_drag(car, mass, aero, 1.0f);
+    float grip = ai_mechanical_drag(terms, mass, aero, 1.0f);
     if (c < 0.0f) {
         grip += grip * CATCHUP_GRIP_LOSS * (wet ? wet_catchup : c);
     }

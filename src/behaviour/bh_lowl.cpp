@@ -197,6 +197,85 @@ float speed_boost_scale(t_entity* car)
     return data != nullptr ? data->ai_speed_prediction_factor : 0.0f;
 }
 
+// The lean of the car's side axis out of the ground plane (the camber of the road it stands on)
+// times its category's factor: what widens a corner's radius for the car.
+float category_corner_scale(t_entity* car)
+{
+    float lean = 0.0f;
+    if (const t_matrix* attitude = get_entity_attitude_pointer(car)) {
+        lean = std::fabs(matrix_element(*attitude, MATRIX_ROW_SIDE, 1));
+    }
+    return lean * category_corner_factor(car);
+}
+
+// The category factor of one car through a walk over many corners, taken at its first use.
+struct t_corner_widening {
+    t_entity* car;
+    bool known = false;
+    float scale = 0.0f;
+};
+
+float widen_corner(t_corner_widening& widening, float radius)
+{
+    if (!widening.known) {
+        widening.scale = category_corner_scale(widening.car);
+        widening.known = true;
+    }
+    return widening.scale * radius;
+}
+
+// What the attainable speed reads of the car, taken once for the corners of one step; the pace
+// boost is taken at its first use.
+struct t_corner_speed_inputs {
+    t_entity* car;
+    float mass;
+    t_ai_drag_terms drag;
+    bool boost_known = false;
+    float boost = 0.0f;
+};
+
+t_corner_speed_inputs get_corner_speed_inputs(t_entity* car)
+{
+    return {car, get_entity_float(car, FLOAT_TYPE_MASS), get_ai_drag_terms(car)};
+}
+
+float corner_speed_limit(t_corner_speed_inputs& in, float corner_value, float* drag_out, float* force_out)
+{
+    const float m = in.mass;
+    const float x = std::fabs(corner_value);
+    float force = ai_mechanical_drag(in.drag, m, 0.0f, 1.0f);
+    float drag = 0.0f;
+    float v = 0.0f;
+    for (int32_t pass = 0; pass < SPEED_PASSES; ++pass) {
+        float a = m > 0.0f ? force / m : 0.0f;
+        if (!(a > MIN_CORNER_ACCELERATION)) {
+            a = MIN_CORNER_ACCELERATION;
+        }
+        v = std::sqrt(a * x);
+        drag = ai_aero_drag(in.drag, v, m);
+        force = ai_mechanical_drag(in.drag, m, drag, 1.0f);
+    }
+    if (drag_out != nullptr) {
+        *drag_out = drag;
+    }
+    if (force_out != nullptr) {
+        *force_out = force;
+    }
+    if (!(v < LARGEST_FLOAT)) {
+        return LARGEST_FLOAT;  // a straight: no limit
+    }
+    if (x > PACE_BOOST_CORNER_VALUE) {
+        if (!in.boost_known) {
+            float unused = 0.0f;
+            const float p = std::max(compute_driver_pace_factor(in.car, unused), 0.0f);
+            in.boost = std::clamp(p * speed_boost_scale(in.car), 0.0f, 1.0f);
+            in.boost_known = true;
+        }
+        return v + v * in.boost * PACE_BOOST_SHARE;
+    }
+    return v;
+}
+
 // The adapters of the car's frame steps.
 void racing_frame_step(t_entity* car, t_car_drive_target& target, float speed_cap, float extra_offset)
 {
@@ -243,12 +322,7 @@ bool update_human_car_model(t_entity* car, t_vector3& head_motion)
 
 float apply_category_corner_factor(t_entity* car, float radius)
 {
-    // The lean of the car's side axis out of the ground plane: the camber of the road it stands on.
-    float lean = 0.0f;
-    if (const t_matrix* attitude = get_entity_attitude_pointer(car)) {
-        lean = std::fabs(matrix_element(*attitude, MATRIX_ROW_SIDE, 1));
-    }
-    return lean * category_corner_factor(car) * radius;
+    return category_corner_scale(car) * radius;
 }
 
 float compute_line_corner_radius(t_entity* car, const t_track_data& line, float t, int32_t vertex,
@@ -294,36 +368,8 @@ float compute_line_corner_radius(t_entity* car, const t_track_data& line, float 
 
 float compute_ai_speed_limit(t_entity* car, float corner_value, float* drag_out, float* force_out)
 {
-    const float m = get_entity_float(car, FLOAT_TYPE_MASS);
-    const float x = std::fabs(corner_value);
-    float force = compute_ai_mechanical_drag(car, m, 0.0f, 1.0f);
-    float drag = 0.0f;
-    float v = 0.0f;
-    for (int32_t pass = 0; pass < SPEED_PASSES; ++pass) {
-        float a = m > 0.0f ? force / m : 0.0f;
-        if (!(a > MIN_CORNER_ACCELERATION)) {
-            a = MIN_CORNER_ACCELERATION;
-        }
-        v = std::sqrt(a * x);
-        drag = compute_ai_aero_drag(car, v, m);
-        force = compute_ai_mechanical_drag(car, m, drag, 1.0f);
-    }
-    if (drag_out != nullptr) {
-        *drag_out = drag;
-    }
-    if (force_out != nullptr) {
-        *force_out = force;
-    }
-    if (!(v < LARGEST_FLOAT)) {
-        return LARGEST_FLOAT;  // a straight: no limit
-    }
-    if (x > PACE_BOOST_CORNER_VALUE) {
-        float unused = 0.0f;
-        const float p = std::max(compute_driver_pace_factor(car, unused), 0.0f);
-        const float q = std::clamp(p * speed_boost_scale(car), 0.0f, 1.0f);
-        return v + v * q * PACE_BOOST_SHARE;
-    }
-    return v;
+    t_corner_speed_inputs inputs = get_corner_speed_inputs(car);
+    return corner_speed_limit(inputs, corner_value, drag_out, force_out);
 }
 
 t_ai_braking compute_ai_braking(t_entity* car, float speed, float target_speed, float max_dcc,
@@ -374,6 +420,8 @@ float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& ver
     if (n <= 0 || !(line.node_spacing > 0.0f)) {
         return best;
     }
+    t_corner_widening widening{car};
+    t_corner_speed_inputs inputs = get_corner_speed_inputs(car);
     int32_t i = vs;
     for (float walked = 0.0f; walked < reach; walked += line.node_spacing) {
         i = i + 1 < n ? i + 1 : 0;
@@ -381,12 +429,12 @@ float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& ver
             break;  // round the whole lap
         }
         const float radius = std::fabs(line.corner_radii[i] * pace);
-        const float w = radius + apply_category_corner_factor(car, radius);
+        const float w = radius + widen_corner(widening, radius);
         if (!(w < smallest)) {
             continue;
         }
         smallest = w;
-        float vmax = compute_ai_speed_limit(car, w);
+        float vmax = corner_speed_limit(inputs, w, nullptr, nullptr);
         if (finished) {
             vmax *= FINISHED_CORNER_SHARE;
         }
