@@ -247,9 +247,10 @@ t_free_lanes find_free_lanes(const t_track_data& line, t_entity* car)
     t_free_lanes result{};
     result.closing_time = LARGEST_FLOAT;
     t_entity* race = get_entity_parent(car, LIST_TYPE_CAR);
+    // The cars counted only as far as the search looks.
     int32_t cars = 0;
-    for (t_entity* c = race != nullptr ? get_entity_first(race, LIST_TYPE_CAR) : nullptr; c != nullptr;
-         c = get_entity_successor(c, LIST_TYPE_CAR)) {
+    for (t_entity* c = race != nullptr ? get_entity_first(race, LIST_TYPE_CAR) : nullptr;
+         c != nullptr && cars <= LANE_SEARCH_CARS; c = get_entity_successor(c, LIST_TYPE_CAR)) {
         ++cars;
     }
     const int32_t look = std::min(cars - 1, LANE_SEARCH_CARS);
