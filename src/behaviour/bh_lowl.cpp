@@ -239,6 +239,15 @@ t_corner_speed_inputs get_corner_speed_inputs(t_entity* car)
     return {car, get_entity_float(car, FLOAT_TYPE_MASS), get_ai_drag_terms(car)};
 }
 
+// The same, for a step that has already taken the driver's pace factor.
+t_corner_speed_inputs get_corner_speed_inputs(t_entity* car, float pace)
+{
+    t_corner_speed_inputs inputs = get_corner_speed_inputs(car);
+    inputs.boost = std::clamp(std::max(pace, 0.0f) * speed_boost_scale(car), 0.0f, 1.0f);
+    inputs.boost_known = true;
+    return inputs;
+}
+
 float corner_speed_limit(t_corner_speed_inputs& in, float corner_value, float* drag_out, float* force_out)
 {
     const float m = in.mass;
@@ -404,8 +413,11 @@ t_ai_braking compute_ai_braking(t_entity* car, float speed, float target_speed, 
     return {time, (speed + target_speed) * time * 0.5f};
 }
 
-float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& vertex_out, float stop_distance,
-                           float brake_limit, float caution, float pace)
+namespace {
+
+float find_critical_corner_with(const t_track_data& line, t_entity* car, int32_t& vertex_out,
+                                float stop_distance, float brake_limit, float caution, float pace,
+                                t_corner_speed_inputs& inputs)
 {
     const int32_t n = line.node_count;
     const float max_dcc = get_entity_float(car, FLOAT_TYPE_MAX_DCC);
@@ -421,7 +433,6 @@ float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& ver
         return best;
     }
     t_corner_widening widening{car};
-    t_corner_speed_inputs inputs = get_corner_speed_inputs(car);
     int32_t i = vs;
     for (float walked = 0.0f; walked < reach; walked += line.node_spacing) {
         i = i + 1 < n ? i + 1 : 0;
@@ -454,6 +465,16 @@ float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& ver
         }
     }
     return best;
+}
+
+}  // namespace
+
+float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& vertex_out, float stop_distance,
+                           float brake_limit, float caution, float pace)
+{
+    t_corner_speed_inputs inputs = get_corner_speed_inputs(car);
+    return find_critical_corner_with(line, car, vertex_out, stop_distance, brake_limit, caution, pace,
+                                     inputs);
 }
 
 t_floating_limits compute_floating_limits(t_entity* car, float caution, float commit)
@@ -546,8 +567,12 @@ int32_t ai_racing_step(t_entity* car, const t_track_data& line, t_vector4* steer
     const t_floating_limits limits = compute_floating_limits(car, caution, commit);
     const t_ai_braking stop =
         compute_ai_braking(car, s * STOP_DISTANCE_SPEED_SCALE, 0.0f, max_dcc, limits.brake, caution);
+    // The corner search and the limit at the car read the car as it stands through one set of
+    // inputs, with the pace factor taken above.
+    t_corner_speed_inputs inputs = get_corner_speed_inputs(car, pace);
     int32_t corner = vertex;
-    float margin = find_critical_corner(line, car, corner, stop.distance, limits.brake, caution, pace);
+    float margin =
+        find_critical_corner_with(line, car, corner, stop.distance, limits.brake, caution, pace, inputs);
     if (margin < 0.0f) {
         // The corner lies within the braking distance at full braking: brake with all there is.
         margin = -limits.brake;
@@ -557,7 +582,7 @@ int32_t ai_racing_step(t_entity* car, const t_track_data& line, t_vector4* steer
                                                    get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET),
                                                    line.node_widths[vertex]) *
                         pace;
-        margin = compute_ai_speed_limit(car, x) - s;
+        margin = corner_speed_limit(inputs, x, nullptr, nullptr) - s;
     }
     if (speed_cap < s) {
         margin = std::min(margin, speed_cap - s);
