@@ -30,6 +30,7 @@ constexpr int32_t STEADY_FROM_FRAME = 600;     // ten seconds in: the start is b
 constexpr int32_t LARGEST_GRID = 50;
 constexpr int32_t PLAYER_RACE_CARS = 20;  // the grid limit counts the player's car too
 constexpr int64_t RACE_SEED = 1;
+constexpr int32_t RACE_LAPS = 3;
 
 double cpu_seconds()
 {
@@ -108,6 +109,7 @@ t_race_figures run_race(int32_t cars, int32_t human_players)
     t_harness_session session;
     session.human_players = human_players;
     session.seed = RACE_SEED;
+    session.laps = RACE_LAPS;
     session.field_size = FIELD_SIZE_ALL_CATEGORIES;
     session.max_ai_cars = cars;
     session.draw = false;
