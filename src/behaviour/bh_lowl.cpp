@@ -188,7 +188,11 @@ float category_corner_factor(t_entity* car)
     if (category < 0 || category >= CAR_CATEGORY_COUNT) {
         fatal_error("BH_LOWL: Illegal car category (%d)", category);
     }
-    return get_ai_console_float(category_factor_names[static_cast<std::size_t>(category)]);
+    // Read for every corner radius the car measures: the variables' places are found once.
+    static const std::array<int32_t, CAR_CATEGORY_COUNT> places = {
+        find_ai_console_float(category_factor_names[0]), find_ai_console_float(category_factor_names[1]),
+        find_ai_console_float(category_factor_names[2])};
+    return get_ai_console_float_at(places[static_cast<std::size_t>(category)]);
 }
 
 float speed_boost_scale(t_entity* car)
