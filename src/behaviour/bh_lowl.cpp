@@ -354,12 +354,12 @@ float compute_line_corner_radius(t_entity* car, const t_track_data& line, float 
     if (t2 > 1.0f) {
         t2 -= 1.0f;
     }
-    const int32_t v2 = find_float_table_interval(line, t2);
+    const int32_t v2 = find_float_table_interval_near(line, t2, v);
     const t_vector3 p2 = line_point_between(line, v2, segment_parameter(line, t2, v2), r, side, width);
     // The normal of this line itself at P1, from the points a chord either side: against the
     // road's own normal, a line that runs across the road would read as a bend.
     const float t0 = wrap_fraction(t - RADIUS_CHORD * line.inverse_lap_length);
-    const int32_t v0 = find_float_table_interval(line, t0);
+    const int32_t v0 = find_float_table_interval_near(line, t0, v);
     const t_vector3 p0 = line_point_between(line, v0, segment_parameter(line, t0, v0), r, side, width);
 
     t_vector3 d = {p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
@@ -624,7 +624,7 @@ void compute_ai_steering_target(t_entity* car, const t_track_data& line, float s
     while (t1 > 1.0f) {
         t1 -= 1.0f;
     }
-    const int32_t segment = find_float_table_interval(line, t1);
+    const int32_t segment = find_float_table_interval_near(line, t1, car_vertex(line, car));
     t_vector3 target{};
     get_track_offset_point(line, t1, segment,
                            extra_offset + get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET), 0, target);
@@ -642,7 +642,7 @@ void add_curvature_correction(t_entity* car, float look_ahead, t_vector3& steeri
         if (t > 1.0f) {
             t -= 1.0f;
         }
-        const int32_t segment = find_float_table_interval(*line, t);
+        const int32_t segment = find_float_table_interval_near(*line, t, car_vertex(*line, car));
         const float radius =
             compute_line_corner_radius(car, *line, t, segment, 0.0f, line->node_widths[segment]);
         const float side = sign_of(radius);
@@ -710,7 +710,7 @@ float get_racing_line_offset_ahead(const t_track_data& line, t_entity* car, floa
     while (t > 1.0f) {
         t -= 1.0f;
     }
-    const int32_t i = find_float_table_interval(line, t);
+    const int32_t i = find_float_table_interval_near(line, t, car_vertex(line, car));
     const int32_t next = i + 1 < n ? i + 1 : 0;
     const float u = segment_parameter(line, t, i);
     const float offset =
