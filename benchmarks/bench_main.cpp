@@ -1,4 +1,5 @@
-// Prints one "name value" line for every figure of the asked group (all without a group).
+// Prints one "name value" line for every figure of the asked group (all without a group), or
+// the one figure of that name.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
     const bool all = std::strcmp(group, "all") == 0;
     int printed = 0;
     for (const t_bench_figure& figure : figures()) {
-        if (all || std::strcmp(figure.group, group) == 0) {
+        if (all || std::strcmp(figure.group, group) == 0 || std::strcmp(figure.name, group) == 0) {
             const double value = figure.measure();
             // Whole numbers (counts, fingerprints) are printed in full.
             if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
     }
     stop_bench_game();
     if (printed == 0) {
-        std::fprintf(stderr, "no figures in group %s (race, frame, load)\n", group);
+        std::fprintf(stderr, "no figure and no group %s (race, frame, load)\n", group);
         return 1;
     }
     return 0;

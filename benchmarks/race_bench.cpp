@@ -1,17 +1,22 @@
 // The race figures: simulated seconds per CPU second for a field of computer cars over three
-// laps without drawing, and the heap allocations of a steady frame.
+// laps without drawing, and the heap allocations of a steady frame; the same with one player's
+// car among them. Every race starts from the same random state, so a figure does not depend on
+// which races ran before it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include "bench.h"
 #include "entity/mobile/mb_funcs.h"
 #include "entity/mobile/vehicle/car/cr_order.h"
 #include "entity/special/race/rc_funcs.h"
+#include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
+#include "game/g_options.h"
 #include "game/g_race_loop.h"
 #include "heap_count.h"
 #include "platform/memory.h"
@@ -23,6 +28,9 @@ constexpr int64_t FRAME_NS = 16666667;         // a frame of a 60 Hz display
 constexpr int32_t FRAME_LIMIT = 60 * 60 * 20;  // twenty simulated minutes
 constexpr int32_t STEADY_FROM_FRAME = 600;     // ten seconds in: the start is behind the field
 constexpr int32_t LARGEST_GRID = 50;
+constexpr int32_t PLAYER_RACE_CARS = 20;  // the grid limit counts the player's car too
+constexpr int64_t RACE_SEED = 1;
+constexpr int32_t RACE_LAPS = 3;
 
 double cpu_seconds()
 {
@@ -39,9 +47,6 @@ struct t_race_figures {
     uint32_t fingerprint = 2166136261u;  // of every car's place in every frame
 };
 
-// A race of three laps on the first track with no human player; the clock starts at the first
-// frame, after the session has loaded. A race that has not finished within the frame limit is
-// measured over the time it ran, and race_finished says so.
 void add_to_fingerprint(uint32_t& fingerprint, float value)
 {
     uint32_t bits = 0;
@@ -79,7 +84,19 @@ int32_t count_race_cars()
     return cars;
 }
 
-t_race_figures run_race(int32_t computer_cars)
+// True once the leader has run its laps: a race without a human player ends there, and one with
+// a player's car that nobody drives would run on for ever.
+bool leader_finished()
+{
+    t_entity* race = get_race_entity();
+    return race != nullptr && get_entity_int(race, INT_TYPE_RACE_STATE) >= RACE_STATE_LEADER_FINISHED;
+}
+
+// A race of three laps on the first track; the clock starts at the first frame, after the
+// session has loaded, and stops when the leader has finished. A race that has not finished
+// within the frame limit is measured over the time it ran, and race_finished says so.
+// cars is the grid's limit, which counts the players' cars too.
+t_race_figures run_race(int32_t cars, int32_t human_players)
 {
     t_race_figures figures;
     if (!start_bench_game()) {
@@ -90,8 +107,11 @@ t_race_figures run_race(int32_t computer_cars)
     float game_time_start = 0.0f;
     int64_t last_count = 0;
     t_harness_session session;
-    session.human_players = 0;
-    session.max_ai_cars = computer_cars;
+    session.human_players = human_players;
+    session.seed = RACE_SEED;
+    session.laps = RACE_LAPS;
+    session.field_size = FIELD_SIZE_ALL_CATEGORIES;
+    session.max_ai_cars = cars;
     session.draw = false;
     session.frames = FRAME_LIMIT;
     session.until_race_over = true;
@@ -113,26 +133,36 @@ t_race_figures run_race(int32_t computer_cars)
             figures.steady_frame_allocations = std::max(figures.steady_frame_allocations, count - last_count);
         }
         last_count = count;
+        if (leader_finished()) {
+            figures.finished = true;
+            set_exit_to_front_end();
+        }
     };
     run_harness_session(session);
-    const t_harness_frame& end = get_harness_frame();
     const double cpu = cpu_end - cpu_start;
-    figures.finished = end.race_over;
     if (cpu > 0.0) {
         figures.sim_speed = static_cast<double>(game_time_end - game_time_start) / cpu;
     }
     return figures;
 }
 
-const t_race_figures& race_of(int32_t computer_cars)
+// Each race runs once, when a figure first asks for it.
+const t_race_figures& race_of(int32_t cars, int32_t human_players = 0)
 {
-    static t_race_figures five = run_race(5);
-    static t_race_figures twenty = run_race(20);
-    static t_race_figures largest = run_race(LARGEST_GRID);
-    if (computer_cars == 5) {
-        return five;
+    static std::optional<t_race_figures> five, twenty, largest, with_player;
+    std::optional<t_race_figures>& race = human_players > 0 ? with_player
+                                          : cars == 5       ? five
+                                          : cars == 20      ? twenty
+                                                            : largest;
+    if (!race) {
+        race = run_race(cars, human_players);
     }
-    return computer_cars == 20 ? twenty : largest;
+    return *race;
+}
+
+const t_race_figures& player_race()
+{
+    return race_of(PLAYER_RACE_CARS, 1);
 }
 
 const bool registered = [] {
@@ -147,6 +177,15 @@ const bool registered = [] {
     register_bench_figure({"sim_speed_largest_grid", "race", [] { return race_of(LARGEST_GRID).sim_speed; }});
     register_bench_figure(
         {"largest_grid_cars", "race", [] { return static_cast<double>(race_of(LARGEST_GRID).cars); }});
+    register_bench_figure({"sim_speed_with_player", "race", [] { return player_race().sim_speed; }});
+    register_bench_figure(
+        {"race_finished_with_player", "race", [] { return player_race().finished ? 1.0 : 0.0; }});
+    register_bench_figure(
+        {"sim_speed_with_player_cars", "race", [] { return static_cast<double>(player_race().cars); }});
+    register_bench_figure({"steady_frame_allocations_with_player", "race",
+                           [] { return static_cast<double>(player_race().steady_frame_allocations); }});
+    register_bench_figure({"race_fingerprint_with_player", "race",
+                           [] { return static_cast<double>(player_race().fingerprint); }});
     return true;
 }();
 

@@ -35,8 +35,6 @@ constexpr float CATCHUP_GRIP_LOSS = 0.1f;
 constexpr float CATCHUP_LOSS_MIN_SPEED = 20.0f;  // metres per second
 
 constexpr float SLIPSTREAM_DRAG_CUT = 0.4f;
-constexpr float AERO_REFERENCE_SPEED = 67.0f;  // metres per second
-constexpr float AERO_SCALE = 5.0f;
 constexpr float REV_LIMIT_MARGIN = 1000.0f;  // rpm the wheels may drive the engine past its limit
 
 constexpr float GEAR_CHANGE_PAUSE = 1.0f;     // seconds
@@ -139,28 +137,36 @@ t_car_start_limits start_limits(t_entity* car, float accelerator_input)
 
 }  // namespace
 
+t_ai_drag_terms get_ai_drag_terms(t_entity* car)
+{
+    t_ai_drag_terms terms{};
+    if (const t_car_data* data = car_data_of(car)) {
+        terms.has_car_data = true;
+        terms.aero_coefficient = get_entity_int(car, INT_TYPE_PLAYER_CAR) != 0 ? data->model_downforce_factor
+                                                                               : data->ai_downforce_factor;
+    }
+    terms.surface_term = 5.4f * surface_grip(car) + 0.8f;
+    terms.magic_grip = get_entity_float(car, FLOAT_TYPE_AI_MAGIC_GRIP_MODIFIER);
+    return terms;
+}
+
 float compute_ai_aero_drag(t_entity* car, float speed, float factor)
 {
-    const t_car_data* data = car_data_of(car);
-    if (data == nullptr) {
-        return 0.0f;
-    }
-    const float coefficient = get_entity_int(car, INT_TYPE_PLAYER_CAR) != 0 ? data->model_downforce_factor
-                                                                            : data->ai_downforce_factor;
-    const float r = std::fabs(speed) / AERO_REFERENCE_SPEED;
-    return r * r * coefficient * AERO_SCALE * factor;
+    return ai_aero_drag(get_ai_drag_terms(car), speed, factor);
 }
 
 float compute_ai_mechanical_drag(t_entity* car, float a, float b, float c)
 {
-    return (a + b) * 0.25f * c * (5.4f * surface_grip(car) + 0.8f) *
-           get_entity_float(car, FLOAT_TYPE_AI_MAGIC_GRIP_MODIFIER);
+    return ai_mechanical_drag(get_ai_drag_terms(car), a, b, c);
 }
 
 t_ai_car_limits compute_ai_acceleration_limits(t_entity* car, [[maybe_unused]] float accelerator_input)
 {
-    const float mass = get_entity_float(car, FLOAT_TYPE_MASS);
-    const float speed = get_entity_float(car, FLOAT_TYPE_SPEED);
+    // Run for every car every step: the car's own fields are read from its record.
+    t_car_record& record = car_record(car);
+    const t_vehicle_fields& vehicle = record.vehicle.vehicle;
+    const float mass = vehicle.mass;
+    const float speed = vehicle.speed;
     const int32_t gear = get_entity_int(car, INT_TYPE_CAR_CURRENT_GEAR);
     const float ratio = overall_ratio(car, gear);
     const t_engine_data* engine = engine_of(car);
@@ -174,19 +180,18 @@ t_ai_car_limits compute_ai_acceleration_limits(t_entity* car, [[maybe_unused]] f
     const float radius = tyre_radius_of(car, PTR_TYPE_CAR_BACK_TYRE_DATA);
     if (engine != nullptr && radius > 0.0f) {
         constexpr float FULL_OUTPUT = 1.0f;
-        drive = lookup_engine_torque(*engine, get_entity_float(car, FLOAT_TYPE_ENGINE_RPM)) * FULL_OUTPUT;
-        drive -= std::clamp(get_entity_float(car, FLOAT_TYPE_AI_MECH_DRAG_FACTOR), 0.0f, 1.0f) * drive;
+        drive = lookup_engine_torque(*engine, record.engine_rpm) * FULL_OUTPUT;
+        drive -= std::clamp(record.ai.mech_drag_factor, 0.0f, 1.0f) * drive;
         drive *= ratio / radius;
     }
 
-    const float wheels = 0.5f * (get_entity_float(car, FLOAT_TYPE_CAR_BACK_LEFT_WHEEL_RPM) +
-                                 get_entity_float(car, FLOAT_TYPE_CAR_BACK_RIGHT_WHEEL_RPM));
+    const float wheels = 0.5f * (record.wheel_rpm[2] + record.wheel_rpm[3]);
     float rpm = std::fabs(wheels * ratio);
     if (engine != nullptr) {
         rpm = std::min(std::max(rpm, engine->tickover_rpm), engine->max_rpm + REV_LIMIT_MARGIN);
     }
 
-    const float c = get_entity_float(car, FLOAT_TYPE_CATCHUP_VALUE);
+    const float c = record.catchup_value;
     const bool wet = track_config.track_wetness > 0.0f;
     const float wet_catchup = std::clamp(2.0f * c, -1.0f, 0.0f);
     if (c >= 0.0f) {
@@ -196,14 +201,14 @@ t_ai_car_limits compute_ai_acceleration_limits(t_entity* car, [[maybe_unused]] f
     }
 
     const float slipstream = compute_slipstream(car);
-    const float aero = compute_ai_aero_drag(car, speed, mass);
-    const float max_speed = get_entity_float(car, FLOAT_TYPE_MAX_SPEED);
+    const t_ai_drag_terms terms = get_ai_drag_terms(car);
+    const float aero = ai_aero_drag(terms, speed, mass);
+    const float max_speed = vehicle.max_speed;
     // Without a known top speed the car meets its full drag at any speed.
     const float r = max_speed > 0.0f ? std::min(std::fabs(speed) / max_speed, 1.0f) : 1.0f;
-    car_record(car).ai_drag_value = get_entity_float(car, FLOAT_TYPE_AI_CD_FACTOR) * r * r *
-                                    (1.0f - SLIPSTREAM_DRAG_CUT * slipstream) * mass;
+    record.ai_drag_value = record.ai.cd_factor * r * r * (1.0f - SLIPSTREAM_DRAG_CUT * slipstream) * mass;
 
-    float grip = compute_ai_mechanical_drag(car, mass, aero, 1.0f);
+    float grip = ai_mechanical_drag(terms, mass, aero, 1.0f);
     if (c < 0.0f) {
         grip += grip * CATCHUP_GRIP_LOSS * (wet ? wet_catchup : c);
     }

@@ -3,6 +3,7 @@
 // car ahead folded in; and the computer car's engine revolutions and gear changes.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "entity/system/en_types.h"
@@ -17,6 +18,32 @@ struct t_ai_car_limits {
     t_ai_car_forces forces;
     float engine_rpm;  // revolutions per minute implied by the back wheels
 };
+
+// What the two drag terms read of a car, taken once for a run of terms at different speeds and
+// loads within one step (the car does not change meanwhile).
+struct t_ai_drag_terms {
+    bool has_car_data;
+    float aero_coefficient;  // the car data's drag coefficient, human's or computer's
+    float surface_term;      // 5.4 x the surface grip + 0.8
+    float magic_grip;        // FLOAT_TYPE_AI_MAGIC_GRIP_MODIFIER
+};
+t_ai_drag_terms get_ai_drag_terms(t_entity* car);
+
+inline float ai_aero_drag(const t_ai_drag_terms& terms, float speed, float factor)
+{
+    if (!terms.has_car_data) {
+        return 0.0f;
+    }
+    constexpr float REFERENCE_SPEED = 67.0f;  // metres per second
+    constexpr float SCALE = 5.0f;
+    const float r = std::fabs(speed) / REFERENCE_SPEED;
+    return r * r * terms.aero_coefficient * SCALE * factor;
+}
+
+inline float ai_mechanical_drag(const t_ai_drag_terms& terms, float a, float b, float c)
+{
+    return (a + b) * 0.25f * c * terms.surface_term * terms.magic_grip;
+}
 
 // The limits at the accelerator input (-1 to 1); also sets the car's AI drag value.
 t_ai_car_limits compute_ai_acceleration_limits(t_entity* car, float accelerator_input);

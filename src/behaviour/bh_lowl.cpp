@@ -188,13 +188,105 @@ float category_corner_factor(t_entity* car)
     if (category < 0 || category >= CAR_CATEGORY_COUNT) {
         fatal_error("BH_LOWL: Illegal car category (%d)", category);
     }
-    return get_ai_console_float(category_factor_names[static_cast<std::size_t>(category)]);
+    // Read for every corner radius the car measures: the variables' places are found once.
+    static const std::array<int32_t, CAR_CATEGORY_COUNT> places = {
+        find_ai_console_float(category_factor_names[0]), find_ai_console_float(category_factor_names[1]),
+        find_ai_console_float(category_factor_names[2])};
+    return get_ai_console_float_at(places[static_cast<std::size_t>(category)]);
 }
 
 float speed_boost_scale(t_entity* car)
 {
     const t_car_data* data = car_data_of(car);
     return data != nullptr ? data->ai_speed_prediction_factor : 0.0f;
+}
+
+// The lean of the car's side axis out of the ground plane (the camber of the road it stands on)
+// times its category's factor: what widens a corner's radius for the car.
+float category_corner_scale(t_entity* car)
+{
+    float lean = 0.0f;
+    if (const t_matrix* attitude = get_entity_attitude_pointer(car)) {
+        lean = std::fabs(matrix_element(*attitude, MATRIX_ROW_SIDE, 1));
+    }
+    return lean * category_corner_factor(car);
+}
+
+// The category factor of one car through a walk over many corners, taken at its first use.
+struct t_corner_widening {
+    t_entity* car;
+    bool known = false;
+    float scale = 0.0f;
+};
+
+float widen_corner(t_corner_widening& widening, float radius)
+{
+    if (!widening.known) {
+        widening.scale = category_corner_scale(widening.car);
+        widening.known = true;
+    }
+    return widening.scale * radius;
+}
+
+// What the attainable speed reads of the car, taken once for the corners of one step; the pace
+// boost is taken at its first use.
+struct t_corner_speed_inputs {
+    t_entity* car;
+    float mass;
+    t_ai_drag_terms drag;
+    bool boost_known = false;
+    float boost = 0.0f;
+};
+
+t_corner_speed_inputs get_corner_speed_inputs(t_entity* car)
+{
+    return {car, get_entity_float(car, FLOAT_TYPE_MASS), get_ai_drag_terms(car)};
+}
+
+// The same, for a step that has already taken the driver's pace factor.
+t_corner_speed_inputs get_corner_speed_inputs(t_entity* car, float pace)
+{
+    t_corner_speed_inputs inputs = get_corner_speed_inputs(car);
+    inputs.boost = std::clamp(std::max(pace, 0.0f) * speed_boost_scale(car), 0.0f, 1.0f);
+    inputs.boost_known = true;
+    return inputs;
+}
+
+float corner_speed_limit(t_corner_speed_inputs& in, float corner_value, float* drag_out, float* force_out)
+{
+    const float m = in.mass;
+    const float x = std::fabs(corner_value);
+    float force = ai_mechanical_drag(in.drag, m, 0.0f, 1.0f);
+    float drag = 0.0f;
+    float v = 0.0f;
+    for (int32_t pass = 0; pass < SPEED_PASSES; ++pass) {
+        float a = m > 0.0f ? force / m : 0.0f;
+        if (!(a > MIN_CORNER_ACCELERATION)) {
+            a = MIN_CORNER_ACCELERATION;
+        }
+        v = std::sqrt(a * x);
+        drag = ai_aero_drag(in.drag, v, m);
+        force = ai_mechanical_drag(in.drag, m, drag, 1.0f);
+    }
+    if (drag_out != nullptr) {
+        *drag_out = drag;
+    }
+    if (force_out != nullptr) {
+        *force_out = force;
+    }
+    if (!(v < LARGEST_FLOAT)) {
+        return LARGEST_FLOAT;  // a straight: no limit
+    }
+    if (x > PACE_BOOST_CORNER_VALUE) {
+        if (!in.boost_known) {
+            float unused = 0.0f;
+            const float p = std::max(compute_driver_pace_factor(in.car, unused), 0.0f);
+            in.boost = std::clamp(p * speed_boost_scale(in.car), 0.0f, 1.0f);
+            in.boost_known = true;
+        }
+        return v + v * in.boost * PACE_BOOST_SHARE;
+    }
+    return v;
 }
 
 // The adapters of the car's frame steps.
@@ -243,12 +335,7 @@ bool update_human_car_model(t_entity* car, t_vector3& head_motion)
 
 float apply_category_corner_factor(t_entity* car, float radius)
 {
-    // The lean of the car's side axis out of the ground plane: the camber of the road it stands on.
-    float lean = 0.0f;
-    if (const t_matrix* attitude = get_entity_attitude_pointer(car)) {
-        lean = std::fabs(matrix_element(*attitude, MATRIX_ROW_SIDE, 1));
-    }
-    return lean * category_corner_factor(car) * radius;
+    return category_corner_scale(car) * radius;
 }
 
 float compute_line_corner_radius(t_entity* car, const t_track_data& line, float t, int32_t vertex,
@@ -267,12 +354,12 @@ float compute_line_corner_radius(t_entity* car, const t_track_data& line, float 
     if (t2 > 1.0f) {
         t2 -= 1.0f;
     }
-    const int32_t v2 = find_float_table_interval(line, t2);
+    const int32_t v2 = find_float_table_interval_near(line, t2, v);
     const t_vector3 p2 = line_point_between(line, v2, segment_parameter(line, t2, v2), r, side, width);
     // The normal of this line itself at P1, from the points a chord either side: against the
     // road's own normal, a line that runs across the road would read as a bend.
     const float t0 = wrap_fraction(t - RADIUS_CHORD * line.inverse_lap_length);
-    const int32_t v0 = find_float_table_interval(line, t0);
+    const int32_t v0 = find_float_table_interval_near(line, t0, v);
     const t_vector3 p0 = line_point_between(line, v0, segment_parameter(line, t0, v0), r, side, width);
 
     t_vector3 d = {p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
@@ -294,36 +381,8 @@ float compute_line_corner_radius(t_entity* car, const t_track_data& line, float 
 
 float compute_ai_speed_limit(t_entity* car, float corner_value, float* drag_out, float* force_out)
 {
-    const float m = get_entity_float(car, FLOAT_TYPE_MASS);
-    const float x = std::fabs(corner_value);
-    float force = compute_ai_mechanical_drag(car, m, 0.0f, 1.0f);
-    float drag = 0.0f;
-    float v = 0.0f;
-    for (int32_t pass = 0; pass < SPEED_PASSES; ++pass) {
-        float a = m > 0.0f ? force / m : 0.0f;
-        if (!(a > MIN_CORNER_ACCELERATION)) {
-            a = MIN_CORNER_ACCELERATION;
-        }
-        v = std::sqrt(a * x);
-        drag = compute_ai_aero_drag(car, v, m);
-        force = compute_ai_mechanical_drag(car, m, drag, 1.0f);
-    }
-    if (drag_out != nullptr) {
-        *drag_out = drag;
-    }
-    if (force_out != nullptr) {
-        *force_out = force;
-    }
-    if (!(v < LARGEST_FLOAT)) {
-        return LARGEST_FLOAT;  // a straight: no limit
-    }
-    if (x > PACE_BOOST_CORNER_VALUE) {
-        float unused = 0.0f;
-        const float p = std::max(compute_driver_pace_factor(car, unused), 0.0f);
-        const float q = std::clamp(p * speed_boost_scale(car), 0.0f, 1.0f);
-        return v + v * q * PACE_BOOST_SHARE;
-    }
-    return v;
+    t_corner_speed_inputs inputs = get_corner_speed_inputs(car);
+    return corner_speed_limit(inputs, corner_value, drag_out, force_out);
 }
 
 t_ai_braking compute_ai_braking(t_entity* car, float speed, float target_speed, float max_dcc,
@@ -358,8 +417,11 @@ t_ai_braking compute_ai_braking(t_entity* car, float speed, float target_speed, 
     return {time, (speed + target_speed) * time * 0.5f};
 }
 
-float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& vertex_out, float stop_distance,
-                           float brake_limit, float caution, float pace)
+namespace {
+
+float find_critical_corner_with(const t_track_data& line, t_entity* car, int32_t& vertex_out,
+                                float stop_distance, float brake_limit, float caution, float pace,
+                                t_corner_speed_inputs& inputs)
 {
     const int32_t n = line.node_count;
     const float max_dcc = get_entity_float(car, FLOAT_TYPE_MAX_DCC);
@@ -374,6 +436,7 @@ float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& ver
     if (n <= 0 || !(line.node_spacing > 0.0f)) {
         return best;
     }
+    t_corner_widening widening{car};
     int32_t i = vs;
     for (float walked = 0.0f; walked < reach; walked += line.node_spacing) {
         i = i + 1 < n ? i + 1 : 0;
@@ -381,12 +444,12 @@ float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& ver
             break;  // round the whole lap
         }
         const float radius = std::fabs(line.corner_radii[i] * pace);
-        const float w = radius + apply_category_corner_factor(car, radius);
+        const float w = radius + widen_corner(widening, radius);
         if (!(w < smallest)) {
             continue;
         }
         smallest = w;
-        float vmax = compute_ai_speed_limit(car, w);
+        float vmax = corner_speed_limit(inputs, w, nullptr, nullptr);
         if (finished) {
             vmax *= FINISHED_CORNER_SHARE;
         }
@@ -406,6 +469,16 @@ float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& ver
         }
     }
     return best;
+}
+
+}  // namespace
+
+float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& vertex_out, float stop_distance,
+                           float brake_limit, float caution, float pace)
+{
+    t_corner_speed_inputs inputs = get_corner_speed_inputs(car);
+    return find_critical_corner_with(line, car, vertex_out, stop_distance, brake_limit, caution, pace,
+                                     inputs);
 }
 
 t_floating_limits compute_floating_limits(t_entity* car, float caution, float commit)
@@ -498,8 +571,12 @@ int32_t ai_racing_step(t_entity* car, const t_track_data& line, t_vector4* steer
     const t_floating_limits limits = compute_floating_limits(car, caution, commit);
     const t_ai_braking stop =
         compute_ai_braking(car, s * STOP_DISTANCE_SPEED_SCALE, 0.0f, max_dcc, limits.brake, caution);
+    // The corner search and the limit at the car read the car as it stands through one set of
+    // inputs, with the pace factor taken above.
+    t_corner_speed_inputs inputs = get_corner_speed_inputs(car, pace);
     int32_t corner = vertex;
-    float margin = find_critical_corner(line, car, corner, stop.distance, limits.brake, caution, pace);
+    float margin =
+        find_critical_corner_with(line, car, corner, stop.distance, limits.brake, caution, pace, inputs);
     if (margin < 0.0f) {
         // The corner lies within the braking distance at full braking: brake with all there is.
         margin = -limits.brake;
@@ -509,7 +586,7 @@ int32_t ai_racing_step(t_entity* car, const t_track_data& line, t_vector4* steer
                                                    get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET),
                                                    line.node_widths[vertex]) *
                         pace;
-        margin = compute_ai_speed_limit(car, x) - s;
+        margin = corner_speed_limit(inputs, x, nullptr, nullptr) - s;
     }
     if (speed_cap < s) {
         margin = std::min(margin, speed_cap - s);
@@ -547,7 +624,7 @@ void compute_ai_steering_target(t_entity* car, const t_track_data& line, float s
     while (t1 > 1.0f) {
         t1 -= 1.0f;
     }
-    const int32_t segment = find_float_table_interval(line, t1);
+    const int32_t segment = find_float_table_interval_near(line, t1, car_vertex(line, car));
     t_vector3 target{};
     get_track_offset_point(line, t1, segment,
                            extra_offset + get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET), 0, target);
@@ -565,7 +642,7 @@ void add_curvature_correction(t_entity* car, float look_ahead, t_vector3& steeri
         if (t > 1.0f) {
             t -= 1.0f;
         }
-        const int32_t segment = find_float_table_interval(*line, t);
+        const int32_t segment = find_float_table_interval_near(*line, t, car_vertex(*line, car));
         const float radius =
             compute_line_corner_radius(car, *line, t, segment, 0.0f, line->node_widths[segment]);
         const float side = sign_of(radius);
@@ -633,7 +710,7 @@ float get_racing_line_offset_ahead(const t_track_data& line, t_entity* car, floa
     while (t > 1.0f) {
         t -= 1.0f;
     }
-    const int32_t i = find_float_table_interval(line, t);
+    const int32_t i = find_float_table_interval_near(line, t, car_vertex(line, car));
     const int32_t next = i + 1 < n ? i + 1 : 0;
     const float u = segment_parameter(line, t, i);
     const float offset =

@@ -164,17 +164,17 @@ t_entity* find_nearest_car(t_entity* car, int32_t search_type)
     return nullptr;
 }
 
-t_alongside_search find_nearest_car_alongside(t_entity* car, int32_t search_type)
+namespace {
+
+// The alongside search for a car whose length along the track is known.
+t_alongside_search find_alongside_by_extent(t_entity* car, int32_t search_type, const t_track_data& track,
+                                            float along)
 {
     if (search_type != NEAREST_CAR_AHEAD && search_type != NEAREST_CAR_BEHIND) {
         fatal_error("BH_LOWL: Nearest car alongside search type %d is illegal", search_type);
     }
     t_alongside_search found{nullptr, LARGEST_FLOAT, nullptr, LARGEST_FLOAT};
-    const t_track_data* line = session_line();
-    if (line == nullptr) {
-        return found;
-    }
-    const float along = get_car_track_extent(car).along;
+    const t_track_data* line = &track;
     const float lateral_reach = half_road_at(*line, car) + ALONGSIDE_LATERAL_MARGIN;
     const float offset = get_car_total_line_offset(car);
     const t_vector3 position = get_mobile_position(car);
@@ -199,6 +199,20 @@ t_alongside_search find_nearest_car_alongside(t_entity* car, int32_t search_type
         }
     }
     return found;
+}
+
+}  // namespace
+
+t_alongside_search find_nearest_car_alongside(t_entity* car, int32_t search_type)
+{
+    if (search_type != NEAREST_CAR_AHEAD && search_type != NEAREST_CAR_BEHIND) {
+        fatal_error("BH_LOWL: Nearest car alongside search type %d is illegal", search_type);
+    }
+    const t_track_data* line = session_line();
+    if (line == nullptr) {
+        return {nullptr, LARGEST_FLOAT, nullptr, LARGEST_FLOAT};
+    }
+    return find_alongside_by_extent(car, search_type, *line, get_car_track_extent(car).along);
 }
 
 float get_track_distance_to_car(t_entity* a, t_entity* b)
@@ -233,9 +247,10 @@ t_free_lanes find_free_lanes(const t_track_data& line, t_entity* car)
     t_free_lanes result{};
     result.closing_time = LARGEST_FLOAT;
     t_entity* race = get_entity_parent(car, LIST_TYPE_CAR);
+    // The cars counted only as far as the search looks.
     int32_t cars = 0;
-    for (t_entity* c = race != nullptr ? get_entity_first(race, LIST_TYPE_CAR) : nullptr; c != nullptr;
-         c = get_entity_successor(c, LIST_TYPE_CAR)) {
+    for (t_entity* c = race != nullptr ? get_entity_first(race, LIST_TYPE_CAR) : nullptr;
+         c != nullptr && cars <= LANE_SEARCH_CARS; c = get_entity_successor(c, LIST_TYPE_CAR)) {
         ++cars;
     }
     const int32_t look = std::min(cars - 1, LANE_SEARCH_CARS);
@@ -332,9 +347,17 @@ t_lane_choice choose_overtaking_lane(const t_track_data& line, t_entity* car)
 
 t_car_obstacle find_car_obstacle(const t_track_data& line, t_entity* car)
 {
-    t_car_obstacle obstacle{nullptr, CAR_OBSTACLE_NONE, {}, LARGEST_FLOAT, LARGEST_FLOAT};
-    const t_alongside_search ahead = find_nearest_car_alongside(car, NEAREST_CAR_AHEAD);
-    const t_alongside_search behind = find_nearest_car_alongside(car, NEAREST_CAR_BEHIND);
+    t_car_obstacle obstacle{nullptr, CAR_OBSTACLE_NONE, {}, LARGEST_FLOAT, LARGEST_FLOAT, false, {}};
+    t_alongside_search ahead{nullptr, LARGEST_FLOAT, nullptr, LARGEST_FLOAT};
+    t_alongside_search behind = ahead;
+    if (const t_track_data* session = session_line()) {
+        // Both searches, and the reaction after them, size the car the same way: once is enough.
+        obstacle.own_extent = get_car_track_extent(car);
+        obstacle.own_extent_known = true;
+        const float along = obstacle.own_extent.along;
+        ahead = find_alongside_by_extent(car, NEAREST_CAR_AHEAD, *session, along);
+        behind = find_alongside_by_extent(car, NEAREST_CAR_BEHIND, *session, along);
+    }
     obstacle.ahead_gap = ahead.next_gap;
     obstacle.behind_gap = behind.next_gap;
     if (ahead.alongside != nullptr || behind.alongside != nullptr) {

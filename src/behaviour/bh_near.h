@@ -88,6 +88,9 @@ struct t_car_obstacle {
     t_lane_choice lane;
     float ahead_gap;   // metres along the line to the nearest car ahead, or the largest float
     float behind_gap;  // metres from the nearest car behind, or the largest float
+    // The reacting car's own extent as the searches measured it, when they did.
+    bool own_extent_known;
+    t_car_extent own_extent;
 };
 // The car to react to and why; type CAR_OBSTACLE_NONE and no car when there is none.
 t_car_obstacle find_car_obstacle(const t_track_data& line, t_entity* car);

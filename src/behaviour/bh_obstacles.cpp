@@ -58,7 +58,7 @@ int32_t handle_obstacle(t_entity* car, const t_car_obstacle& obstacle, t_car_lay
 {
     t_entity* other = obstacle.other;
     // Both extents are the reacting car's own: its length along the track by its heading.
-    const float h1 = get_car_track_extent(car).along;
+    const float h1 = (obstacle.own_extent_known ? obstacle.own_extent : get_car_track_extent(car)).along;
     const float h2 = h1;
     float gap = 0.0f;
     switch (obstacle.type) {

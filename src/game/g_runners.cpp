@@ -113,7 +113,7 @@ void name_player(int32_t player, bool number_always)
     }
     const bool short_word = length < SHORT_PLAYER_WORD;
     if (number_always || short_word || length == SHORT_PLAYER_WORD) {
-        char digits[8];
+        char digits[16];  // room for a space, any int and the end
         std::snprintf(digits, sizeof digits, number_always || short_word ? " %d" : "%d", player + 1);
         for (const char* digit = digits; *digit != '\0' && length + 1 < PLAYER_NAME_CAPACITY; ++digit) {
             name[length++] = static_cast<char16_t>(*digit);

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <string>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "database_fixture.h"
@@ -356,6 +358,32 @@ TEST(track_intervals, searches_find_their_interval_and_always_end)
     const int32_t node = find_float_table_interval(t, 0.5f);
     EXPECT_GE(node, 0);
     EXPECT_LT(node, 5);
+}
+
+// The search from a hint answers as the halving search does, wherever the hint is: near x, far
+// from it, or outside the table; a repeated fraction (an empty interval) included.
+TEST(track_intervals, the_search_from_a_hint_finds_the_same_node)
+{
+    constexpr int32_t N = 40;
+    float fractions[N];
+    float f = 0.0f;
+    for (int32_t i = 0; i < N; ++i) {
+        fractions[i] = f;
+        f += i == 17 ? 0.0f : 0.01f + 0.003f * static_cast<float>(i % 5);
+    }
+    t_track_data t{};
+    t.node_fractions = fractions;
+    t.node_count = N;
+    std::vector<float> xs = {-0.1f, 0.0f, fractions[17], fractions[18], fractions[N - 1], 0.999f, 1.5f, NAN};
+    for (int32_t k = 0; k <= 400; ++k) {
+        xs.push_back(static_cast<float>(k) * 0.0025f);
+    }
+    for (float x : xs) {
+        const int32_t expected = find_float_table_interval(t, x);
+        for (int32_t hint = -3; hint < N + 3; ++hint) {
+            ASSERT_EQ(find_float_table_interval_near(t, x, hint), expected) << x << " from " << hint;
+        }
+    }
 }
 
 // The loaders reach the file through the track database: data\<FILENAME>.dat of each record.

@@ -181,6 +181,11 @@ int32_t find_strip_hit(const t_indexed_strip& strip, t_flat_point point)
 int32_t find_strip_hit_near(const t_indexed_strip& strip, t_flat_point point, int32_t hint)
 {
     const int32_t last = strip.length - 2;
+    // Each chunk's box lies inside the strip's: a point outside it is on no triangle, and the
+    // walk below, which tests the chunk boxes triangle by triangle, need not go round the strip.
+    if (!box_holds(strip.box, point)) {
+        return 0;
+    }
     if (hint < 1 || hint > last) {
         return find_strip_hit(strip, point);
     }

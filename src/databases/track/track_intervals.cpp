@@ -53,6 +53,31 @@ int32_t find_float_table_interval(const t_track_data& track, float x)
     return lo;
 }
 
+int32_t find_float_table_interval_near(const t_track_data& track, float x, int32_t hint)
+{
+    constexpr int32_t NEAR_STEPS = 4;  // nodes either side of the hint
+    const float* t = track.node_fractions;
+    const int32_t n = track.node_count;
+    if (n <= 0 || x >= t[n - 1]) {
+        return n > 0 ? n - 1 : 0;
+    }
+    if (!(x >= t[0])) {
+        return 0;
+    }
+    // From here t[0] <= x < t[n - 1]: exactly one node i < n - 1 has t[i] <= x < t[i + 1].
+    int32_t i = hint < 0 ? 0 : hint > n - 2 ? n - 2 : hint;
+    for (int32_t step = 0; step < NEAR_STEPS && t[i + 1] <= x && i + 1 < n - 1; ++step) {
+        ++i;
+    }
+    for (int32_t step = 0; step < NEAR_STEPS && x < t[i] && i > 0; ++step) {
+        --i;
+    }
+    if (t[i] <= x && x < t[i + 1]) {
+        return i;
+    }
+    return find_float_table_interval(track, x);
+}
+
 int32_t find_wrapped_table_interval(const t_track_data& track, float x, int32_t start)
 {
     return find_wrapped_interval(track.pit_line_fractions, track.pit_line_count, x, start);

@@ -241,11 +241,6 @@ void install_mobile_attitude_operations(t_entity_type type)
 
 }  // namespace
 
-t_mobile_record& get_mobile_record(t_entity* entity)
-{
-    return *get_entity_record<t_mobile_record>(entity);
-}
-
 void register_mobile_entity_class(t_entity_type type)
 {
     install_mobile_attitude_operations(type);

@@ -39,7 +39,10 @@ struct t_mobile_record {
 };
 
 // The mobile part of any mobile entity's record.
-t_mobile_record& get_mobile_record(t_entity* entity);
+inline t_mobile_record& get_mobile_record(t_entity* entity)
+{
+    return *get_entity_record<t_mobile_record>(entity);
+}
 
 // Installs the attitude operations, the heading, pitch and roll, the int, list, pointer and
 // vector accessors for the type. Derived registrars call it first.

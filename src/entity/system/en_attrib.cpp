@@ -72,14 +72,23 @@ template <typename T> void keep_or_replace(T& slot, T replacement)
     }
 }
 
-// The accessors of (entity's type, id); a null entity or an id outside the kind is fatal.
-template <typename T, std::size_t id_count>
-const T& find_accessors(const t_accessor_table<T, id_count>& table, const t_entity* entity, int32_t id,
-                        const char* kind_name)
+[[noreturn]] void invalid_id_kind(const char* kind_name)
 {
-    check_entity(entity);
-    if (id < 0 || static_cast<std::size_t>(id) >= id_count) {
-        fatal_error("Overloaded entity function invoked with invalid %s type", kind_name);
+    fatal_error("Overloaded entity function invoked with invalid %s type", kind_name);
+}
+
+// The accessors of (entity's type, id); a null entity or an id outside the kind is fatal. Every
+// attribute read and write passes here, so the checks are made in line and only a failure calls
+// out.
+template <typename T, std::size_t id_count>
+inline const T& find_accessors(const t_accessor_table<T, id_count>& table, const t_entity* entity, int32_t id,
+                               const char* kind_name)
+{
+    if (entity == nullptr || entity->type < 0 || entity->type >= NUM_ENTITY_TYPES) [[unlikely]] {
+        check_entity(entity);
+    }
+    if (id < 0 || static_cast<std::size_t>(id) >= id_count) [[unlikely]] {
+        invalid_id_kind(kind_name);
     }
     return table[static_cast<std::size_t>(entity->type)][static_cast<std::size_t>(id)];
 }

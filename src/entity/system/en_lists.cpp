@@ -42,11 +42,19 @@ void keep_or_replace_setter(t_list_setter& slot, t_list_setter replacement)
     }
 }
 
-const t_list_accessors& find_list_accessors(const t_entity* entity, int32_t list_type)
+[[noreturn]] void invalid_list_kind()
 {
-    check_entity(entity);
-    if (list_type < 0 || list_type >= NUM_LIST_TYPES) {
-        fatal_error("Overloaded entity function invoked with invalid list type");
+    fatal_error("Overloaded entity function invoked with invalid list type");
+}
+
+// Every walk of a list passes here: the checks are made in line and only a failure calls out.
+inline const t_list_accessors& find_list_accessors(const t_entity* entity, int32_t list_type)
+{
+    if (entity == nullptr || entity->type < 0 || entity->type >= NUM_ENTITY_TYPES) [[unlikely]] {
+        check_entity(entity);
+    }
+    if (list_type < 0 || list_type >= NUM_LIST_TYPES) [[unlikely]] {
+        invalid_list_kind();
     }
     return list_tables[static_cast<std::size_t>(entity->type)][static_cast<std::size_t>(list_type)];
 }

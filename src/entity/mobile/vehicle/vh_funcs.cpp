@@ -154,11 +154,6 @@ float sum_row(const std::array<float, CHECKPOINTS_PER_LAP>& row, int32_t n)
 
 }  // namespace
 
-t_vehicle_fields& get_vehicle_fields(t_entity* entity)
-{
-    return get_entity_record<t_vehicle_record>(entity)->vehicle;
-}
-
 void register_vehicle_entity_class(t_entity_type type)
 {
     register_mobile_entity_class(type);

@@ -69,7 +69,11 @@ inline constexpr std::array<t_ptr_type, 2> vehicle_ptr_types = {
     PTR_TYPE_OBJECT_3D_INSTANCE_COCKPIT,
 };
 
-t_vehicle_fields& get_vehicle_fields(t_entity* entity);
+// The fields of an entity known to be a vehicle.
+inline t_vehicle_fields& get_vehicle_fields(t_entity* entity)
+{
+    return get_entity_record<t_vehicle_record>(entity)->vehicle;
+}
 
 // The mobile base, then the cockpit attitude operations, the floats, ints and pointer getters.
 void register_vehicle_entity_class(t_entity_type type);

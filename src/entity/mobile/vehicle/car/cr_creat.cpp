@@ -169,11 +169,6 @@ void sort_cars_into_race_order()
 
 }  // namespace
 
-t_car_record& car_record(t_entity* car)
-{
-    return *get_entity_record<t_car_record>(car);
-}
-
 int32_t car_lap_row(int32_t lap_number)
 {
     if (lap_number < 0) {

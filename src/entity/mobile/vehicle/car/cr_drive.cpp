@@ -339,7 +339,7 @@ void update_car_track_position(const t_track_data& track, t_entity* car)
                          get_vehicle_fields(car).free_interpolant + advance);
         set_entity_float(car, FLOAT_TYPE_INTERPOLANT, distance);
         set_entity_int(car, INT_TYPE_CURRENT_VERTEX,
-                       find_float_table_interval(track, get_car_lap_fraction(car)));
+                       find_float_table_interval_near(track, get_car_lap_fraction(car), vertex));
     }
     keep_car_list_in_lap_order(car);
 }

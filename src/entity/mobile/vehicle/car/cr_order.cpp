@@ -8,6 +8,7 @@
 #include "databases/db_driver.h"
 #include "databases/track/track_data.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
+#include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/mobile/vehicle/vh_funcs.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
@@ -100,6 +101,12 @@ float get_car_lap_fraction(t_entity* car)
 
 float get_car_total_line_offset(t_entity* car)
 {
+    // Every search among the cars asks this of each car it passes: a car's record is read
+    // directly, anything else through its accessors.
+    if (car != nullptr && car->type == ENTITY_TYPE_CAR) {
+        const t_car_record& r = car_record(car);
+        return r.racing_line_offset + r.additional_offset;
+    }
     return get_entity_float(car, FLOAT_TYPE_RACING_LINE_OFFSET) +
            get_entity_float(car, FLOAT_TYPE_ADDITIONAL_OFFSET);
 }

@@ -181,7 +181,10 @@ struct t_car_record {
 };
 
 // The record of an entity known to be a car.
-t_car_record& car_record(t_entity* car);
+inline t_car_record& car_record(t_entity* car)
+{
+    return *get_entity_record<t_car_record>(car);
+}
 
 // The class's accessor tables, installed by register_car_entity_class.
 void register_car_float_accessors();
