@@ -23,16 +23,29 @@ t_ui_object* create_scaled_button(int32_t number, t_ui_object* screen, int32_t t
 // The same, styled with its text placed, sliding in 0.1 s after the buttons above it.
 t_ui_object* create_button_with_label(int32_t number, t_ui_object* screen, int32_t text_id,
                                       t_ui_function action);
+// The short face with its outline, for the buttons of boxes and small panels.
 t_ui_object* create_button_with_picture(int32_t number, t_ui_object* screen, int32_t text_id,
                                         t_ui_function action);
+// The same, its outline thickening while the button is highlighted.
+t_ui_object* create_button_with_action(int32_t number, t_ui_object* screen, int32_t text_id,
+                                       t_ui_function action);
+// A round face at the left edge with its text beside it, sliding in as create_button_with_label.
+t_ui_object* create_round_button(int32_t number, t_ui_object* screen, int32_t text_id, t_ui_function action);
+// A setting and its value side by side: the label (the setting's name, right-aligned) over the
+// left half, the value text (second child, empty until the screen sets it, see
+// set_button_enabled) in the outlined right half.
+t_ui_object* create_slider_button(int32_t number, t_ui_object* screen, int32_t text_id, t_ui_function action);
 
 // The first BUTTON child from `from` on (from the first child when null), or null.
 t_ui_object* find_button_child(const t_ui_object* object, const t_ui_object* from);
+// The BUTTON child after `button`, or null: for walking a parent's buttons.
+t_ui_object* next_button_child(const t_ui_object* object, const t_ui_object* button);
 // The last BUTTON child; the first child when none is a button; null without children.
 t_ui_object* get_last_button_child(const t_ui_object* object);
 int32_t count_shown_buttons(const t_ui_object* object);
 
-// The normal look; with place_text also the text's placement beside the picture.
+// The normal look, and the plain face for a button without a picture; with place_text also the
+// text's placement beside the picture.
 void set_button_style(t_ui_object* button, int32_t place_text);
 // Disabled: the button, its picture and its text at alpha 72. Otherwise the normal look.
 void set_button_look(t_ui_object* button, int32_t disabled, int32_t argument);

@@ -1,5 +1,6 @@
 #include "ui/a_title2.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "graphics/objects/sub_objects.h"
 #include "graphics/pictures/texture_fonts.h"
 #include "platform/log.h"
+#include "ui/a_button.h"
 #include "ui/a_screen.h"
 #include "ui/a_widgets.h"
 #include "ui/ui_attributes.h"
@@ -198,6 +200,25 @@ t_ui_object* title_part_object(t_title_part part)
 }
 
 // One part's slide along x or y from `start` to `target`.
+// The numbers of the button-list screens (game type, number of players, skill, the options
+// screens and the like), whose button texts are laid out again whenever the bar slides.
+constexpr int32_t SLIDING_BUTTON_SCREENS[] = {15, 16, 23, 24, 25, 32, 35, 36, 44};
+
+bool slides_its_buttons(const t_ui_object* screen)
+{
+    const int32_t number = ui_common(screen).number;
+    return std::find(std::begin(SLIDING_BUTTON_SCREENS), std::end(SLIDING_BUTTON_SCREENS), number) !=
+           std::end(SLIDING_BUTTON_SCREENS);
+}
+
+void relayout_button_texts(t_ui_object* screen)
+{
+    for (t_ui_object* button = find_button_child(screen, nullptr); button != nullptr;
+         button = next_button_child(screen, button)) {
+        refresh_button_layout(button);
+    }
+}
+
 void slide_part(t_ui_object* object, bool along_x, float start, float target)
 {
     const t_ui_common& c = ui_common(object);
@@ -522,7 +543,7 @@ void setup_title_bar(int32_t title_text, int32_t kind, int32_t title_argument)
     }
 }
 
-void animate_title_bar(t_ui_object* /*screen*/, int32_t entering, int32_t variant)
+void animate_title_bar(t_ui_object* screen, int32_t entering, int32_t variant)
 {
     if (state.title_bar.root == nullptr) {
         return;
@@ -563,8 +584,11 @@ void animate_title_bar(t_ui_object* /*screen*/, int32_t entering, int32_t varian
             slide_part(object, true, in ? 2.0f - f : 1.0f - f, in ? 1.0f - f : 2.0f - f);
             break;
         default:
-            break;
+            fatal_error("a_title2: unknown object for titlebar anim");
         }
+    }
+    if (screen != nullptr && slides_its_buttons(screen)) {
+        relayout_button_texts(screen);
     }
 }
 
