@@ -143,6 +143,16 @@ TEST_F(t_title2_test, the_footers_read_by_mode_show_back_only_where_it_is_allowe
     set_footer_text_2_visible(0);
     EXPECT_EQ(ui_common(back).visible, 0);
     EXPECT_EQ(ui_common(get_ui_child(back, 0)).visible, 0) << "its key cap goes with it";
+
+    // A text longer than the footer widens it, the text and its key cap keeping their places.
+    const t_ui_common& a = ui_common(accept);
+    const t_ui_common& cap = ui_common(get_ui_child(accept, 0));
+    const float cap_width = cap.target_width * a.target_width;
+    set_footer_text_1(u"Press the accept key to carry on with the season");
+    EXPECT_GT(a.target_width, 0.2f);
+    EXPECT_NEAR(ui_ops(accept).get_text_offset_x(accept) * a.target_width, 0.05f, 1e-6f);
+    EXPECT_NEAR(cap.target_width * a.target_width, cap_width, 1e-6f);
+    EXPECT_LE(a.target_x + a.target_width, 0.95f + 0.01f) << "and stands whole inside the right edge";
 }
 
 TEST_F(t_title2_test, each_kind_sets_up_the_title_bar_and_a_screen_change_slides_its_parts)
