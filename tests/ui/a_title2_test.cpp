@@ -148,6 +148,7 @@ TEST_F(t_title2_test, the_footers_read_by_mode_show_back_only_where_it_is_allowe
     const t_ui_common& a = ui_common(accept);
     const t_ui_common& cap = ui_common(get_ui_child(accept, 0));
     const float cap_width = cap.target_width * a.target_width;
+    set_ui_attributes(accept, {ui_int(UI_ATTR_TEXT_ID, 0)});  // its own text shows
     set_footer_text_1(u"Press the accept key to carry on with the season");
     EXPECT_GT(a.target_width, 0.2f);
     EXPECT_NEAR(ui_ops(accept).get_text_offset_x(accept) * a.target_width, 0.05f, 1e-6f);
