@@ -38,6 +38,7 @@
 #include "ui/a_pictures.h"
 #include "ui/a_popup.h"
 #include "ui/a_screen.h"
+#include "ui/a_title2.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
 #include "ui/ui_handlers.h"
@@ -269,6 +270,7 @@ void start_attract_mode()
     if (s_main_menu != nullptr) {
         build_screen(s_main_menu, 0, 1, 1, BACKGROUND_MOVIE_DEFAULT, 1, 0);
     }
+    set_title_curve(TITLE_CURVE_NONE);
     reset_input_idle_time();
 }
 
