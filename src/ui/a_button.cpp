@@ -200,7 +200,9 @@ t_ui_object* create_button_with_picture(int32_t number, t_ui_object* screen, int
     if (button == nullptr) {
         return nullptr;
     }
-    set_ui_attributes(button, {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_SHT))});
+    // Boxes give these buttons sizes of their own: the face stretches to fill them as the outline does.
+    set_ui_attributes(
+        button, {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_SHT)), ui_int(UI_ATTR_STRETCH, 1)});
     set_ui_attributes(picture_child(button), {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_SHTOL))});
     apply_button_colours(button);
     return button;

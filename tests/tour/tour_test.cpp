@@ -20,6 +20,7 @@
 #include "screens/fe_start.h"
 #include "screens/screens.h"
 #include "support/session/game_harness.h"
+#include "ui/a_popup.h"
 #include "ui/a_screen.h"
 #include "ui/ui_loop.h"
 #include "ui/ui_object.h"
@@ -129,6 +130,17 @@ void tour_screens(const std::string& size)
             if (screen != s_blank) {
                 EXPECT_GE(count_colours(frame), FEWEST_COLOURS) << "a blank picture";
             }
+            while (get_active_ui_screen() != nullptr) {
+                pop_ui_screen(0);
+            }
+        }
+        // The question box with its two buttons, over the main menu.
+        if (s_main_menu != nullptr) {
+            show_ui_screen(s_main_menu);
+            show_popup_box(0, get_language_text(TXT_QUERY_RESTART), 1, nullptr, 1, 1);
+            const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
+            EXPECT_TRUE(save_harness_frame_png(frame, picture_path("popup", size, language.tag)));
+            close_popup_box();
             while (get_active_ui_screen() != nullptr) {
                 pop_ui_screen(0);
             }
