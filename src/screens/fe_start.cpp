@@ -26,6 +26,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
 #include "platform/log.h"
+#include "platform/shell.h"
 #include "platform/sound/sound_manager.h"
 #include "platform/timers.h"
 #include "screens/fe_music.h"
@@ -37,6 +38,7 @@
 #include "ui/a_pictures.h"
 #include "ui/a_popup.h"
 #include "ui/a_screen.h"
+#include "ui/a_title2.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
 #include "ui/ui_handlers.h"
@@ -268,6 +270,7 @@ void start_attract_mode()
     if (s_main_menu != nullptr) {
         build_screen(s_main_menu, 0, 1, 1, BACKGROUND_MOVIE_DEFAULT, 1, 0);
     }
+    set_title_curve(TITLE_CURVE_NONE);
     reset_input_idle_time();
 }
 
@@ -332,6 +335,20 @@ void ui_init(int32_t /*full*/)
     create_all_screens();
     build_hud();
     build_ingame_menu();
+    set_device_lost_callback(on_device_lost);
+    register_shutdown_function(clear_device_lost_callback);
+}
+
+void on_device_lost()
+{
+    if (is_game_running() != 0 && in_game_events_active() != 0) {
+        show_ingame_menu(nullptr);
+    }
+}
+
+void clear_device_lost_callback()
+{
+    set_device_lost_callback(nullptr);
 }
 
 void push_ui_events_overlay()
@@ -428,12 +445,19 @@ void press_highlighted_button(t_input_event& event)
     call_ui_action_function(button, UI_EVENT_NORMAL);
 }
 
-// The screens do not name their return screens yet: going back is refused where it is not
-// allowed, and otherwise only sounds.
+// A screen returns to the one it was entered from, which lies under it on the screen stack:
+// showing that one again takes every screen above it off.
 void go_back_screen(t_input_event& /*event*/)
 {
-    const bool allowed = is_back_allowed() != 0 && get_current_ui_object() != get_active_ui_screen();
-    play_ui_sound(allowed ? UI_VOICE_BACK : UI_VOICE_DISABLED, get_sound_volume());
+    t_ui_object* active = get_active_ui_screen();
+    if (is_back_allowed() == 0 || get_current_ui_object() == active) {
+        play_ui_sound(UI_VOICE_DISABLED, get_sound_volume());
+        return;
+    }
+    if (t_ui_object* back = get_screen_below(active)) {
+        go_to_screen(back);
+    }
+    play_ui_sound(UI_VOICE_BACK, get_sound_volume());
 }
 
 void clear_ui_screen_callback()

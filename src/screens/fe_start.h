@@ -72,5 +72,10 @@ int32_t get_requested_background_movie();
 // The movie-end action of the predefined area and movie objects: their movie starts again.
 void restart_movie_graphic(t_ui_object* object, int32_t argument);
 
+// The display lost its device: a race that takes in-game keys opens its in-game menu, so that the
+// player comes back to a paused race.
+void on_device_lost();
+void clear_device_lost_callback();
+
 // Ends the UI loop and, when a race runs, asks it to return to the front end.
 void quit_game_from_menu();

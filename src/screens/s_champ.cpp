@@ -197,8 +197,9 @@ void fill_champ_table()
     }
     set_ui_visible(champ.up_marker, can_scroll_standings_up(champ.first_row) ? 1 : 0);
     set_ui_visible(champ.down_marker, can_scroll_standings_down(champ.first_row, champ.row_count) ? 1 : 0);
+    // The standings have no edge pieces for layout_table to fit: their scroll markers stand where
+    // they were made.
     centre_table_columns(champ.area);
-    layout_table(champ.area, nullptr, nullptr);
 }
 
 void refill_while_paging()

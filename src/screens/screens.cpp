@@ -200,6 +200,55 @@ t_ui_object* next_screen_on_path(t_ui_object* current)
     return nullptr;
 }
 
+namespace {
+
+constexpr t_named_screen_record NAMED_SCREEN_RECORDS[] = {
+    {"s_main_menu", &s_main_menu},
+    {"s_gtype", &s_gtype},
+    {"s_team", &s_team},
+    {"s_track", &s_track},
+    {"s_career_hub", &s_career_hub},
+    {"s_champ", &s_champ},
+    {"s_race_over", &s_race_over},
+    {"s_race", &s_race},
+    {"s_num_pl", &s_num_pl},
+    {"s_ropt", &s_ropt},
+    {"s_option", &s_option},
+    {"s_result", &s_result},
+    {"s_ca_rec", &s_ca_rec},
+    {"s_assist", &s_assist},
+    {"s_ctrls", &s_ctrls},
+    {"s_pcctrl", &s_pcctrl},
+    {"s_csetup", &s_csetup},
+    {"s_pl_nam", &s_pl_nam},
+    {"s_chall", &s_chall},
+    {"s_vopt", &s_vopt},
+    {"s_lap_times", &s_lap_times},
+    {"s_best", &s_best},
+    {"s_manage", &s_manage},
+    {"s_gopt", &s_gopt},
+    {"s_memcrd", &s_memcrd},
+    {"s_butcfg", &s_butcfg},
+    {"s_kbctrl", &s_kbctrl},
+    {"s_blank", &s_blank},
+    {"s_autosv", &s_autosv},
+    {"s_rceng", &s_rceng},
+    {"s_skill", &s_skill},
+    {"s_sopt", &s_sopt},
+    {"s_csmenu", &s_csmenu},
+    {"s_csmain", &s_csmain},
+    {"s_victory", &s_victory},
+    {"s_track_preview", &s_track_preview},
+    {"s_start", &s_start},
+};
+
+}  // namespace
+
+std::span<const t_named_screen_record> get_named_screen_records()
+{
+    return NAMED_SCREEN_RECORDS;
+}
+
 bool front_end_has_screens()
 {
     return s_main_menu != nullptr;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "ui/ui_object.h"
 
@@ -52,6 +53,14 @@ extern t_ui_object* s_track_preview;
 extern t_ui_object* s_start;
 
 inline constexpr int32_t BLANK_SCREEN_NUMBER = 19;
+
+// Every screen record above by its name, in the order above; a record is null until its module
+// creates it. For tools that walk all screens, such as the picture tour.
+struct t_named_screen_record {
+    const char* name;
+    t_ui_object* const* record;
+};
+std::span<const t_named_screen_record> get_named_screen_records();
 
 inline constexpr int32_t SCREEN_PATH_GAME_TYPES = 6;  // game types 0 to 5; 3 and 4 have no path
 inline constexpr int32_t SCREEN_PATH_LENGTH = 14;

@@ -20,6 +20,7 @@ constexpr uint32_t COLOUR_IN_GAME_BUTTON = make_ui_colour(0, 0, 66, 141);       
 constexpr uint32_t COLOUR_FRONT_END_BUTTON = make_ui_colour(157, 174, 200, 255);  // entry 15
 constexpr uint32_t COLOUR_HIGHLIGHT_TEXT = make_ui_colour(200, 200, 200, 255);    // entry 19
 constexpr uint32_t COLOUR_HIGHLIGHT = make_ui_colour(55, 127, 0, 255);            // entry 23
+constexpr uint32_t COLOUR_TRANSPARENT = make_ui_colour(0, 0, 0, 0);
 
 constexpr float BUTTON_FADE_DURATION = 0.4f;   // seconds
 constexpr float BUTTON_GLOW_DURATION = 0.3f;   // seconds, one way of the highlight's pulse
@@ -27,11 +28,13 @@ constexpr float PLACED_TEXT_X = -0.035f;       // fraction of the button's width
 constexpr float SLIDE_IN_STEP = 0.1f;          // seconds between buttons sliding in
 constexpr float DEFAULT_TEXT_SPACING = 0.01f;  // fraction of the button's width
 constexpr float HIGHLIGHT_DIM = 0.5f;          // the highlight's colour at the far end of its pulse
-constexpr float SLIDER_WIDTH_FACTOR = 4.0f;    // a slider is four plain buttons wide
+constexpr int32_t JUSTIFY_LEFT_MIDDLE = 1;
+constexpr float ROUND_TEXT_OFFSET_X = 0.1f;  // fraction of the button's width
+constexpr float ROUND_EXTRA_HEIGHT = 0.01f;  // fraction of the screen's height
+constexpr float SLIDER_WIDTH_FACTOR = 4.0f;  // of the short face's width
 // A square icon on the short button face (112 x 26): 0.8 of its height.
 constexpr float ICON_HEIGHT = 0.8f;
 constexpr float ICON_WIDTH = ICON_HEIGHT * 26.0f / 112.0f;
-constexpr int32_t RACE_MENU_SCREEN = 27;
 
 struct t_button_state {
     int32_t layout_on_create;
@@ -51,7 +54,8 @@ bool is_button(const t_ui_object* object)
 bool in_game_look()
 {
     const t_ui_object* active = get_active_ui_screen();
-    return is_game_running() != 0 || (active != nullptr && ui_common(active).number == RACE_MENU_SCREEN);
+    return is_game_running() != 0 ||
+           (active != nullptr && ui_common(active).number == UI_RACE_MENU_SCREEN_NUMBER);
 }
 
 void set_both_colours(t_ui_object* object, t_ui_colour_pair pair, uint32_t colour)
@@ -110,6 +114,12 @@ t_ui_object* find_button_child(const t_ui_object* object, const t_ui_object* fro
     return nullptr;
 }
 
+t_ui_object* next_button_child(const t_ui_object* object, const t_ui_object* button)
+{
+    const t_ui_object* next = button != nullptr ? ui_common(button).next_sibling : nullptr;
+    return next != nullptr ? find_button_child(object, next) : nullptr;
+}
+
 t_ui_object* get_last_button_child(const t_ui_object* object)
 {
     if (object == nullptr) {
@@ -145,13 +155,17 @@ t_ui_object* create_button(int32_t number, t_ui_object* screen, int32_t text_id,
          ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_COLUMN_X,
                    BUTTON_FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(row)),
          ui_int(UI_ATTR_AUTO_SIZE, 1), ui_int(UI_ATTR_TEXT_ID, text_id),
-         ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BUTTON)), ui_attr(UI_ATTR_MAIN_ACTION, action)});
+         ui_attr(UI_ATTR_MAIN_ACTION, action)});
+    if (button == nullptr) {
+        return nullptr;  // the object pool is full
+    }
     set_button_style(button, 0);
-    // The button's picture; without one it draws nothing over the button.
     create_ui_object(UI_TYPE_GRAPHIC,
                      {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
                       ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f), ui_int(UI_ATTR_STRETCH, 1),
-                      ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE)});
+                      ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE),
+                      ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_OUTLN))});
+    // Until its screen shows it, a button wears the colours of the front end's normal look.
     apply_button_colours(button);
     link_into_ring(button, first, last);
     if (state.layout_on_create != 0) {
@@ -220,15 +234,45 @@ t_ui_object* get_slider_value_text(const t_ui_object* button)
 t_ui_object* create_button_with_picture(int32_t number, t_ui_object* screen, int32_t text_id,
                                         t_ui_function action)
 {
-    return create_button(number, screen, text_id, action);
+    t_ui_object* button = create_button(number, screen, text_id, action);
+    if (button == nullptr) {
+        return nullptr;
+    }
+    // Boxes give these buttons sizes of their own: the face stretches to fill them as the outline does.
+    set_ui_attributes(
+        button, {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_SHT)), ui_int(UI_ATTR_STRETCH, 1)});
+    set_ui_attributes(picture_child(button), {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_SHTOL))});
+    apply_button_colours(button);
+    return button;
+}
+
+t_ui_object* create_round_button(int32_t number, t_ui_object* screen, int32_t text_id, t_ui_function action)
+{
+    t_ui_object* button = create_button_with_label(number, screen, text_id, action);
+    if (button == nullptr) {
+        return nullptr;
+    }
+    set_ui_attributes(button, {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_RND)),
+                               ui_int(UI_ATTR_JUSTIFICATION, JUSTIFY_LEFT_MIDDLE),
+                               ui_floats(UI_ATTR_TEXT_OFFSET, ROUND_TEXT_OFFSET_X, 0.0f)});
+    const t_ui_common& c = ui_common(button);
+    set_ui_relative_position(button, 0.0f, c.target_y);
+    set_ui_relative_size(button, c.target_width, c.target_height + ROUND_EXTRA_HEIGHT);
+    set_ui_attributes(picture_child(button), {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_RNDOL))});
+    apply_button_colours(button);
+    return button;
 }
 
 t_ui_object* create_button_with_action(int32_t number, t_ui_object* screen, int32_t text_id,
                                        t_ui_function action)
 {
     t_ui_object* button = create_button_with_picture(number, screen, text_id, action);
-    set_ui_attributes(
-        button, {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_SHT)), ui_int(UI_ATTR_STRETCH, 1)});
+    if (button == nullptr) {
+        return nullptr;
+    }
+    // The thick outline stands in for the thin one while the button is highlighted.
+    set_ui_attributes(picture_child(button),
+                      {ui_attr(UI_ATTR_HIGHLIGHT_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_SHTO2))});
     create_ui_object(
         UI_TYPE_GRAPHIC,
         {ui_attr(UI_ATTR_PARENT, picture_child(button)),
@@ -262,6 +306,9 @@ void set_button_style(t_ui_object* button, int32_t place_text)
                  ui_rgba(UI_ATTR_SECOND_TEXT_COLOUR_B, 200, 200, 200, 255), ui_int(UI_ATTR_JUSTIFICATION, 0),
                  ui_int(UI_ATTR_MAIN_FONT, 1), ui_int(UI_ATTR_COLOUR_VALUE_TYPE, VALUE_TYPE_FORWARD),
                  ui_float(UI_ATTR_COLOUR_DURATION, BUTTON_GLOW_DURATION)});
+    if (ui_ops(button).get_picture(button, UI_PICTURE_MAIN) == nullptr) {
+        set_ui_attributes(button, {ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BUTTON))});
+    }
     if (place_text != 0) {
         set_ui_attributes(button, {ui_floats(UI_ATTR_TEXT_OFFSET, PLACED_TEXT_X,
                                              ui_ops(button).get_text_offset_y(button))});
@@ -272,9 +319,11 @@ void set_button_style(t_ui_object* button, int32_t place_text)
 void apply_button_colours(t_ui_object* button)
 {
     t_ui_object* picture = picture_child(button);
+    const t_texture_graphic* face = ui_ops(button).get_picture(button, UI_PICTURE_MAIN);
     uint32_t colour = COLOUR_FRONT_END_BUTTON;
-    if (ui_ops(button).get_picture(button, UI_PICTURE_MAIN) == nullptr &&
-        (picture == nullptr || ui_ops(picture).get_picture(picture, UI_PICTURE_MAIN) == nullptr)) {
+    if (face != nullptr && face == get_ui_graphic(UI_GRAPHIC_BU_OUTLN)) {
+        colour = COLOUR_TRANSPARENT;  // an outline alone: nothing to tint under it
+    } else if (face == nullptr) {
         colour = COLOUR_PLAIN_BUTTON;
     } else if (in_game_look()) {
         colour = COLOUR_IN_GAME_BUTTON;
@@ -340,7 +389,7 @@ void set_button_enabled(t_ui_object* button, const char16_t* text)
 void position_button_text(t_ui_object* parent, float offset, float spacing)
 {
     for (t_ui_object* button = find_button_child(parent, nullptr); button != nullptr;
-         button = find_button_child(parent, ui_common(button).next_sibling)) {
+         button = next_button_child(parent, button)) {
         set_ui_attributes(button, {ui_floats(UI_ATTR_TEXT_OFFSET, offset + spacing,
                                              ui_ops(button).get_text_offset_y(button))});
     }
@@ -362,7 +411,7 @@ void stack_shown_buttons(t_ui_object* object)
 {
     int32_t row = 0;
     for (t_ui_object* button = find_button_child(object, nullptr); button != nullptr;
-         button = find_button_child(object, ui_common(button).next_sibling)) {
+         button = next_button_child(object, button)) {
         if (ui_common(button).visible != 0) {
             set_ui_attributes(button,
                               {ui_floats(UI_ATTR_RELATIVE_POSITION, ui_common(button).target_x,
@@ -375,7 +424,7 @@ void stack_shown_buttons(t_ui_object* object)
 void set_child_buttons_x(t_ui_object* object, float x)
 {
     for (t_ui_object* button = find_button_child(object, nullptr); button != nullptr;
-         button = find_button_child(object, ui_common(button).next_sibling)) {
+         button = next_button_child(object, button)) {
         if (ui_common(button).visible != 0) {
             set_ui_attributes(button, {ui_floats(UI_ATTR_RELATIVE_POSITION, x, ui_common(button).target_y)});
         }
@@ -386,7 +435,7 @@ void stagger_child_buttons(t_ui_object* object)
 {
     int32_t row = 0;
     for (t_ui_object* button = find_button_child(object, nullptr); button != nullptr;
-         button = find_button_child(object, ui_common(button).next_sibling)) {
+         button = next_button_child(object, button)) {
         if (ui_common(button).visible != 0) {
             set_ui_attributes(button,
                               {ui_float(UI_ATTR_POSITION_DELAY, SLIDE_IN_STEP * static_cast<float>(row))});

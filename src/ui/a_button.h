@@ -37,14 +37,19 @@ t_ui_object* create_button_with_action(int32_t number, t_ui_object* screen, int3
                                        t_ui_function action);
 // The icon of a button made by create_button_with_action; null takes it away.
 void set_button_icon(t_ui_object* button, t_texture_graphic* icon, t_ui_rgba colour);
+// A round face at the left edge with its text beside it, sliding in as create_button_with_label.
+t_ui_object* create_round_button(int32_t number, t_ui_object* screen, int32_t text_id, t_ui_function action);
 
 // The first BUTTON child from `from` on (from the first child when null), or null.
 t_ui_object* find_button_child(const t_ui_object* object, const t_ui_object* from);
+// The BUTTON child after `button`, or null: for walking a parent's buttons.
+t_ui_object* next_button_child(const t_ui_object* object, const t_ui_object* button);
 // The last BUTTON child; the first child when none is a button; null without children.
 t_ui_object* get_last_button_child(const t_ui_object* object);
 int32_t count_shown_buttons(const t_ui_object* object);
 
-// The normal look; with place_text also the text's placement beside the picture.
+// The normal look, and the plain face for a button without a picture; with place_text also the
+// text's placement beside the picture.
 void set_button_style(t_ui_object* button, int32_t place_text);
 // Disabled: the button, its picture and its text at alpha 72. Otherwise the normal look.
 void set_button_look(t_ui_object* button, int32_t disabled, int32_t argument);

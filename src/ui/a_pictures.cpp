@@ -10,6 +10,7 @@
 #include "game/g_race_loop.h"
 #include "graphics/pictures/texture_fonts.h"
 #include "graphics/pictures/texture_graphics.h"
+#include "platform/shell.h"
 #include "ui/ui_basic.h"
 #include "ui/ui_screen.h"
 
@@ -300,6 +301,7 @@ template <std::size_t N> void free_table(std::array<t_texture_graphic*, N>& tabl
 
 void load_ui_graphics()
 {
+    register_shutdown_function(free_ui_graphics);
     set_texture_graphic_groups(4);
     load_graphic_files(SHARED_FILES, std::size(SHARED_FILES), UI_GRAPHICS_GROUP_SHARED);
     set_texture_graphic_groups(2);

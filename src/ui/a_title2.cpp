@@ -1,5 +1,6 @@
 #include "ui/a_title2.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "graphics/objects/sub_objects.h"
 #include "graphics/pictures/texture_fonts.h"
 #include "platform/log.h"
+#include "ui/a_button.h"
 #include "ui/a_screen.h"
 #include "ui/a_widgets.h"
 #include "ui/ui_attributes.h"
@@ -32,6 +34,9 @@ constexpr float FOOTER_Y = 0.8604167f;
 constexpr float FOOTER_HEIGHT = 0.0697917f;
 constexpr float FOOTER_RIGHT_EDGE = 0.95f;
 constexpr float FOOTER_GAP = 0.015f;
+constexpr float FOOTER_WIDTH = 0.2f;
+constexpr float FOOTER_TEXT_LEAD = 0.25f;    // of the footer's width: its key cap stands there
+constexpr float FOOTER_TEXT_SLACK = 0.005f;  // beyond a long text's end, so that none of it is cut
 constexpr float TITLE_BAR_WIDTH_FRACTION = 0.425f;
 constexpr float TITLE_BAR_HEIGHT_FRACTION = 0.1042f;
 constexpr float NAME_ENTRY_ROW_HEIGHT = 0.0729167f;
@@ -136,11 +141,33 @@ float shown_text_width_fraction(const t_ui_object* object)
     return screen_width > 0.0f ? width / screen_width : 0.0f;
 }
 
+// A footer as wide as its text needs, at least its own width; its text and key cap keep their
+// places from its left edge.
+void fit_footer_width(t_ui_object* text, float text_width)
+{
+    const float lead = FOOTER_WIDTH * FOOTER_TEXT_LEAD;
+    const float width = std::max(FOOTER_WIDTH, lead + text_width + FOOTER_TEXT_SLACK);
+    const t_ui_common& c = ui_common(text);
+    const float old_width = c.target_width;
+    if (old_width == width || old_width <= 0.0f) {
+        return;
+    }
+    set_ui_relative_size(text, width, c.target_height);
+    set_ui_attributes(text,
+                      {ui_floats(UI_ATTR_TEXT_OFFSET, lead / width, ui_ops(text).get_text_offset_y(text))});
+    if (t_ui_object* cap = c.first_child) {
+        const t_ui_common& k = ui_common(cap);
+        set_ui_relative_size(cap, k.target_width * old_width / width, k.target_height);
+    }
+}
+
 // Places the text with its right end at `right`; returns the next right edge.
 float place_footer_text(t_ui_object* text, float right)
 {
+    const float text_width = shown_text_width_fraction(text);
+    fit_footer_width(text, text_width);
     const t_ui_common& c = ui_common(text);
-    const float x = right - shown_text_width_fraction(text) - c.target_width * 0.25f;
+    const float x = right - text_width - FOOTER_WIDTH * FOOTER_TEXT_LEAD;
     set_ui_relative_position(text, x, c.target_y);
     return x - FOOTER_GAP;
 }
@@ -198,6 +225,25 @@ t_ui_object* title_part_object(t_title_part part)
 }
 
 // One part's slide along x or y from `start` to `target`.
+// The numbers of the button-list screens (game type, number of players, skill, the options
+// screens and the like), whose button texts are laid out again whenever the bar slides.
+constexpr int32_t SLIDING_BUTTON_SCREENS[] = {15, 16, 23, 24, 25, 32, 35, 36, 44};
+
+bool slides_its_buttons(const t_ui_object* screen)
+{
+    const int32_t number = ui_common(screen).number;
+    return std::find(std::begin(SLIDING_BUTTON_SCREENS), std::end(SLIDING_BUTTON_SCREENS), number) !=
+           std::end(SLIDING_BUTTON_SCREENS);
+}
+
+void relayout_button_texts(t_ui_object* screen)
+{
+    for (t_ui_object* button = find_button_child(screen, nullptr); button != nullptr;
+         button = next_button_child(screen, button)) {
+        refresh_button_layout(button);
+    }
+}
+
 void slide_part(t_ui_object* object, bool along_x, float start, float target)
 {
     const t_ui_common& c = ui_common(object);
@@ -362,9 +408,10 @@ void create_footer_texts(t_ui_object** accept, t_ui_object** back, t_ui_object* 
         t_ui_object* text = create_ui_object(
             UI_TYPE_TEXT,
             {ui_attr(UI_ATTR_PARENT, parent), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, y),
-             ui_floats(UI_ATTR_RELATIVE_SIZE, 0.2f, height), ui_int(UI_ATTR_JUSTIFICATION, 1),
-             ui_floats(UI_ATTR_TEXT_OFFSET, 0.25f, 0.0f), ui_int(UI_ATTR_TEXT_STYLE, TEXT_STYLE_FOOTER),
-             ui_int(UI_ATTR_PROPAGATE_UP, 1), ui_colour(UI_ATTR_TEXT_COLOUR, text_entry)});
+             ui_floats(UI_ATTR_RELATIVE_SIZE, FOOTER_WIDTH, height), ui_int(UI_ATTR_JUSTIFICATION, 1),
+             ui_floats(UI_ATTR_TEXT_OFFSET, FOOTER_TEXT_LEAD, 0.0f),
+             ui_int(UI_ATTR_TEXT_STYLE, TEXT_STYLE_FOOTER), ui_int(UI_ATTR_PROPAGATE_UP, 1),
+             ui_colour(UI_ATTR_TEXT_COLOUR, text_entry)});
         t_ui_object* cap = create_picture_box(text, 0.0f, 0.0f, get_ui_graphic(UI_GRAPHIC_BU_PC3),
                                               KEY_CAP_FRAMES, out == accept ? KEY_CAP_ACCEPT : 0);
         set_ui_attributes(
@@ -522,7 +569,7 @@ void setup_title_bar(int32_t title_text, int32_t kind, int32_t title_argument)
     }
 }
 
-void animate_title_bar(t_ui_object* /*screen*/, int32_t entering, int32_t variant)
+void animate_title_bar(t_ui_object* screen, int32_t entering, int32_t variant)
 {
     if (state.title_bar.root == nullptr) {
         return;
@@ -563,8 +610,11 @@ void animate_title_bar(t_ui_object* /*screen*/, int32_t entering, int32_t varian
             slide_part(object, true, in ? 2.0f - f : 1.0f - f, in ? 1.0f - f : 2.0f - f);
             break;
         default:
-            break;
+            fatal_error("a_title2: unknown object for titlebar anim");
         }
+    }
+    if (screen != nullptr && slides_its_buttons(screen)) {
+        relayout_button_texts(screen);
     }
 }
 

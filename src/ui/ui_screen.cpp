@@ -148,6 +148,11 @@ t_ui_object* get_first_ui_screen()
     return screen_stack.bottom;
 }
 
+t_ui_object* get_screen_below(const t_ui_object* screen)
+{
+    return screen != nullptr ? screen->stack_prev : nullptr;
+}
+
 t_ui_object* get_last_shown_ui_screen()
 {
     return screen_stack.last_shown;

@@ -14,6 +14,8 @@ void show_ui_screen(t_ui_object* screen);
 void pop_ui_screen(int32_t quiet);
 t_ui_object* get_active_ui_screen();
 t_ui_object* get_first_ui_screen();
+// The screen under this one on the stack, the one it was entered from; null at the bottom.
+t_ui_object* get_screen_below(const t_ui_object* screen);
 t_ui_object* get_last_shown_ui_screen();
 int32_t get_ui_screen_depth();
 int32_t get_ui_screen_creation_count(const t_ui_object* screen);

@@ -7,6 +7,7 @@
 #include "game/g_options.h"
 #include "game/translat.h"
 #include "platform/timers.h"
+#include "ui/a_button.h"
 #include "ui/a_pictures.h"
 #include "ui/a_screen.h"
 #include "ui/a_title2.h"
@@ -142,6 +143,17 @@ TEST_F(t_title2_test, the_footers_read_by_mode_show_back_only_where_it_is_allowe
     set_footer_text_2_visible(0);
     EXPECT_EQ(ui_common(back).visible, 0);
     EXPECT_EQ(ui_common(get_ui_child(back, 0)).visible, 0) << "its key cap goes with it";
+
+    // A text longer than the footer widens it, the text and its key cap keeping their places.
+    const t_ui_common& a = ui_common(accept);
+    const t_ui_common& cap = ui_common(get_ui_child(accept, 0));
+    const float cap_width = cap.target_width * a.target_width;
+    set_ui_attributes(accept, {ui_int(UI_ATTR_TEXT_ID, 0)});  // its own text shows
+    set_footer_text_1(u"Press the accept key to carry on with the season");
+    EXPECT_GT(a.target_width, 0.2f);
+    EXPECT_NEAR(ui_ops(accept).get_text_offset_x(accept) * a.target_width, 0.05f, 1e-6f);
+    EXPECT_NEAR(cap.target_width * a.target_width, cap_width, 1e-6f);
+    EXPECT_LE(a.target_x + a.target_width, 0.95f + 0.01f) << "and stands whole inside the right edge";
 }
 
 TEST_F(t_title2_test, each_kind_sets_up_the_title_bar_and_a_screen_change_slides_its_parts)
@@ -204,6 +216,19 @@ TEST_F(t_title2_test, each_kind_sets_up_the_title_bar_and_a_screen_change_slides
     EXPECT_FLOAT_EQ(ui_common(child(frame, TITLE_TEXT)).start_x, 0.0f);
     EXPECT_FLOAT_EQ(ui_common(child(frame, BOTTOM_BAND)).target_x, 0.0f);
     EXPECT_NEAR(ui_common(child(frame, PICTURE_AREA)).target_x, 1.6f, 1e-6f) << "the others still slide";
+}
+
+TEST_F(t_title2_test, the_slide_lays_out_again_the_buttons_of_the_button_list_screens)
+{
+    show_under_screen(create_title_bar_frame());
+    for (const auto& [number, laid_out] : {std::pair{16, true}, std::pair{44, true}, std::pair{20, false}}) {
+        t_ui_object* list = screen(0, 0, 0);
+        set_ui_attributes(list, {ui_int(UI_ATTR_NUMBER, number)});
+        t_ui_object* button = create_button(0, list, TXT_ACCEPT, nullptr);
+        ui_common(button).relayout_count = 0;
+        animate_title_bar(list, 1, 0);
+        EXPECT_EQ(ui_common(button).relayout_count != 0, laid_out) << "screen " << number;
+    }
 }
 
 TEST_F(t_title2_test, the_header_shows_the_track_or_the_challenge_round_with_the_track_logo)

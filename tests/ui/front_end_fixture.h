@@ -2,6 +2,7 @@
 // the highlight keys of controller 0, and key presses handed to whatever the stack binds.
 #pragma once
 
+#include "graphics/movies/play_mov.h"
 #include "platform/input/event_stack.h"
 #include "platform/input/input_events.h"
 #include "ui/a_error.h"
@@ -24,9 +25,12 @@ protected:
         reset_popup_box();
         reset_error_box();
         init_input_events();
+        // The toolkit's tests have no movies to stream behind their screens.
+        set_movie_streams_off(1);
     }
     void TearDown() override
     {
+        set_movie_streams_off(0);
         init_input_events();
         clear_key_handlers();
         reset_highlights();
