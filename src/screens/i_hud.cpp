@@ -145,9 +145,10 @@ void draw_timed_message(t_hud_player& p, const t_hud_viewport& v, int32_t player
     if (p.title_seconds > 0.0f) {
         p.title_seconds -= dt;
         if (p.title_seconds > 0.0f) {
+            // One font height below its mark, so that it clears message 1 above it.
             const float row = hud_font_height(HUD_FONT_MESSAGE);
             const float top =
-                (v.y + v.height * (players == 2 ? TITLE_Y_TWO_PLAYERS : TITLE_Y_ONE_PLAYER)) * display_h() -
+                (v.y + v.height * (players == 2 ? TITLE_Y_TWO_PLAYERS : TITLE_Y_ONE_PLAYER)) * display_h() +
                 row;
             const float alpha = get_hud_message_alpha(p.title_seconds);
             for (const auto& [text, y] :
