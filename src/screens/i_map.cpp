@@ -33,7 +33,7 @@ struct t_map_state {
 
 t_map_state map_state = {};
 
-constexpr float MAP_LEFT = 0.02f;          // of the viewport, from its left
+constexpr float MAP_LEFT = 0.02f;          // from the viewport's left, fraction of the screen
 constexpr float MAP_BELOW = -0.02f;        // from the viewport's bottom, fraction of the screen
 constexpr float ONE_PLAYER_SHIFT = 20.0f;  // layout pixels to the right
 constexpr float TWO_PLAYER_FACTOR = 0.5f;  // the two-player map's rectangle
@@ -175,8 +175,8 @@ void layout_track_map(int32_t player)
     find_map_rectangle(l, players);
     const t_hud_viewport v = get_player_hud_viewport_by_id(player);
     const auto p = static_cast<std::size_t>(player);
-    l.origin_x[p] = display_w() * (v.x + MAP_LEFT * v.width) +
-                    (players == 1 ? scale_x_to_display(ONE_PLAYER_SHIFT) : 0.0f);
+    l.origin_x[p] =
+        display_w() * (v.x + MAP_LEFT) + (players == 1 ? scale_x_to_display(ONE_PLAYER_SHIFT) : 0.0f);
     l.origin_y[p] = display_h() * (v.y + v.height + MAP_BELOW) - hud_picture_height(map_state.map);
 }
 

@@ -21,6 +21,10 @@ constexpr double PI = 3.14159265358979;
 
 void write_picture(const fs::path& path, int width, int height, const t_painter& paint)
 {
+    // A link into the built data is replaced, never written through.
+    if (fs::is_symlink(path)) {
+        fs::remove(path);
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cairo = cairo_create(surface);
     paint(cairo, width, height);

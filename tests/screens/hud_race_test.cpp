@@ -192,6 +192,14 @@ void run_hud_race(int32_t width, int32_t height, const std::string& size)
     }
     set_up_options(2);
     lay_out_maps();
+    // The map shows the square of the world that the track record gives it.
+    const t_track_record* record = get_current_track();
+    ASSERT_NE(record, nullptr);
+    const t_track_map_layout& layout = get_track_map_layout();
+    EXPECT_FLOAT_EQ(layout.world_left, static_cast<float>(record->map_offsets[0]));
+    EXPECT_FLOAT_EQ(layout.world_bottom, static_cast<float>(record->map_offsets[1]));
+    EXPECT_FLOAT_EQ(layout.world_right, static_cast<float>(record->map_offsets[2]));
+    EXPECT_FLOAT_EQ(layout.world_top, static_cast<float>(record->map_offsets[3]));
 
     t_probes probes;
     t_harness_session one;
