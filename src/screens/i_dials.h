@@ -21,7 +21,7 @@ struct t_needle_state {
 };
 
 inline constexpr float NEEDLE_SWEEP = 4.712389f;  // radians from 0 to full scale (270 degrees)
-inline constexpr int32_t REV_NUMBER_FRAMES = 12;  // the rev-number strip: frame n shows n thousand
+inline constexpr int32_t REV_NUMBER_FRAMES = 21;  // the rev-number strip: frame n shows n thousand
 
 void build_dials(t_ui_object* container, int32_t player);
 // From reset_hud: the needle made and cleared, the mode chosen by the number of players.

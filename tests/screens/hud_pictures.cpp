@@ -249,10 +249,10 @@ void write_hud_test_pictures(const std::string& game_folder)
     put("ingame/biggears.psd", 9 * 30, 40, label_strip(gears, 34));
     put("ingame/medgears.psd", 9 * 18, 24, label_strip(gears, 20));
     std::vector<std::string> numbers;
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < 21; ++n) {
         numbers.push_back(std::to_string(n));
     }
-    put("speedo/revnum.psd", 12 * 16, 16, label_strip(numbers, 11));
+    put("speedo/revnum.psd", 21 * 16, 16, label_strip(numbers, 11));
     put("speedo/dialpal.psd", 132, 132, draw_dial);
     put("speedo/dialwpal.psd", 110, 132, draw_dial);
     put("speedo/digital0.psd", 150, 60, [](cairo_t* c, int w, int h) {
