@@ -334,7 +334,7 @@ void draw_dials(t_entity* viewed_car, int32_t player)
     const float centre_x = at.x + w * PIVOT_X;
     if (needle->mode == DIAL_MODE_ANALOGUE) {
         draw_rev_numbers(at.x, at.y, w, h, full_scale);
-        draw_gear(viewed_car, centre_x, at.y + h * GEAR_Y, false);
+        draw_gear(viewed_car, centre_x, at.y + h * GEAR_Y, true);
         draw_speed(viewed_car, centre_x, at.y + h * SPEED_Y, false);
         draw_lamps(player, centre_x, at.y + h * LAMP_Y);
         if (needle->active != 0) {
@@ -344,7 +344,8 @@ void draw_dials(t_entity* viewed_car, int32_t player)
     }
     draw_digital_revs(viewed_car, at.x, at.y, full_scale);
     const float gear_x = at.x + w * 0.2f;
-    draw_gear(viewed_car, gear_x, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)), true);
+    // The medium gears: the big ones would reach below the small panel.
+    draw_gear(viewed_car, gear_x, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)), false);
     draw_speed(viewed_car, at.x + w * 0.62f, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)),
                false);
 }
