@@ -119,6 +119,9 @@ void push_in_game_events()
     game_run_state.in_game_events_popped = 0;
     set_time_acceleration(1.0f);
     set_player_cameras_mode(PLAYER_CAMERA_MODE_IN_RACE);
+    // A session set up behind a menu left the players' cameras on the track view; the race is
+    // seen in the views the players have chosen.
+    reattach_player_cameras(get_human_player_count());
     show_hud_screen();
     push_event(bind_in_game_events, "In-Game events");
     play_next_music_track();

@@ -32,7 +32,10 @@ constexpr float BOARD_MARGIN_X = 14.0f;
 constexpr float BOARD_MARGIN_Y = 10.0f;
 constexpr float LAP_LABEL_GAP = 6.0f;
 constexpr float TIMES_GAP = 4.0f;
-constexpr float SPLIT_Y = 0.2f;  // fraction of the viewport's height
+// Tops of the split column, fractions of the viewport's height: below the start lights with one
+// player; with two the lights sit on the middle of the screen.
+constexpr float SPLIT_Y_ONE_PLAYER = 0.3f;
+constexpr float SPLIT_Y_TWO_PLAYERS = 0.12f;
 constexpr int32_t PREVIOUS_LAPS_SHOWN = 3;
 constexpr float SECTOR_FACTOR = 0.3333f;
 constexpr int32_t SPLIT_EVERY = 3;
@@ -201,10 +204,11 @@ float draw_times(t_entity* car, float x, float y, float row, int32_t players)
                              0xFFFFFFFFU);
         }
     }
-    if (players != 1 || session == SESSION_TYPE_QUALIFYING) {
+    if (players != 1) {
         return y;
     }
-    // The last few finished laps, newest first: "Lap n" and its time in a row.
+    // The last few finished laps, newest first: "Lap n" and its time in a row; in qualifying the
+    // times alone.
     const int32_t lap = get_entity_int(car, INT_TYPE_LAP_NUMBER);
     y += scale_y_to_display(TIMES_GAP);
     const float time_x = x + hud_text_width(u"Lap 99  ", HUD_FONT_SMALL) * 1.4f;
@@ -220,8 +224,12 @@ float draw_times(t_entity* car, float x, float y, float row, int32_t players)
         append_hud_number(label, previous);
         char16_t time[RACE_TIME_TEXT_CAPACITY];
         time_text(time, sum_entries(*entries, CHECKPOINTS_PER_LAP));
-        draw_hud_text(label.data(), x, y + 2.0f, HUD_FONT_SMALL, HUD_LABEL_COLOUR);
-        draw_hud_text(time, time_x, y, HUD_FONT_MESSAGE, HUD_TEXT_COLOUR);
+        if (session == SESSION_TYPE_QUALIFYING) {
+            draw_hud_text(time, x, y, HUD_FONT_MESSAGE, HUD_TEXT_COLOUR);
+        } else {
+            draw_hud_text(label.data(), x, y + 2.0f, HUD_FONT_SMALL, HUD_LABEL_COLOUR);
+            draw_hud_text(time, time_x, y, HUD_FONT_MESSAGE, HUD_TEXT_COLOUR);
+        }
         y += row;
     }
     return y;
@@ -265,7 +273,8 @@ void draw_split_and_gaps(t_hud_player& p, const t_hud_viewport& v, int32_t playe
     age_group(p.gaps[0]);
     age_group(p.gaps[1]);
     const float centre_x = (v.x + v.width * 0.5f) * display_w();
-    const float top = (v.y + v.height * SPLIT_Y) * display_h();
+    const float top =
+        (v.y + v.height * (players == 2 ? SPLIT_Y_TWO_PLAYERS : SPLIT_Y_ONE_PLAYER)) * display_h();
     const float row = hud_font_height(HUD_FONT_MESSAGE);
     if (players == 1 || get_session_type() != SESSION_TYPE_RACE) {
         draw_group(p.split, centre_x, top, true);

@@ -49,7 +49,7 @@ constexpr float RPM_PER_NUMBER = 1000.0f;
 constexpr float PIVOT_X = 0.5f;
 constexpr float PIVOT_Y = 0.5f;
 constexpr float NEEDLE_LENGTH = 0.38f;  // of the dial's width
-constexpr float NUMBER_RADIUS = 0.36f;
+constexpr float NUMBER_RADIUS = 0.32f;  // inside the ticks of the dial face
 constexpr float SPEED_Y = 0.56f;
 constexpr float GEAR_Y = 0.24f;
 constexpr float LAMP_Y = 0.82f;
@@ -136,12 +136,14 @@ void draw_rev_numbers(float left, float top, float size_w, float size_h, int32_t
     for (int32_t i = 0; i < labels; ++i) {
         const float fraction = static_cast<float>(i) / static_cast<float>(labels - 1);
         const auto number = static_cast<int32_t>(top_number * fraction + 0.5f);
+        if (number >= REV_NUMBER_FRAMES) {
+            continue;  // beyond the strip: no label rather than a wrong one
+        }
         const float angle = -NEEDLE_SWEEP * 0.5f + NEEDLE_SWEEP * fraction;
         const float cx = left + size_w * (PIVOT_X + NUMBER_RADIUS * std::sin(angle));
         const float cy = top + size_h * PIVOT_Y - size_w * NUMBER_RADIUS * std::cos(angle);
         draw_graphic_cell(strip, static_cast<int32_t>(cx - cell_w * 0.5f),
-                          static_cast<int32_t>(cy - cell_h * 0.5f), std::min(number, REV_NUMBER_FRAMES - 1),
-                          REV_NUMBER_FRAMES, OPAQUE_WHITE);
+                          static_cast<int32_t>(cy - cell_h * 0.5f), number, REV_NUMBER_FRAMES, OPAQUE_WHITE);
     }
 }
 
@@ -286,7 +288,11 @@ void free_dial_graphics()
     free_picture(dials.pictures.tcs_lamp);
 }
 
-t_dials_anchor get_dials_anchor(int32_t player)
+namespace {
+
+// The panel's top left, display pixels: its picture 10 layout pixels in from the bottom right
+// corner of the player's view.
+t_dials_anchor panel_origin(int32_t player)
 {
     const t_needle_state& needle = get_needle_state(player);
     const t_texture_graphic* panel = panel_picture(needle.mode);
@@ -295,6 +301,19 @@ t_dials_anchor get_dials_anchor(int32_t player)
     const float margin_y = scale_y_to_display(DIAL_MARGIN);
     return {(v.x + v.width) * display_w() - margin_x - hud_picture_width(panel),
             (v.y + v.height) * display_h() - margin_y - hud_picture_height(panel)};
+}
+
+}  // namespace
+
+t_dials_anchor get_dials_anchor(int32_t player)
+{
+    t_dials_anchor at = panel_origin(player);
+    // The small digital panel is placed by its bottom left, so that the gauge's upward offset
+    // keeps it beside the panel and clear of the messages in the middle of the view.
+    if (get_needle_state(player).mode == DIAL_MODE_DIGITAL) {
+        at.y += hud_picture_height(panel_picture(DIAL_MODE_DIGITAL));
+    }
+    return at;
 }
 
 void draw_dials(t_entity* viewed_car, int32_t player)
@@ -308,14 +327,14 @@ void draw_dials(t_entity* viewed_car, int32_t player)
     const float rpm = get_entity_float(viewed_car, FLOAT_TYPE_ENGINE_RPM);
     needle->angle = get_needle_angle(rpm, full_scale);
     const t_texture_graphic* panel = panel_picture(needle->mode);
-    const t_dials_anchor at = get_dials_anchor(player);
+    const t_dials_anchor at = panel_origin(player);
     const float w = hud_picture_width(panel);
     const float h = hud_picture_height(panel);
     draw_hud_picture(panel, at.x, at.y, OPAQUE_WHITE);
     const float centre_x = at.x + w * PIVOT_X;
     if (needle->mode == DIAL_MODE_ANALOGUE) {
         draw_rev_numbers(at.x, at.y, w, h, full_scale);
-        draw_gear(viewed_car, centre_x, at.y + h * GEAR_Y, false);
+        draw_gear(viewed_car, centre_x, at.y + h * GEAR_Y, true);
         draw_speed(viewed_car, centre_x, at.y + h * SPEED_Y, false);
         draw_lamps(player, centre_x, at.y + h * LAMP_Y);
         if (needle->active != 0) {
@@ -325,7 +344,8 @@ void draw_dials(t_entity* viewed_car, int32_t player)
     }
     draw_digital_revs(viewed_car, at.x, at.y, full_scale);
     const float gear_x = at.x + w * 0.2f;
-    draw_gear(viewed_car, gear_x, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)), true);
+    // The medium gears: the big ones would reach below the small panel.
+    draw_gear(viewed_car, gear_x, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)), false);
     draw_speed(viewed_car, at.x + w * 0.62f, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)),
                false);
 }

@@ -43,7 +43,8 @@ int32_t get_rev_scale_class(int32_t full_scale);
 // The needle's angle for engine revolutions on a full scale.
 float get_needle_angle(float rpm, int32_t full_scale);
 
-// The point the fuel gauge is placed from: the dial's top left, display pixels.
+// The point the fuel gauge is placed from, display pixels: the dial's top left with one player,
+// the digital panel's bottom left with two.
 struct t_dials_anchor {
     float x;
     float y;

@@ -145,9 +145,10 @@ void draw_timed_message(t_hud_player& p, const t_hud_viewport& v, int32_t player
     if (p.title_seconds > 0.0f) {
         p.title_seconds -= dt;
         if (p.title_seconds > 0.0f) {
+            // One font height below its mark, so that it clears message 1 above it.
             const float row = hud_font_height(HUD_FONT_MESSAGE);
             const float top =
-                (v.y + v.height * (players == 2 ? TITLE_Y_TWO_PLAYERS : TITLE_Y_ONE_PLAYER)) * display_h() -
+                (v.y + v.height * (players == 2 ? TITLE_Y_TWO_PLAYERS : TITLE_Y_ONE_PLAYER)) * display_h() +
                 row;
             const float alpha = get_hud_message_alpha(p.title_seconds);
             for (const auto& [text, y] :
@@ -189,11 +190,10 @@ void draw_notice(t_hud_player& p, const t_hud_viewport& v)
 
 void draw_pit_exit_countdown(int32_t player_id, const t_hud_viewport& v)
 {
-    const float delay = get_player_pit_exit_delay(player_id);
-    if (!(delay > 0.0f)) {
+    const int32_t digit = get_pit_exit_countdown_digit(get_player_pit_exit_delay(player_id));
+    if (digit == 0) {
         return;
     }
-    const int32_t digit = std::min(static_cast<int32_t>(delay) + 1, LARGEST_DIGIT);
     const t_texture_graphic* picture = get_ui_big_digit(digit);
     draw_hud_picture(picture, (v.x + v.width * 0.5f) * display_w() - hud_picture_width(picture) * 0.5f,
                      (v.y + v.height * 0.5f) * display_h() - hud_picture_height(picture) * 0.5f,
@@ -311,6 +311,16 @@ int32_t pit_panel_holds_car(int32_t player_id)
 }
 
 }  // namespace
+
+int32_t get_pit_exit_countdown_digit(float delay_seconds)
+{
+    if (!(delay_seconds > 0.0f)) {
+        return 0;
+    }
+    // A delay of nine seconds or more would ask for a digit the pictures do not have.
+    return delay_seconds >= static_cast<float>(LARGEST_DIGIT) ? LARGEST_DIGIT
+                                                              : static_cast<int32_t>(delay_seconds) + 1;
+}
 
 float get_hud_message_alpha(float seconds_left)
 {

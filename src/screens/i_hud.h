@@ -114,6 +114,9 @@ void set_player_wrong_way_flag(t_entity* entity);
 // The alpha factor of a timed message with this many seconds left: full, then down to nothing
 // over its last half second.
 float get_hud_message_alpha(float seconds_left);
+// The big digit of the pit-exit countdown: the whole seconds left plus one, at most 9; 0 (none)
+// once the delay has run out.
+int32_t get_pit_exit_countdown_digit(float delay_seconds);
 // The session of player p (0 or 1) has ended: the band shows the result in place of the panels.
 void show_session_end_band(int32_t player);
 

@@ -13,6 +13,7 @@
 #include "game/g_race.h"
 #include "game/g_race_loop.h"
 #include "game/g_replay.h"
+#include "game/g_runners.h"
 #include "game/g_timeaccl.h"
 #include "game/translat.h"
 #include "platform/input/event_stack.h"
@@ -21,6 +22,7 @@
 #include "screens/fe_music.h"
 #include "screens/i_hud.h"
 #include "screens/i_pitstop.h"
+#include "screens/s_memcrd.h"
 #include "ui/a_popup.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
@@ -44,6 +46,8 @@ constexpr int32_t MENU_FONT = 1;
 constexpr int32_t KEY_CODE_ESCAPE = 1;
 constexpr int32_t KEY_CODE_RETURN = 0x1C;
 constexpr int32_t KEY_CODE_C = 46;
+constexpr int32_t MEMORY_CARD_SAVE = 0;
+constexpr int32_t MEMORY_CARD_FILE_REPLAY = 3;
 
 void hide(int32_t button)
 {
@@ -174,6 +178,17 @@ template <int32_t PLAYER> void on_accept(t_input_event& /*event*/)
     press_ingame_menu_button(menu.highlighted[static_cast<std::size_t>(PLAYER)]);
 }
 
+// Enter stands for Cross, as the keyboard does in the front end: the popup's Cross while the
+// popup is open over the menu, the menu's own otherwise.
+template <int32_t PLAYER> void on_enter(t_input_event& event)
+{
+    if (t_key_handler_function cross = find_key_handler(PLAYER, PAD_KEY_CROSS, 0, STATE_DOWN)) {
+        t_input_event translated = event;
+        translated.key_slot = PAD_KEY_CROSS;
+        cross(translated);
+    }
+}
+
 void on_pause_key(t_input_event& event)
 {
     show_ingame_menu(&event);
@@ -184,7 +199,7 @@ template <int32_t PLAYER> void bind_menu_keys()
     register_key_handler(PLAYER, 0, PAD_KEY_UP, STATE_DOWN, on_up<PLAYER>);
     register_key_handler(PLAYER, 0, PAD_KEY_DOWN, STATE_DOWN, on_down<PLAYER>);
     register_key_handler(PLAYER, 0, PAD_KEY_CROSS, STATE_DOWN, on_accept<PLAYER>);
-    register_key_handler(PLAYER, 0, KEY_CODE_RETURN, STATE_DOWN, on_accept<PLAYER>);
+    register_key_handler(PLAYER, 0, KEY_CODE_RETURN, STATE_DOWN, on_enter<PLAYER>);
     // The pause keys stay bound: pressing one again while the menu is open changes nothing.
     register_key_handler(PLAYER, 0, KEY_CODE_ESCAPE, STATE_DOWN, on_pause_key);
     register_key_handler(PLAYER, 0, PAD_KEY_MENU, STATE_DOWN, on_pause_key);
@@ -292,7 +307,7 @@ void show_ingame_menu(t_input_event* event)
         if (get_replay_state() != REPLAY_STATE_PLAYING) {
             hide(INGAME_MENU_CONTINUE);
         }
-        if (is_career_test_session() != 0) {
+        if (is_replay_from_front_end() != 0 || is_career_test_session() != 0) {
             hide(INGAME_MENU_SAVE_REPLAY);
         }
     } else {
@@ -364,7 +379,7 @@ void press_ingame_menu_button(int32_t index)
         confirm(TXT_QUERY_RESTART, on_restart_confirmed);
         break;
     case INGAME_MENU_SAVE_REPLAY:
-        // The replay's save screen comes with the save screens.
+        start_memory_card_screen(MEMORY_CARD_SAVE, MEMORY_CARD_FILE_REPLAY);
         break;
     case INGAME_MENU_EXIT:
         if (menu.replay_viewing != 0) {
@@ -400,6 +415,10 @@ void on_restart_confirmed(t_ui_object* button, int32_t /*argument*/)
     close_popup_box();
     close_ingame_menu(0);
     init_race_for_session();
+    if (get_replay_mode() == REPLAY_MODE_RECORDING) {
+        stop_replay_recording();
+        start_replay_recording();
+    }
     reset_hud();
     play_next_music_track();
     request_timer_reset();

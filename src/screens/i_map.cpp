@@ -6,6 +6,7 @@
 
 #include "databases/db_track.h"
 #include "databases/track/track_data.h"
+#include "entity/mobile/vehicle/car/cr_states.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
@@ -32,7 +33,7 @@ struct t_map_state {
 
 t_map_state map_state = {};
 
-constexpr float MAP_LEFT = 0.02f;          // of the viewport, from its left
+constexpr float MAP_LEFT = 0.02f;          // from the viewport's left, fraction of the screen
 constexpr float MAP_BELOW = -0.02f;        // from the viewport's bottom, fraction of the screen
 constexpr float ONE_PLAYER_SHIFT = 20.0f;  // layout pixels to the right
 constexpr float TWO_PLAYER_FACTOR = 0.5f;  // the two-player map's rectangle
@@ -59,14 +60,20 @@ bool is_human_car(t_entity* car)
     return get_car_player(car) != nullptr || get_entity_int(car, INT_TYPE_ENTITY_PLAYER_TYPE) != 0;
 }
 
-bool is_car_on_track(t_entity* car)
-{
-    return get_entity_int(car, INT_TYPE_CAR_RACE_STATE) != CAR_RACE_STATE_OUT_OF_RACE;
-}
-
-// The world bounds of the session's track: its centre line and half its widest road around it.
+// The world bounds of the session's track: the square the track record gives its map (min x,
+// min z, max x, max z, metres), or, for a record that gives none, the centre line with half its
+// widest road around it.
 void find_world_bounds(t_track_map_layout& l)
 {
+    const t_track_record* record = get_current_track();
+    if (record != nullptr && record->map_offsets[2] > record->map_offsets[0] &&
+        record->map_offsets[3] > record->map_offsets[1]) {
+        l.world_left = static_cast<float>(record->map_offsets[0]);
+        l.world_bottom = static_cast<float>(record->map_offsets[1]);
+        l.world_right = static_cast<float>(record->map_offsets[2]);
+        l.world_top = static_cast<float>(record->map_offsets[3]);
+        return;
+    }
     const t_track_data* track = get_session_track_data();
     l.world_left = l.world_bottom = std::numeric_limits<float>::max();
     l.world_right = l.world_top = -std::numeric_limits<float>::max();
@@ -168,8 +175,8 @@ void layout_track_map(int32_t player)
     find_map_rectangle(l, players);
     const t_hud_viewport v = get_player_hud_viewport_by_id(player);
     const auto p = static_cast<std::size_t>(player);
-    l.origin_x[p] = display_w() * (v.x + MAP_LEFT * v.width) +
-                    (players == 1 ? scale_x_to_display(ONE_PLAYER_SHIFT) : 0.0f);
+    l.origin_x[p] =
+        display_w() * (v.x + MAP_LEFT) + (players == 1 ? scale_x_to_display(ONE_PLAYER_SHIFT) : 0.0f);
     l.origin_y[p] = display_h() * (v.y + v.height + MAP_BELOW) - hud_picture_height(map_state.map);
 }
 
@@ -238,11 +245,16 @@ void draw_track_map(t_entity* player)
     if (viewed == nullptr) {
         viewed = get_entity_first(race, LIST_TYPE_CAR);
     }
+    // At most 28 of the other cars are looked at; those in the pits get no dot.
     const int32_t category = get_player_category(id);
+    int32_t counted = 0;
     for (t_entity* car = get_entity_first(race, LIST_TYPE_CAR);
-         car != nullptr && map_state.other_dots < TRACK_MAP_OTHER_DOTS;
-         car = get_entity_successor(car, LIST_TYPE_CAR)) {
-        if (is_human_car(car) || car == viewed || !is_car_on_track(car)) {
+         car != nullptr && counted < TRACK_MAP_OTHER_DOTS; car = get_entity_successor(car, LIST_TYPE_CAR)) {
+        if (is_human_car(car) || car == viewed) {
+            continue;
+        }
+        ++counted;
+        if (is_car_in_pit_state(car) != 0) {
             continue;
         }
         const bool mine = get_car_category(car) == category;

@@ -11,9 +11,11 @@
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_order.h"
+#include "entity/mobile/vehicle/car/cr_states.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
+#include "entity/system/en_lists.h"
 #include "game/g_options.h"
 #include "game/g_race_loop.h"
 #include "game/g_skill.h"
@@ -51,7 +53,9 @@ constexpr int32_t FUEL_FRAMES = 6;
 constexpr float LOW_FUEL_LAPS = 3.0f;
 constexpr int32_t LOW_FUEL_RACE_LAPS = 3;
 constexpr float METRES_PER_KILOMETRE = 1000.0f;
-constexpr float STOPWATCH_Y = 0.42f;  // fraction of the viewport's height
+// Fraction of the viewport's height: where the start lights hang, which never show while a car
+// stands in the pits being serviced.
+constexpr float STOPWATCH_Y = 0.2f;
 
 struct t_fuel_offset {
     float x;  // fractions of the display
@@ -77,13 +81,6 @@ float car_length(t_entity* car)
     return data != nullptr && data->dimensions[2] > 0.0f ? data->dimensions[2] : DEFAULT_CAR_LENGTH;
 }
 
-// Cars that take part on the track: not parked for good, not out of the race.
-bool is_car_on_track(t_entity* car)
-{
-    const int32_t state = get_entity_int(car, INT_TYPE_CAR_RACE_STATE);
-    return state != CAR_RACE_STATE_OUT_OF_RACE && state != CAR_RACE_STATE_GARAGE;
-}
-
 bool is_car_running(t_entity* car)
 {
     switch (get_entity_int(car, INT_TYPE_CAR_RACE_STATE)) {
@@ -98,9 +95,52 @@ bool is_car_running(t_entity* car)
     }
 }
 
+int32_t count_race_cars()
+{
+    t_entity* race = get_race_entity();
+    int32_t count = 0;
+    for (t_entity* car = race != nullptr ? get_entity_first(race, LIST_TYPE_CAR) : nullptr; car != nullptr;
+         car = get_entity_successor(car, LIST_TYPE_CAR)) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+int32_t walk_proximity_cars(t_entity* own, t_entity* (*step)(t_entity*), float lap_length,
+                            const t_proximity_visit& visit)
+{
+    int32_t visited = 0;
+    if (own == nullptr || step == nullptr) {
+        return visited;
+    }
+    // Each other car is looked at once at most, so a field that is all within range ends after
+    // one round, and a car missing from the race's list ends after as many steps as there are cars.
+    const int32_t limit = count_race_cars();
+    int32_t steps = 0;
+    for (t_entity* other = step(own); other != nullptr && other != own && steps < limit;
+         other = step(other), ++steps) {
+        if (is_car_in_pit_state(other) != 0) {
+            continue;
+        }
+        const float range = (car_length(own) + car_length(other)) * LOOK_RANGE_FACTOR;
+        const float gap = get_lap_fraction_gap(own, other) * lap_length;
+        if (gap > range) {
+            break;
+        }
+        ++visited;
+        if (visit) {
+            visit(other, gap, range);
+        }
+    }
+    return visited;
+}
+
+namespace {
+
 // Draws the bars of the cars on one side of the player's car in race order, from the nearest,
-// until one lies beyond the look range. Each car is looked at once at most, so a field that is
-// all within range ends after one round.
+// until one lies beyond the look range.
 void draw_bars(t_entity* own, t_entity* (*step)(t_entity*), float sign, const t_hud_anchor& a,
                float lap_length)
 {
@@ -110,15 +150,7 @@ void draw_bars(t_entity* own, t_entity* (*step)(t_entity*), float sign, const t_
     const float half_h = a.height * 0.5f * display_h();
     const float bar_w = scale_x_to_display(BAR_WIDTH);
     const float bar_h = scale_y_to_display(BAR_HEIGHT);
-    for (t_entity* other = step(own); other != nullptr && other != own; other = step(other)) {
-        if (!is_car_on_track(other)) {
-            continue;
-        }
-        const float range = (car_length(own) + car_length(other)) * LOOK_RANGE_FACTOR;
-        const float gap = get_lap_fraction_gap(own, other) * lap_length;
-        if (gap > range) {
-            break;
-        }
+    walk_proximity_cars(own, step, lap_length, [&](t_entity* other, float gap, float range) {
         const float d = get_car_total_line_offset(other) - own_offset;
         const float side = d > 0.0f ? -1.0f : 1.0f;  // the offset grows to the left
         const float x = centre_x + side * a.width * BAR_SIDE_OFFSET * display_w() - bar_w * 0.5f;
@@ -126,7 +158,7 @@ void draw_bars(t_entity* own, t_entity* (*step)(t_entity*), float sign, const t_
         draw_filled_rectangle(static_cast<int32_t>(x), static_cast<int32_t>(y),
                               static_cast<int32_t>(x + bar_w), static_cast<int32_t>(y + bar_h),
                               get_proximity_bar_colour(d));
-    }
+    });
 }
 
 t_hud_text stopwatch_text(float seconds)

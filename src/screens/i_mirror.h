@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "entity/system/en_types.h"
 
@@ -23,6 +24,13 @@ t_hud_anchor get_player_hud_anchor(int32_t player_id, int32_t exact);
 void build_rear_view(t_ui_object* container, int32_t player);
 // With one player, when the panel is switched on and the car's mirror is showing.
 void draw_rear_view_panel(t_entity* viewed_car, int32_t player);
+// Walks the cars next to `own` in race order by `step` (the previous or the next car, wrapping),
+// skipping those in the pits, until one lies farther along the track than the look range of the
+// two cars' lengths; visits each car within it with its gap and that range (metres). Ends after
+// one round of the field whatever the gaps. Returns the number of cars visited.
+using t_proximity_visit = std::function<void(t_entity* other, float gap, float range)>;
+int32_t walk_proximity_cars(t_entity* own, t_entity* (*step)(t_entity*), float lap_length,
+                            const t_proximity_visit& visit);
 // The bar colour word for a lateral distance, metres (either side).
 uint32_t get_proximity_bar_colour(float lateral_distance);
 

@@ -74,9 +74,11 @@ uint32_t fraction_alpha(float remaining, float length)
     return static_cast<uint32_t>(std::min(remaining / length, 1.0f) * 255.0f);
 }
 
+// Full once the fade-in time has run out, not before.
 void fade_in(t_race_message& m, float dt)
 {
-    set_alpha(m, FULL_ALPHA - fraction_alpha(m.fade_in, m.fade_in_length));
+    const float left = m.fade_in_length > 0.0f ? std::clamp(m.fade_in / m.fade_in_length, 0.0f, 1.0f) : 0.0f;
+    set_alpha(m, static_cast<uint32_t>(255.0f - left * 255.0f));
     m.fade_in -= dt;
 }
 

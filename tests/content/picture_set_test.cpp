@@ -190,7 +190,7 @@ constexpr std::array<t_strip, 12> STRIPS = {{
     {"ingame/fuelwnts", 6},
     {"ingame/biggears", 9},  // R, N, 1 to 7
     {"ingame/medgears", 9},
-    {"speedo/revnum", 12},  // 0 to 11 thousand
+    {"speedo/revnum", 21},  // 0 to 20 thousand
     {"logos/ic_cats", 3},   // one per category
     {"logos/ic_cats2", 3},
     {"logos/ic_cats3", 3},

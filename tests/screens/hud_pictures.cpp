@@ -252,7 +252,7 @@ void write_hud_test_pictures(const std::string& game_folder)
     for (int n = 0; n < 21; ++n) {
         numbers.push_back(std::to_string(n));
     }
-    put("speedo/revnum.psd", 21 * 14, 12, label_strip(numbers, 10));
+    put("speedo/revnum.psd", 21 * 16, 16, label_strip(numbers, 11));
     put("speedo/dialpal.psd", 132, 132, draw_dial);
     put("speedo/dialwpal.psd", 110, 132, draw_dial);
     put("speedo/digital0.psd", 150, 60, [](cairo_t* c, int w, int h) {

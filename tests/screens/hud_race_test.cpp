@@ -3,6 +3,7 @@
 // menu opened, answered and closed with the keyboard.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
+#include "entity/system/en_lists.h"
 #include "game/g_options.h"
 #include "game/g_race_loop.h"
 #include "game/g_skill.h"
@@ -131,8 +133,10 @@ void set_up_options(int32_t players)
 struct t_probes {
     float dial_x = 0.0f;  // the dial's hub
     float dial_y = 0.0f;
-    float needle_x = 0.0f;  // halfway along the needle
+    float needle_x = 0.0f;  // its pivot, and its angle and half its length when last stepped
     float needle_y = 0.0f;
+    float needle_angle = 0.0f;
+    float half_needle = 0.0f;
     float dot_x = 0.0f;  // player 0's car on the map
     float dot_y = 0.0f;
     int32_t mode = -1;
@@ -141,14 +145,21 @@ struct t_probes {
 t_probes take_probes()
 {
     t_probes probes;
+    // The dial sits 10 layout pixels in from the bottom right corner of the one player's view.
     const t_dials_anchor anchor = get_dials_anchor(0);
-    probes.dial_x = anchor.x + static_cast<float>(display_width) * 132.0f / 640.0f * 0.5f;
-    probes.dial_y = anchor.y + static_cast<float>(display_height) * 132.0f / 480.0f * 0.5f;
+    const auto w = static_cast<float>(display_width);
+    const auto h = static_cast<float>(display_height);
+    const float dial_width = w - w * 10.0f / 640.0f - anchor.x;
+    const float dial_height = h - h * 10.0f / 480.0f - anchor.y;
+    probes.dial_x = anchor.x + dial_width * 0.5f;
+    probes.dial_y = anchor.y + dial_height * 0.5f;
     probes.mode = get_needle_state(0).mode;
     const float angle = get_needle_state(0).angle;
-    const float half_needle = static_cast<float>(display_width) * 132.0f / 640.0f * 0.38f * 0.5f;
-    probes.needle_x = probes.dial_x + std::sin(angle) * half_needle;
-    probes.needle_y = probes.dial_y - std::cos(angle) * half_needle;
+    const float half_needle = dial_width * 0.38f * 0.5f;
+    probes.needle_x = probes.dial_x;
+    probes.needle_y = probes.dial_y;
+    probes.needle_angle = angle;
+    probes.half_needle = half_needle;
     // The hub, on the side away from the needle.
     probes.dial_x -= std::sin(angle) * 2.0f;
     probes.dial_y += std::cos(angle) * 2.0f;
@@ -181,6 +192,14 @@ void run_hud_race(int32_t width, int32_t height, const std::string& size)
     }
     set_up_options(2);
     lay_out_maps();
+    // The map shows the square of the world that the track record gives it.
+    const t_track_record* record = get_current_track();
+    ASSERT_NE(record, nullptr);
+    const t_track_map_layout& layout = get_track_map_layout();
+    EXPECT_FLOAT_EQ(layout.world_left, static_cast<float>(record->map_offsets[0]));
+    EXPECT_FLOAT_EQ(layout.world_bottom, static_cast<float>(record->map_offsets[1]));
+    EXPECT_FLOAT_EQ(layout.world_right, static_cast<float>(record->map_offsets[2]));
+    EXPECT_FLOAT_EQ(layout.world_top, static_cast<float>(record->map_offsets[3]));
 
     t_probes probes;
     t_harness_session one;
@@ -211,8 +230,15 @@ void run_hud_race(int32_t width, int32_t height, const std::string& size)
     const t_harness_frame& frame = get_harness_frame();
     save_picture("hud_one_player_" + size);
     EXPECT_EQ(probes.mode, DIAL_MODE_ANALOGUE);
-    EXPECT_TRUE(near_colour(pixel_at(frame, probes.needle_x, probes.needle_y), 0xE0, 0x40, 0x20))
-        << "the needle";
+    // Halfway along the needle; the revolutions may have moved it a little since it was read.
+    bool needle_seen = false;
+    for (float turn = -0.1f; turn <= 0.1f && !needle_seen; turn += 0.02f) {
+        const float a = probes.needle_angle + turn;
+        needle_seen = near_colour(pixel_at(frame, probes.needle_x + std::sin(a) * probes.half_needle,
+                                           probes.needle_y - std::cos(a) * probes.half_needle),
+                                  0xE0, 0x40, 0x20);
+    }
+    EXPECT_TRUE(needle_seen) << "the needle";
     EXPECT_TRUE(near_colour(pixel_at(frame, probes.dial_x, probes.dial_y), 77, 82, 92)) << "the dial's hub";
     EXPECT_TRUE(near_colour(pixel_at(frame, probes.dot_x, probes.dot_y), 0xD2, 0x30, 0x30, 60))
         << "player one's dot on the map at " << probes.dot_x << ", " << probes.dot_y;
@@ -269,7 +295,7 @@ TEST(hud_race, the_in_game_menu_freezes_the_race_asks_before_leaving_and_resumes
     key(80, KEY_UP_CODE);      // up twice to Continue
     key(85, KEY_UP_CODE);
     key(90, KEY_RETURN_CODE);   // the race resumes
-    key(120, KEY_ESCAPE_CODE);  // open again, then Exit and Yes: the session ends
+    key(120, KEY_ESCAPE_CODE);  // open again, then Exit and Yes: the session is left
     key(130, KEY_UP_CODE);      // up from Continue wraps to Exit
     key(135, KEY_RETURN_CODE);
     key(140, KEY_RIGHT_CODE);  // to Yes
@@ -278,13 +304,13 @@ TEST(hud_race, the_in_game_menu_freezes_the_race_asks_before_leaving_and_resumes
     std::vector<int32_t> open(201, 0);
     std::vector<int32_t> popup(201, 0);
     std::vector<int32_t> highlight(201, -1);
-    int32_t last_frame = 0;
+    std::vector<int32_t> layer(201, 0);
     session.on_frame = [&](int32_t frame) {
         times[static_cast<std::size_t>(frame)] = game_run_state.game_time;
         open[static_cast<std::size_t>(frame)] = is_ingame_menu_open();
         popup[static_cast<std::size_t>(frame)] = popup_box_is_open();
         highlight[static_cast<std::size_t>(frame)] = get_ingame_menu().highlighted[0];
-        last_frame = frame;
+        layer[static_cast<std::size_t>(frame)] = in_game_events_active();
     };
     t_harness_session shot = session;
     run_harness_session(session);
@@ -302,7 +328,10 @@ TEST(hud_race, the_in_game_menu_freezes_the_race_asks_before_leaving_and_resumes
     EXPECT_EQ(open[93], 0);
     EXPECT_GT(times[110], times[93]) << "time runs again";
     EXPECT_EQ(highlight[133], INGAME_MENU_EXIT);
-    EXPECT_LT(last_frame, 160) << "Yes ends the session";
+    // Yes leaves the race session: the race runs on behind the front end without its layer.
+    EXPECT_EQ(layer[144], 1);
+    EXPECT_EQ(layer[150], 0) << "Yes leaves the session";
+    EXPECT_EQ(open[150], 0);
     EXPECT_EQ(is_ingame_menu_open(), 0);
 
     // The menu, and the menu with its popup, for the eye.
@@ -372,18 +401,36 @@ TEST(hud_race, race_messages_fade_in_hold_and_fade_out_and_the_mirror_panel_sees
     EXPECT_EQ(mirror_active, 1);
 
     // On the grid, with the field close by, for the eye: the bars beside the mirror.
+    // With a look range longer than the whole lap every car is near: the walk each way still
+    // ends after one round of the field.
     t_harness_session grid;
     grid.camera_view = 1;
     grid.max_ai_cars = 9;
     grid.frames = 12;
-    grid.on_frame = [](int32_t frame) {
+    int32_t others = -1;
+    std::array<int32_t, 2> walked = {-1, -1};
+    grid.on_frame = [&](int32_t frame) {
+        t_entity* own = get_player_car_entity(get_player_entity_by_id(0));
         if (frame == 2) {
             switch_camera_sub_type(get_player_camera_entity(get_player_entity_by_id(0)),
                                    CAMERA_SUB_TYPE_COCKPIT);
         }
+        if (frame == 6 && own != nullptr) {
+            others = -1;
+            for (t_entity* car = get_entity_first(get_race_entity(), LIST_TYPE_CAR); car != nullptr;
+                 car = get_entity_successor(car, LIST_TYPE_CAR)) {
+                ++others;
+            }
+            constexpr float TINY_LAP = 0.001f;  // metres
+            walked = {walk_proximity_cars(own, get_prev_car_wrapped, TINY_LAP, {}),
+                      walk_proximity_cars(own, get_next_car_wrapped, TINY_LAP, {})};
+        }
     };
     run_harness_session(grid);
     save_picture("hud_cockpit_grid_640x480");
+    EXPECT_GT(others, 1);
+    EXPECT_EQ(walked[0], others) << "behind";
+    EXPECT_EQ(walked[1], others) << "ahead";
 }
 
 TEST(hud_race, the_pit_stop_panel_takes_its_keys_while_shown_and_hands_over_the_service_when_closed)

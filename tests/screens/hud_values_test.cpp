@@ -116,6 +116,19 @@ TEST(hud_values, texts_are_cut_at_64_characters_and_messages_fade_over_their_las
     EXPECT_FLOAT_EQ(get_hud_message_alpha(3.0f), 1.0f);
 }
 
+TEST(hud_values, the_pit_exit_countdown_shows_the_seconds_left_plus_one_within_the_digits)
+{
+    struct t_case {
+        float seconds;
+        int32_t digit;
+    };
+    constexpr t_case CASES[] = {{3.0f, 4},  {2.99f, 3}, {0.01f, 1}, {0.0f, 0},
+                                {-1.0f, 0}, {8.5f, 9},  {9.0f, 9},  {250.0f, 9}};
+    for (const t_case& c : CASES) {
+        EXPECT_EQ(get_pit_exit_countdown_digit(c.seconds), c.digit) << c.seconds << " s";
+    }
+}
+
 TEST(hud_values, the_race_state_word_is_clamped_and_the_banner_fades_in_holds_and_fades_out)
 {
     set_hud_race_state(-3);

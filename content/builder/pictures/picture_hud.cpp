@@ -17,6 +17,8 @@ constexpr int32_t CORNER_ROWS = (CORNER_TYPES + CORNER_COLUMNS - 1) / CORNER_COL
 constexpr int32_t FUEL_FRAMES = 6;
 constexpr int32_t START_LIGHT_STATES = 5;  // 0 dark, 1 to 3 red, 4 green
 constexpr int32_t REV_NUMBERS = 12;        // thousands of revolutions a minute, 0 to 11
+constexpr int32_t REV_NUMBER_FRAMES =
+    21;  // the dial's labels, 0 to 20 thousand: its scale follows the engine
 constexpr std::array<const char*, 9> GEAR_LABELS = {"R", "N", "1", "2", "3", "4", "5", "6", "7"};
 
 void paint_outlined_text(cairo_t* cairo, const std::string& text, double x, double baseline, double size,
@@ -464,7 +466,7 @@ void add_hud_pictures(t_picture_list& list)
                                       height * 0.84, height * 0.9,
                                       frame == 0 ? palette::SIGNAL_RED : palette::WHITE);
               });
-    add_strip(list, "graphics/speedo/revnum.psd", 16, 16, REV_NUMBERS,
+    add_strip(list, "graphics/speedo/revnum.psd", 16, 16, REV_NUMBER_FRAMES,
               [](cairo_t* cairo, double width, double height, int32_t frame) {
                   draw_text(cairo, std::to_string(frame), width / 2.0, height * 0.8, frame >= 10 ? 9.0 : 11.0,
                             true, frame >= 9 ? palette::SIGNAL_RED : palette::TEXT);

@@ -18,6 +18,8 @@
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
 #include "game/g_options.h"
+#include "game/g_race_loop.h"
+#include "game/g_replay.h"
 #include "game/g_timeaccl.h"
 
 namespace {
@@ -332,6 +334,34 @@ void set_player_viewports(t_entity* player)
     add_player_mirror(player, car, at);
 }
 
+void reattach_player_cameras(int32_t count)
+{
+    for (int32_t id = 0; id < count; ++id) {
+        t_entity* player = get_player_entity_by_id(id);
+        if (player == nullptr) {
+            continue;
+        }
+        set_entity_int(player, INT_TYPE_DISPLAY_EMOTIONS, 0);
+        if (t_entity* camera = get_player_camera_entity(player); camera != nullptr) {
+            set_camera_viewed_entity(camera, get_player_car_entity(player));
+            int32_t view = get_player_camera_view(id);
+            if (get_replay_mode() == REPLAY_MODE_PLAYING) {
+                view = CAMERA_SUB_TYPE_TV;
+            } else if (view == CAMERA_SUB_TYPE_FREE_ROAMING || view == CAMERA_SUB_TYPE_TV) {
+                view = CAMERA_SUB_TYPE_CHASE;
+            }
+            apply_camera_fov_angle(camera);
+            if (in_game_events_active() != 0) {
+                set_entity_int(camera, INT_TYPE_CAMERA_VIEWING_MODE, 0);
+                switch_camera_sub_type(camera, view);
+            } else {
+                switch_camera_sub_type(camera, CAMERA_SUB_TYPE_UI_TRACK_VIEW);
+            }
+        }
+        run_update_phase(UPDATE_PHASE_CAMERAS);
+    }
+}
+
 void set_player_car_physics_hooks(const t_player_car_physics_hooks& hooks)
 {
     car_physics_hooks = hooks;
@@ -371,6 +401,7 @@ void run_player_car_checks(t_entity* car)
         advance_player_pcr_timer(player, get_frame_dt());
     }
     assess_critical_wear(car);
+    update_player_track_progress(car);
 }
 
 void clear_player_delay(t_entity* player)
@@ -394,5 +425,6 @@ void install_player_links()
     t_race_services services = get_race_services();
     services.run_player_pit_exit = run_player_pit_exit;
     services.clear_player_pit_exit_delay = clear_player_delay;
+    services.set_up_player_views = reattach_player_cameras;
     set_race_services(services);
 }

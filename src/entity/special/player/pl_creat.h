@@ -26,6 +26,11 @@ void setup_race_players(int32_t human_players);
 // The player's camera, looking at the player's car with the full screen, and its rear-view
 // mirror camera in the HUD's mirror panel.
 void set_player_viewports(t_entity* player);
+// For players 0 to count - 1, at each set-up of the session: the emotion display off, the camera
+// back on the player's own car in the view the player has chosen (TV while a replay plays; a
+// free-roaming or TV choice becomes the chase view), each followed by a camera update. Behind a
+// menu (the in-game input layer not pushed) the camera shows the track view instead.
+void reattach_player_cameras(int32_t count);
 
 // What the player needs of its car's physics; the car physics installs them. Each may be null.
 struct t_player_car_physics_hooks {

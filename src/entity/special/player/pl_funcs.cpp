@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "databases/track/track_data.h"
+#include "databases/track/track_intervals.h"
+#include "databases/track/track_lines.h"
 #include "entity/mobile/camera/ca_funcs.h"
 #include "entity/mobile/camera/ca_modes.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
@@ -18,9 +21,11 @@
 #include "game/g_race.h"
 #include "game/g_race_loop.h"
 #include "game/g_replay.h"
+#include "game/translat.h"
 #include "game/view/g_view3d.h"
 #include "platform/input/input_events.h"
 #include "platform/log.h"
+#include "screens/i_hud.h"
 
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
@@ -339,6 +344,63 @@ int32_t is_car_about_to_be_lapped(t_entity* car)
     float lead = get_car_lap_fraction(car) - get_car_lap_fraction(leader);
     lead -= std::floor(lead + 0.5f);
     return laps_behind > 0.0f && is_game_running() > 0 && lead > 0.0f ? 1 : 0;
+}
+
+namespace {
+
+constexpr float WRONG_WAY_EDGE_REACH = 25.0f;   // metres outside the road's edge
+constexpr float WRONG_WAY_DOT = -0.2f;          // the car's forward axis against the track's
+constexpr float WRONG_WAY_STEP_AVERAGE = 0.1f;  // lap fractions: a step this short is averaged
+constexpr float LAPPED_TITLE_SECONDS = 3.0f;
+
+// The lap fraction the car's heading is judged at: the middle of its last step.
+float wrong_way_test_point(t_entity* car)
+{
+    const float distance = get_car_track_distance(car);
+    const float t = distance - std::floor(distance);
+    const float p = get_entity_float(car, FLOAT_TYPE_PREV_INTERPOLANT);
+    float point = std::fabs(t - p) < WRONG_WAY_STEP_AVERAGE ? (t + p) * 0.5f : t + p;
+    while (point > 1.0f) {
+        point -= 1.0f;
+    }
+    return point;
+}
+
+bool is_car_driving_the_wrong_way(const t_track_data& track, t_entity* car)
+{
+    if (track.valid == 0 || track.node_count <= 0 || track.node_widths == nullptr) {
+        return false;
+    }
+    const int32_t vertex = get_entity_int(car, INT_TYPE_CURRENT_VERTEX);
+    const int32_t node = ((vertex % track.node_count) + track.node_count) % track.node_count;
+    const float outside = std::fabs(get_car_total_line_offset(car)) - 0.5f * track.node_widths[node];
+    if (!(outside < WRONG_WAY_EDGE_REACH)) {
+        return false;
+    }
+    const float point = wrong_way_test_point(car);
+    t_vector3 direction{};
+    get_track_direction_at_distance(track, point, find_float_table_interval(track, point), direction);
+    t_vector4 forward{};
+    get_entity_vector(car, VECTOR_TYPE_ZV, forward);
+    return direction.x * forward.x + direction.y * forward.y + direction.z * forward.z < WRONG_WAY_DOT;
+}
+
+}  // namespace
+
+void update_player_track_progress(t_entity* car)
+{
+    if (car == nullptr || is_entity_viewed_by_player(car) == 0) {
+        return;
+    }
+    if (const t_track_data* track = get_session_track_data(); track != nullptr) {
+        if (is_car_driving_the_wrong_way(*track, car)) {
+            set_player_wrong_way_flag(car);
+        }
+    }
+    if (is_car_about_to_be_lapped(car) != 0) {
+        set_player_hud_title_text(car, get_language_text(TXT_CAR_STATE_LAPPED_BY_LEADER), nullptr,
+                                  LAPPED_TITLE_SECONDS);
+    }
 }
 
 namespace {

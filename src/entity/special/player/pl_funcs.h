@@ -72,6 +72,10 @@ void update_player_catchup(int32_t player_count, int32_t skill_level, float lap_
 // when laps have been run. Nothing for a finished car.
 void player_exit_pit_lane(t_entity* car);
 
+// The HUD's checks for a car that a player views, each frame: the wrong-way notice while the car
+// runs against the track within 25 m of its edge, and a title while the leader is about to lap it.
+void update_player_track_progress(t_entity* car);
+
 // 1 when a car a whole lap or more down on the race leader is just in front of it on the road,
 // in a session where laps count (not practice, except in a time trial), both cars still racing.
 int32_t is_car_about_to_be_lapped(t_entity* car);
