@@ -62,6 +62,7 @@ constexpr float TABLE_WIDTH = 0.92f;
 constexpr float TABLE_HEIGHT = 0.5f;
 constexpr uint32_t CELL_COLOUR = make_ui_colour(25, 50, 110, 192);
 constexpr std::size_t CELL_TEXT_CAPACITY = 16;
+constexpr const char16_t* NO_RESULT_TEXT = u"-";
 
 struct t_champ_state {
     t_ui_object* area;
@@ -69,6 +70,8 @@ struct t_champ_state {
     t_ui_object* category_marker;
     t_ui_object* up_marker;
     t_ui_object* down_marker;
+    t_ui_object* top_edge;
+    t_ui_object* bottom_edge;
     std::array<t_ui_object*, CHAMP_COLUMN_COUNT> columns;
     int32_t category;
     int32_t after_race;
@@ -115,7 +118,7 @@ void write_header()
 
 void write_career_rows()
 {
-    champ.row_count = clamp_standings_row_count(get_standings_count(champ.category));
+    champ.row_count = clamp_standings_row_count(get_standings_count(champ.category), STANDINGS_ROW_COUNT);
     set_ui_visible(champ.columns[CHAMP_COLUMN_RACE_POINTS], champ.after_race);
     const int32_t races = count_standings_race_columns(get_championship_race_count());
     for (int32_t race = 0; race < races; ++race) {
@@ -143,14 +146,13 @@ void write_career_rows()
         put_number(champ.columns[CHAMP_COLUMN_SEASON_POINTS], "%d", driver->season_points);
         for (int32_t race = 0; race < races; ++race) {
             t_ui_object* column = champ.columns[static_cast<std::size_t>(CHAMP_FIXED_COLUMNS + race)];
-            const int32_t position = get_standings_race_position(champ.category, row, race);
-            if (position == NOT_RACED) {
-                add_table_row_text(column, u"-");
-            } else if (get_standings_race_fastest_lap(champ.category, row, race) > 0) {
-                put_number(column, "*%d", get_position_points(position));
-            } else {
-                put_number(column, "%d", get_position_points(position));
+            if (get_standings_race_position(champ.category, row, race) == NOT_RACED) {
+                add_table_row_text(column, NO_RESULT_TEXT);
+                continue;
             }
+            // The fastest race lap is marked; its point is in the figure.
+            const bool marked = get_standings_race_fastest_lap(champ.category, row, race) > 0;
+            put_number(column, marked ? "*%d" : "%d", get_standings_race_points(champ.category, row, race));
         }
     }
 }
@@ -159,7 +161,8 @@ void write_race_rows()
 {
     t_driver_record* sorted[SORTED_ENTRY_COUNT] = {};
     sort_entries_by_score(sorted, champ.category);
-    champ.row_count = clamp_standings_row_count(get_category_car_count(0, champ.category));
+    champ.row_count =
+        clamp_standings_row_count(get_category_car_count(0, champ.category), SORTED_ENTRY_COUNT);
     const int32_t last = std::min(champ.first_row + STANDINGS_VISIBLE_ROWS, champ.row_count);
     const t_team_record* player_team = get_team_by_id(get_player_team_id(0));
     for (int32_t row = champ.first_row; row < last; ++row) {
@@ -198,7 +201,8 @@ void fill_champ_table()
     set_ui_visible(champ.up_marker, can_scroll_standings_up(champ.first_row) ? 1 : 0);
     set_ui_visible(champ.down_marker, can_scroll_standings_down(champ.first_row, champ.row_count) ? 1 : 0);
     centre_table_columns(champ.area);
-    layout_table(champ.area, nullptr, nullptr);
+    layout_table(champ.area, champ.top_edge, champ.bottom_edge);
+    refresh_table_edges(champ.top_edge, champ.bottom_edge);
 }
 
 void refill_while_paging()
@@ -300,6 +304,7 @@ void enter_champ_screen(t_ui_object* screen)
     } else {
         build_screen(screen, TXT_POINTS_TABLE, 1, SCREEN_KIND_HUB, 0, FOOTER_MODE_NO_ACCEPT, 1);
         set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 35, 95, 255)});
+        set_title_bar_sides_visible(1);
     }
     const bool fixed_category = get_race_option_flag() != 0;
     set_ui_visible(champ.list_frame, !fixed_category && champ.after_race != 0 ? 1 : 0);
@@ -363,6 +368,8 @@ void create_champ_screen()
             create_table(champ.area, RACE_COLUMN_X + RACE_COLUMN_WIDTH * static_cast<float>(race), 0.0f,
                          RACE_COLUMN_WIDTH, 1.0f, 0, nullptr, CELL_COLOUR);
     }
+    champ.top_edge = create_table_edge(champ.area, 1);
+    champ.bottom_edge = create_table_edge(champ.area, 0);
     champ.up_marker = create_marker(s_champ, 0.49f, TABLE_Y - 0.04f, UI_GRAPHIC_ARROW_UP, 0);
     champ.down_marker = create_marker(s_champ, 0.49f, TABLE_Y + TABLE_HEIGHT + 0.01f, UI_GRAPHIC_ARROW_UP, 1);
 }

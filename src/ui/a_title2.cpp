@@ -615,6 +615,15 @@ void set_title_bar_colour(int32_t red, int32_t green, int32_t blue, int32_t alph
     }
 }
 
+void set_title_bar_sides_visible(int32_t shown)
+{
+    for (t_ui_object* side : state.title_bar.sides) {
+        if (side != nullptr) {
+            set_subtree_visible(side, shown);
+        }
+    }
+}
+
 void clear_background_movie()
 {
     t_ui_object* frame = state.title_bar.root;

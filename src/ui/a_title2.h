@@ -72,6 +72,8 @@ void set_title_backdrop_draw_hook(t_ui_function function);
 // The picture of the highlighted button in the title bar's picture area; null clears it.
 void set_title_3d_model(t_texture_graphic* picture);
 void set_title_bar_colour(int32_t red, int32_t green, int32_t blue, int32_t alpha);
+// The two side parts beside the title with their arrows; every set-up hides them.
+void set_title_bar_sides_visible(int32_t shown);
 void clear_background_movie();
 // The fractions of the screen by which panels stand beside and under the title bar.
 float get_title_bar_width_fraction();
