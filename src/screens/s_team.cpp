@@ -463,7 +463,7 @@ void lay_out_panels()
         const float x = two ? 0.04f + 0.48f * static_cast<float>(player) : 0.2f;
         const float width = two ? 0.44f : 0.6f;
         set_ui_attributes(panel_of(player).panel, {ui_floats(UI_ATTR_RELATIVE_POSITION, x, 0.2f),
-                                                   ui_floats(UI_ATTR_RELATIVE_SIZE, width, 0.66f)});
+                                                   ui_floats(UI_ATTR_RELATIVE_SIZE, width, 0.64f)});
     }
 }
 
@@ -569,11 +569,12 @@ void add_rating_bar(t_player_panel& panel, int32_t text_id)
     if (panel.bar_count >= TEAM_RATING_BARS) {
         fatal_error("s_team.c to many progress bars");
     }
-    const float y = 0.61f + 0.09f * static_cast<float>(panel.bar_count);
+    // The label over its bar, both across the panel: the longer languages need the width.
+    const float y = 0.6f + 0.09f * static_cast<float>(panel.bar_count);
     t_rating_bar& bar = panel.bars[static_cast<std::size_t>(panel.bar_count)];
-    bar.label = create_text(panel.panel, 0.05f, y, 0.42f, 0.07f, 1);
+    bar.label = create_text(panel.panel, 0.05f, y, 0.9f, 0.06f, 1);
     set_ui_attributes(bar.label, {ui_int(UI_ATTR_TEXT_ID, text_id), ui_int(UI_ATTR_WORD_WRAP, 0)});
-    bar.track = create_plain(panel.panel, 0.5f, y + 0.015f, 0.45f, 0.04f, 20, 30, 60, 255);
+    bar.track = create_plain(panel.panel, 0.05f, y + 0.062f, 0.9f, 0.022f, 20, 30, 60, 255);
     bar.fill = create_plain(bar.track, 0.0f, 0.0f, 0.0f, 1.0f, 90, 160, 40, 255);
     ++panel.bar_count;
 }
@@ -581,13 +582,15 @@ void add_rating_bar(t_player_panel& panel, int32_t text_id)
 void create_player_panel(int32_t player)
 {
     t_player_panel& panel = panel_of(player);
-    panel.panel = create_plain(s_team, 0.2f, 0.2f, 0.6f, 0.66f, 19, 37, 82, 200);
+    panel.panel = create_plain(s_team, 0.2f, 0.2f, 0.6f, 0.64f, 19, 37, 82, 200);
     set_ui_attributes(panel.panel,
                       {ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(draw_bevel_frame))});
     panel.label = create_text(panel.panel, 0.05f, 0.02f, 0.5f, 0.06f, 1);
     set_ui_attributes(panel.label, {ui_int(UI_ATTR_TEXT_ID, player == 0 ? TXT_PLAYER_ONE : TXT_PLAYER_TWO)});
-    panel.team_name = create_text(panel.panel, 0.05f, 0.08f, 0.75f, 0.07f, 1);
-    panel.car_area = create_plain(panel.panel, 0.03f, 0.15f, 0.94f, 0.34f, 0, 0, 0, 0);
+    // One line under the player label; a long name is cut at the panel's edge.
+    panel.team_name = create_text(panel.panel, 0.05f, 0.09f, 0.9f, 0.07f, 1);
+    set_ui_attributes(panel.team_name, {ui_int(UI_ATTR_WORD_WRAP, 0)});
+    panel.car_area = create_plain(panel.panel, 0.03f, 0.16f, 0.94f, 0.33f, 0, 0, 0, 0);
     set_ui_attributes(panel.car_area,
                       {ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(draw_player_car))});
     panel.logo = create_ui_object(UI_TYPE_GRAPHIC,
@@ -603,7 +606,7 @@ void create_player_panel(int32_t player)
                       {ui_rgba(UI_ATTR_TEXT_COLOUR, 255, 200, 60, 255), ui_int(UI_ATTR_VISIBLE, 0)});
     panel.selected_marker = create_ui_object(
         UI_TYPE_GRAPHIC,
-        {ui_attr(UI_ATTR_PARENT, panel.panel), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.86f, 0.1f),
+        {ui_attr(UI_ATTR_PARENT, panel.panel), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.7f, 0.03f),
          ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_TICK)),
          ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE), ui_int(UI_ATTR_VISIBLE, 0)});
     for (const int32_t text : RATING_TEXTS) {
@@ -618,8 +621,9 @@ void create_team_screen()
     s_team = create_screen(TEAM_SCREEN_NUMBER, build_team_screen);
     team_screen.banner = create_ui_object(
         UI_TYPE_GRAPHIC,
-        {ui_attr(UI_ATTR_PARENT, s_team), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.3f, 0.13f),
-         ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_UNLOCKED)),
+        {ui_attr(UI_ATTR_PARENT, s_team), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.815f, 0.22f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, 0.17f, 0.2f), ui_int(UI_ATTR_STRETCH, 1),
+         ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_UNLOCKED)),
          ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE), ui_int(UI_ATTR_VISIBLE, 0)});
     for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
         create_player_panel(player);
