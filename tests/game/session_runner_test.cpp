@@ -140,8 +140,10 @@ TEST_F(session_runner_test, a_session_run_from_a_button_returns_into_the_loop_on
     set_ui_loop_callback(practice_button);
     run_ui_loop();
 
-    const std::vector<std::string> expected = {"handler",          "race",     "race-", "laps+",
-                                               "handler returned", "loop pass"};
+    // The HUD screen covers the race menu while the session runs (its callback is told it was
+    // hidden) and is taken off quietly at the end, before the menu is left for the lap times.
+    const std::vector<std::string> expected = {"handler", "race- during the session", "race",     "race-",
+                                               "laps+",   "handler returned",         "loop pass"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(get_active_ui_screen(), s_lap_times);
     EXPECT_EQ(is_game_running(), 0);

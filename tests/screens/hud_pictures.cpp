@@ -21,6 +21,11 @@ constexpr double PI = 3.14159265358979;
 
 void write_picture(const fs::path& path, int width, int height, const t_painter& paint)
 {
+    // The test folder links to the built data: a picture drawn over one replaces the link, never
+    // the built file behind it.
+    if (fs::is_symlink(path)) {
+        fs::remove(path);
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cairo = cairo_create(surface);
     paint(cairo, width, height);

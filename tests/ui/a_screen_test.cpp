@@ -29,7 +29,7 @@ void build_callback(t_ui_object* screen, int32_t /*argument*/)
         return;
     }
     log_text += "b" + std::to_string(ui_common(screen).number);
-    build_screen(screen, 0, 1, build_kind, 1, 1, 1);
+    build_screen(screen, 0, 1, build_kind, 0, 1, 1);
     set_highlight(find_button_child(screen, nullptr), 0);
 }
 
@@ -104,7 +104,7 @@ TEST_F(t_screen_test, the_kind_chooses_frame_and_colour)
     t_ui_object* screen = create_screen(5, nullptr);
     show_ui_screen(screen);
     for (const t_case& c : cases) {
-        build_screen(screen, 0, 1, c.kind, 1, 1, -1);
+        build_screen(screen, 0, 1, c.kind, 0, 1, -1);
         EXPECT_EQ(ui_common(screen).first_child, get_screen_frame(c.frame)) << "kind " << c.kind;
         EXPECT_EQ(fill(screen), c.colour) << "kind " << c.kind;
         EXPECT_EQ(fill(screen, UI_COLOUR_START), c.colour);
