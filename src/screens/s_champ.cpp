@@ -53,6 +53,9 @@ constexpr float FIXED_WIDTHS[CHAMP_FIXED_COLUMNS] = {0.04f, 0.0f, 0.0f, 0.065f, 
 constexpr float RACE_COLUMN_WIDTH = 0.043f;
 constexpr float DRIVER_SHARE = 0.55f;
 constexpr float COLUMN_GAP = 0.003f;
+constexpr float MARKER_WIDTH = 0.03f;  // the scroll markers, fractions of the screen
+constexpr float MARKER_HEIGHT = 0.04f;
+constexpr float DOWN_MARKER_Y = 0.715f;  // under the bottom edge of six rows and the heading
 
 constexpr int32_t JUSTIFICATIONS[CHAMP_FIXED_COLUMNS] = {0, 1, 1, 0, 0};
 constexpr float TABLE_X = 0.02f;
@@ -395,7 +398,8 @@ t_ui_object* create_marker(t_ui_object* parent, float x, float y, int32_t pictur
 {
     return create_ui_object(UI_TYPE_GRAPHIC,
                             {ui_attr(UI_ATTR_PARENT, parent), ui_floats(UI_ATTR_RELATIVE_POSITION, x, y),
-                             ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(picture)),
+                             ui_floats(UI_ATTR_RELATIVE_SIZE, MARKER_WIDTH, MARKER_HEIGHT),
+                             ui_int(UI_ATTR_STRETCH, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(picture)),
                              ui_ints(UI_ATTR_MIRROR, 0, mirror), ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE)});
 }
 
@@ -421,8 +425,8 @@ void create_champ_screen()
         champ.columns[static_cast<std::size_t>(column)] = create_table(
             champ.area, 0.0f, 0.0f, RACE_COLUMN_WIDTH, 1.0f, justification, nullptr, CELL_COLOUR);
     }
-    champ.up_marker = create_marker(s_champ, 0.49f, TABLE_Y - 0.04f, UI_GRAPHIC_ARROW_UP, 0);
-    champ.down_marker = create_marker(s_champ, 0.49f, TABLE_Y + TABLE_HEIGHT + 0.01f, UI_GRAPHIC_ARROW_UP, 1);
+    champ.up_marker = create_marker(s_champ, 0.485f, TABLE_Y - 0.045f, UI_GRAPHIC_ARROW_UP, 0);
+    champ.down_marker = create_marker(s_champ, 0.485f, DOWN_MARKER_Y, UI_GRAPHIC_ARROW_UP, 1);
 }
 
 int32_t get_champ_category()
