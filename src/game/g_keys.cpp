@@ -15,7 +15,8 @@ namespace {
 constexpr int32_t KEY_ESCAPE = 1;
 constexpr int32_t KEY_ANY = 255;
 constexpr int32_t NO_KEY = -1;
-constexpr int32_t NO_KEYBOARD_KEY = 1;  // the keyboard map's "none"
+constexpr int32_t NO_KEYBOARD_KEY = 1;        // the keyboard map's "none"
+constexpr int32_t LAST_ANALOGUE_ACTION = 11;  // actions 9 to 11 are analogue and have no key
 constexpr int32_t STICK_CENTRE = 128;
 constexpr int32_t STICK_THRESHOLD = 80;
 constexpr int32_t PLAYER_SLOTS = 2;
@@ -206,8 +207,11 @@ void bind_human(int32_t player)
 
 int32_t get_keyboard_key_for_action(int32_t player, int32_t action)
 {
+    if (action >= KEYBOARD_ACTION_COUNT && action <= LAST_ANALOGUE_ACTION) {
+        fatal_error("s_kbctrl: Shouldn't be calling get_keyboard_key_for_action for an analogue action");
+    }
     if (player < 0 || player >= PLAYER_SLOTS || action < 0 || action >= KEYBOARD_ACTION_COUNT) {
-        return NO_KEYBOARD_KEY;
+        return NO_KEY;
     }
     return keyboard_keys[static_cast<std::size_t>(player)][static_cast<std::size_t>(action)];
 }

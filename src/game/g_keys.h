@@ -34,7 +34,8 @@ enum t_pad_key : int32_t {
 
 // The keyboard map: per player the keyboard key (a keyboard code below 256; 1 for none) of each
 // digital action 0 to 8 (steer left and right, accelerate, brake, gears up and down, change and
-// reverse view, emotions). An action or player outside the map has none; setting it does nothing.
+// reverse view, emotions). The analogue actions 9 to 11 have no key: asking for one is fatal.
+// Any other action or player outside the map answers -1; setting it does nothing.
 inline constexpr int32_t KEYBOARD_ACTION_COUNT = 9;
 int32_t get_keyboard_key_for_action(int32_t player, int32_t action);
 void set_keyboard_key_for_action(int32_t player, int32_t action, int32_t key);

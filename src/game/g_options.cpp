@@ -13,6 +13,7 @@
 #include "game/c_champ.h"
 #include "game/g_actions.h"
 #include "game/g_challenge.h"
+#include "game/g_keys.h"
 #include "game/g_race.h"
 #include "game/g_race_loop.h"
 #include "game/g_skill.h"
@@ -41,7 +42,13 @@ constexpr int32_t NO_TRACK = -1;
 constexpr int32_t NOT_CHOSEN = -1;
 constexpr int32_t FRONT_END_SETTINGS_BYTES = 144;
 constexpr int32_t EXTREME_SKILL_UNLOCK_OFFSET = 0;  // an int32 of the front-end settings: 1 once unlocked
-constexpr float RANDOM_SCALE = 3.0518509e-05f;      // 1 / 32767
+// After it the keyboard map: per player an int32 key code (1 to 255) for each digital action. All
+// zero in a file written before the map was kept there: the map in force stays.
+constexpr int32_t KEYBOARD_MAP_OFFSET = 4;
+constexpr int32_t KEYBOARD_MAP_KEYS = HUMAN_PLAYER_LIMIT * KEYBOARD_ACTION_COUNT;
+constexpr int32_t KEYBOARD_CODE_LAST = 255;
+static_assert(KEYBOARD_MAP_OFFSET + KEYBOARD_MAP_KEYS * 4 <= FRONT_END_SETTINGS_BYTES);
+constexpr float RANDOM_SCALE = 3.0518509e-05f;  // 1 / 32767
 
 // The pad key codes that every controller type starts with, by action.
 constexpr std::array<int32_t, CONTROLLER_ACTION_COUNT> DEFAULT_ACTION_KEYS = {
@@ -1188,6 +1195,11 @@ int32_t pack_settings_options(t_bit_pack_buffer* buffer)
     const int32_t extreme_skill = is_extreme_skill_enabled();
     std::memcpy(game_options.front_end_settings + EXTREME_SKILL_UNLOCK_OFFSET, &extreme_skill,
                 sizeof(extreme_skill));
+    for (int32_t key = 0; key < KEYBOARD_MAP_KEYS; ++key) {
+        const int32_t code =
+            get_keyboard_key_for_action(key / KEYBOARD_ACTION_COUNT, key % KEYBOARD_ACTION_COUNT);
+        std::memcpy(game_options.front_end_settings + KEYBOARD_MAP_OFFSET + key * 4, &code, sizeof(code));
+    }
     pack_block(buffer, &game_options.settings, sizeof(game_options.settings));
     pack_block(buffer, game_options.front_end_settings, FRONT_END_SETTINGS_BYTES);
     return sizeof(game_options.settings) + FRONT_END_SETTINGS_BYTES;
@@ -1201,12 +1213,24 @@ int32_t unpack_settings_options(t_bit_pack_buffer* buffer)
     unpack_bytes(buffer, front_end_settings, FRONT_END_SETTINGS_BYTES);
     int32_t extreme_skill = 0;
     std::memcpy(&extreme_skill, front_end_settings + EXTREME_SKILL_UNLOCK_OFFSET, sizeof(extreme_skill));
-    if (!settings_valid(settings) || !within(extreme_skill, 0, 1)) {
+    std::array<int32_t, KEYBOARD_MAP_KEYS> keyboard_map{};
+    std::memcpy(keyboard_map.data(), front_end_settings + KEYBOARD_MAP_OFFSET, sizeof(keyboard_map));
+    const bool map_kept =
+        std::any_of(keyboard_map.begin(), keyboard_map.end(), [](int32_t c) { return c != 0; });
+    const bool map_valid = std::all_of(keyboard_map.begin(), keyboard_map.end(),
+                                       [](int32_t c) { return within(c, 1, KEYBOARD_CODE_LAST); });
+    if (!settings_valid(settings) || !within(extreme_skill, 0, 1) || (map_kept && !map_valid)) {
         return REJECTED_BLOCK;
     }
     game_options.settings = settings;
     std::copy(std::begin(front_end_settings), std::end(front_end_settings), game_options.front_end_settings);
     set_extreme_skill_enabled(extreme_skill);
+    if (map_kept) {
+        for (int32_t key = 0; key < KEYBOARD_MAP_KEYS; ++key) {
+            set_keyboard_key_for_action(key / KEYBOARD_ACTION_COUNT, key % KEYBOARD_ACTION_COUNT,
+                                        keyboard_map[static_cast<std::size_t>(key)]);
+        }
+    }
     game_options.settings.language_index = read_game_language();
     return sizeof(game_options.settings) + FRONT_END_SETTINGS_BYTES;
 }

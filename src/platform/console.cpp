@@ -409,7 +409,7 @@ void list_bindings()
     }
     console_printf("Current key bindings:");
     for (const t_key_binding* binding = console.bindings; binding != nullptr; binding = binding->next) {
-        if (const char* name = get_key_name(binding->key_code); name != nullptr) {
+        if (const char* name = get_console_key_name(binding->key_code); name != nullptr) {
             console_printf("%c%s %s", binding_sign(binding->key_state), name, binding->command);
         }
     }

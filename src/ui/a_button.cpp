@@ -139,8 +139,7 @@ t_ui_object* create_button(int32_t number, t_ui_object* screen, int32_t text_id,
          ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_COLUMN_X,
                    BUTTON_FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(row)),
          ui_int(UI_ATTR_AUTO_SIZE, 1), ui_int(UI_ATTR_TEXT_ID, text_id),
-         ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BUTTON)),
-         ui_attr(UI_ATTR_MAIN_ACTION, action)});
+         ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BUTTON)), ui_attr(UI_ATTR_MAIN_ACTION, action)});
     set_button_style(button, 0);
     // The button's picture; without one it draws nothing over the button.
     create_ui_object(UI_TYPE_GRAPHIC,

@@ -414,7 +414,7 @@ void set_footer_text_1(const char16_t* text)
 {
     const t_footer_pair& f = state.title_bar.footers;
     if (f.accept != nullptr) {
-        set_ui_attributes(f.accept, {ui_attr(UI_ATTR_TEXT, text)});
+        set_ui_attributes(f.accept, {ui_int(UI_ATTR_TEXT_ID, 0), ui_attr(UI_ATTR_TEXT, text)});
         layout_footer_texts(f.accept, f.back);
     }
 }
@@ -423,7 +423,7 @@ void set_footer_text_2(const char16_t* text)
 {
     const t_footer_pair& f = state.title_bar.footers;
     if (f.back != nullptr) {
-        set_ui_attributes(f.back, {ui_attr(UI_ATTR_TEXT, text)});
+        set_ui_attributes(f.back, {ui_int(UI_ATTR_TEXT_ID, 0), ui_attr(UI_ATTR_TEXT, text)});
         layout_footer_texts(f.accept, f.back);
     }
 }

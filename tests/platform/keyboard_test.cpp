@@ -170,11 +170,11 @@ TEST(key_names, lookup_both_ways)
     EXPECT_EQ(find_key_by_name("apps"), 221);
     EXPECT_EQ(find_key_by_name("F16"), -1);
     EXPECT_EQ(find_key_by_name(""), -1);
-    EXPECT_STREQ(get_key_name(0x9D), "RCONTROL");
-    EXPECT_EQ(get_key_name(0x59), nullptr);
+    EXPECT_STREQ(get_console_key_name(0x9D), "RCONTROL");
+    EXPECT_EQ(get_console_key_name(0x59), nullptr);
     // Every name leads back to its own code.
     for (int32_t key = 0; key < KEY_CODE_COUNT; ++key) {
-        if (const char* name = get_key_name(key); name != nullptr) {
+        if (const char* name = get_console_key_name(key); name != nullptr) {
             EXPECT_EQ(find_key_by_name(name), key) << name;
         }
     }

@@ -395,7 +395,7 @@ int32_t handle_mouse_message(const t_host_message& message)
     return 0;
 }
 
-const char* get_key_name(int32_t key_code)
+const char* get_console_key_name(int32_t key_code)
 {
     for (const t_key_name& entry : KEY_NAMES) {
         if (entry.key_code == key_code) {

@@ -58,5 +58,5 @@ int32_t handle_mouse_message(const t_host_message& message);
 
 // The key names the console's "bind" knows ("ESCAPE", "F1", "KP_5", ...): null or -1 when the
 // key or name has none; names are matched ignoring case.
-const char* get_key_name(int32_t key_code);
+const char* get_console_key_name(int32_t key_code);
 int32_t find_key_by_name(std::string_view name);

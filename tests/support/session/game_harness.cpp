@@ -31,6 +31,7 @@
 #include "host/host_window.h"
 #include "platform/console.h"
 #include "platform/files/files.h"
+#include "platform/input/input.h"
 #include "platform/input/input_events.h"
 #include "platform/log.h"
 #include "platform/maths/random.h"
@@ -245,6 +246,13 @@ bool start_harness_game(const t_harness_options& options)
     start_game();
     harness.started = true;
     return true;
+}
+
+void restart_harness_controllers()
+{
+    shutdown_controllers();
+    init_controllers(1);
+    set_input_poll_function(poll_harness_input);
 }
 
 void stop_harness_game()

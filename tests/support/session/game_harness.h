@@ -89,6 +89,10 @@ void press_harness_key_at_next_poll(int32_t key_code, int32_t state, int32_t pla
 
 t_harness_counts count_harness_objects();
 
+// Closes and opens the game controllers again, as the game's start does, for controllers
+// attached after the harness started; the harness keeps feeding the input poll.
+void restart_harness_controllers();
+
 // The supplied clock, nanoseconds since the harness started.
 int64_t harness_clock_now();
 
