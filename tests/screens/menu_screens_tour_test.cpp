@@ -221,10 +221,11 @@ protected:
         return_to_front_end();
         push_ui_events_overlay();
         start_test_career(2);
-        set_game_data_changed(1);
         leave_all_screens();
         show_ui_screen(s_career_hub);
         run_frames(10);
+        // The automatic save at the hub's entry wrote what there was; the weekend since has not.
+        set_game_data_changed(1);
     }
     void TearDown() override
     {
