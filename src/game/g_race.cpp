@@ -413,6 +413,17 @@ float get_result_lap_total(const t_result_row& row, int32_t lap)
     return total;
 }
 
+float get_result_lap_sector_time(const t_result_row& row, int32_t lap, int32_t sector)
+{
+    float total = 0.0f;
+    const auto& splits = row.lap_splits[std::clamp(lap, 0, RESULT_LAP_ROWS - 1)];
+    const int32_t first = std::clamp(sector, 0, 2) * SPLITS_PER_SECTOR;
+    for (int32_t split = first; split < first + SPLITS_PER_SECTOR; ++split) {
+        total += splits[split];
+    }
+    return total;
+}
+
 t_team_record* get_result_team(const t_result_row& row)
 {
     const t_driver_record* driver =

@@ -74,6 +74,8 @@ t_result_row* find_player_result(int32_t session, int32_t player);
 float get_result_best_lap_time(const t_result_row& row);
 float get_result_sector_time(const t_result_row& row, int32_t sector);
 float get_result_lap_total(const t_result_row& row, int32_t lap);
+// A sector (0 to 2) of one lap of the lap table.
+float get_result_lap_sector_time(const t_result_row& row, int32_t lap, int32_t sector);
 t_team_record* get_result_team(const t_result_row& row);
 // Writes the driver's row of the session (splits and laps only when given); none without a row.
 t_result_row* set_result_row(int32_t session, const t_driver_record* driver, int32_t overall_position,

@@ -218,7 +218,7 @@ void enter_career_hub(t_ui_object* screen)
     }
     build_screen(screen, TXT_CAREER, 1, SCREEN_KIND_HUB, 0, FOOTER_MODE_ACCEPT, 0);
     set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 35, 95, 255)});
-    set_title_bar_sides_visible(0);
+    set_title_bar_parts_visible(0, 0);
     hub.entered_once = 1;
     show_player_lines();
     show_next_race();

@@ -362,7 +362,7 @@ void enter_champ_screen(t_ui_object* screen)
     } else {
         build_screen(screen, TXT_POINTS_TABLE, 1, SCREEN_KIND_HUB, 0, FOOTER_MODE_NO_ACCEPT, 1);
         set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 35, 95, 255)});
-        set_title_bar_sides_visible(1);
+        set_title_bar_parts_visible(1, 1);
     }
     const bool fixed_category = get_race_option_flag() != 0;
     set_ui_visible(champ.list_frame, !fixed_category && champ.after_race != 0 ? 1 : 0);

@@ -492,7 +492,8 @@ void enter_team_screen(t_ui_object* screen)
     build_screen(screen, title, 1, SCREEN_KIND_MENU, 0, FOOTER_MODE_ACCEPT, 1);
     set_title_curve(curve);
     set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 255)});
-    set_title_bar_sides_visible(team_screen.player_count > 1 ? 1 : 0);
+    const int32_t two_players = team_screen.player_count > 1 ? 1 : 0;
+    set_title_bar_parts_visible(two_players, two_players);
 
     set_ui_visible(team_screen.banner, team_screen.announce);
     const t_team_pick_rules rules = get_team_pick_rules();

@@ -6,6 +6,7 @@
 #include "game/g_race.h"
 #include "platform/log.h"
 #include "screens/s_autosv.h"
+#include "screens/s_best.h"
 #include "screens/s_butcfg.h"
 #include "screens/s_ca_rec.h"
 #include "screens/s_career_hub.h"
@@ -15,17 +16,23 @@
 #include "screens/s_ctrls.h"
 #include "screens/s_gtype.h"
 #include "screens/s_kbctrl.h"
+#include "screens/s_lap_times.h"
 #include "screens/s_main_menu.h"
 #include "screens/s_manage.h"
 #include "screens/s_memcrd.h"
+#include "screens/s_num_pl.h"
 #include "screens/s_pcctrl.h"
 #include "screens/s_pl_nam.h"
 #include "screens/s_race.h"
 #include "screens/s_race_over.h"
 #include "screens/s_rceng.h"
+#include "screens/s_result.h"
+#include "screens/s_ropt.h"
+#include "screens/s_skill.h"
 #include "screens/s_sopt.h"
 #include "screens/s_start.h"
 #include "screens/s_team.h"
+#include "screens/s_track.h"
 #include "screens/s_track_preview.h"
 #include "screens/s_victory.h"
 #include "ui/a_error.h"
@@ -93,15 +100,17 @@ using t_screen_create_function = void (*)();
 // gears popup need their parent screens, so they come last. A screen joins this table, in its
 // place, when its module is written.
 constexpr t_screen_create_function SCREEN_CREATION_ORDER[] = {
-    create_main_menu_screen,    create_gtype_screen,          create_team_screen,
-    create_career_hub_screen,   create_champ_screen,          create_race_over_screen,
-    create_race_screen,         create_career_records_screen, create_ctrls_screen,
-    create_pcctrl_screen,       create_player_name_screen,    create_challenge_screen,
-    create_team_manager_screen, create_memory_card_screen,    create_butcfg_screen,
-    create_kbctrl_screen,       create_blank_screen,          create_autosave_screen,
-    create_rceng_screen,        create_sopt_screen,           create_csmain_screen,
-    create_victory_screen,      create_track_preview_screen,  create_start_screen,
-    create_front_end_boxes,
+    create_main_menu_screen,    create_gtype_screen,       create_team_screen,
+    create_track_screen,        create_career_hub_screen,  create_champ_screen,
+    create_race_over_screen,    create_race_screen,        create_num_players_screen,
+    create_race_options_screen, create_result_screen,      create_career_records_screen,
+    create_ctrls_screen,        create_pcctrl_screen,      create_player_name_screen,
+    create_challenge_screen,    create_lap_times_screen,   create_best_laps_screen,
+    create_team_manager_screen, create_memory_card_screen, create_butcfg_screen,
+    create_kbctrl_screen,       create_blank_screen,       create_autosave_screen,
+    create_rceng_screen,        create_skill_screen,       create_sopt_screen,
+    create_csmain_screen,       create_victory_screen,     create_track_preview_screen,
+    create_start_screen,        create_front_end_boxes,
 };
 
 // The rows by game type, as addresses of the screen records so that the table can be written

@@ -1,5 +1,7 @@
 #include "ui/a_button.h"
 
+#include <algorithm>
+
 #include "game/g_race_loop.h"
 #include "ui/a_hilite.h"
 #include "ui/a_pictures.h"
@@ -25,6 +27,7 @@ constexpr float PLACED_TEXT_X = -0.035f;       // fraction of the button's width
 constexpr float SLIDE_IN_STEP = 0.1f;          // seconds between buttons sliding in
 constexpr float DEFAULT_TEXT_SPACING = 0.01f;  // fraction of the button's width
 constexpr float HIGHLIGHT_DIM = 0.5f;          // the highlight's colour at the far end of its pulse
+constexpr float SLIDER_WIDTH_FACTOR = 4.0f;    // a slider is four plain buttons wide
 constexpr int32_t RACE_MENU_SCREEN = 27;
 
 struct t_button_state {
@@ -171,6 +174,44 @@ t_ui_object* create_button_with_label(int32_t number, t_ui_object* screen, int32
     set_button_style(button, 1);
     set_ui_attributes(button, {ui_float(UI_ATTR_POSITION_DELAY, SLIDE_IN_STEP * static_cast<float>(row))});
     return button;
+}
+
+t_ui_object* create_slider_button(int32_t number, t_ui_object* screen, int32_t text_id, t_ui_function action)
+{
+    t_ui_object* button = create_button(number, screen, text_id, action);
+    const t_ui_common& c = ui_common(button);
+    // Four of the front end's wide buttons would run off the screen: the slider keeps the button
+    // column's margin on both sides.
+    const float width = std::min(c.target_width * SLIDER_WIDTH_FACTOR, 1.0f - 2.0f * BUTTON_COLUMN_X);
+    set_ui_attributes(button,
+                      {ui_int(UI_ATTR_AUTO_SIZE, 0), ui_floats(UI_ATTR_RELATIVE_SIZE, width, c.target_height),
+                       ui_int(UI_ATTR_TEXT_ID, 0)});
+    t_ui_object* picture = picture_child(button);
+    set_ui_attributes(picture, {ui_floats(UI_ATTR_RELATIVE_POSITION, 0.5f, 0.0f),
+                                ui_floats(UI_ATTR_RELATIVE_SIZE, 0.5f, 1.0f),
+                                ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_OUTL2))});
+    // The value is centred in the outline. The label's picture is clear, so that the button's own
+    // face shows the highlight behind it.
+    create_ui_object(UI_TYPE_TEXT,
+                     {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.5f, 0.0f),
+                      ui_floats(UI_ATTR_RELATIVE_SIZE, 0.5f, 1.0f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
+                      ui_int(UI_ATTR_JUSTIFICATION, 0), ui_attr(UI_ATTR_TEXT, u""),
+                      ui_rgba(UI_ATTR_TEXT_COLOUR, 157, 174, 200, 255)});
+    create_ui_object(
+        UI_TYPE_AREA,
+        {ui_attr(UI_ATTR_PARENT, button), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, 0.5f, 1.0f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
+         ui_int(UI_ATTR_STRETCH, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_BU_TITLE)),
+         ui_int(UI_ATTR_TEXT_ID, text_id), ui_int(UI_ATTR_JUSTIFICATION, 2),
+         ui_floats(UI_ATTR_TEXT_OFFSET, 0.18f, 0.0f), ui_int(UI_ATTR_MAIN_FONT, 1),
+         ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 0), ui_rgba(UI_ATTR_TEXT_COLOUR, 157, 174, 200, 255)});
+    return button;
+}
+
+t_ui_object* get_slider_value_text(const t_ui_object* button)
+{
+    t_ui_object* first = button != nullptr ? ui_common(button).first_child : nullptr;
+    return first != nullptr ? ui_common(first).next_sibling : nullptr;
 }
 
 t_ui_object* create_button_with_picture(int32_t number, t_ui_object* screen, int32_t text_id,

@@ -23,6 +23,11 @@ t_ui_object* create_scaled_button(int32_t number, t_ui_object* screen, int32_t t
 // The same, styled with its text placed, sliding in 0.1 s after the buttons above it.
 t_ui_object* create_button_with_label(int32_t number, t_ui_object* screen, int32_t text_id,
                                       t_ui_function action);
+// A setting and its value side by side: four times as wide (within the button column's margins),
+// the label (the text id) on the left half and the value text, which the screen sets, on the right.
+t_ui_object* create_slider_button(int32_t number, t_ui_object* screen, int32_t text_id, t_ui_function action);
+// The value text of a slider button.
+t_ui_object* get_slider_value_text(const t_ui_object* button);
 t_ui_object* create_button_with_picture(int32_t number, t_ui_object* screen, int32_t text_id,
                                         t_ui_function action);
 

@@ -615,15 +615,6 @@ void set_title_bar_colour(int32_t red, int32_t green, int32_t blue, int32_t alph
     }
 }
 
-void set_title_bar_sides_visible(int32_t shown)
-{
-    for (t_ui_object* side : state.title_bar.sides) {
-        if (side != nullptr) {
-            set_subtree_visible(side, shown);
-        }
-    }
-}
-
 void clear_background_movie()
 {
     t_ui_object* frame = state.title_bar.root;
@@ -644,6 +635,35 @@ float get_title_bar_width_fraction()
 float get_title_bar_height_fraction()
 {
     return TITLE_BAR_HEIGHT_FRACTION;
+}
+
+void set_title_bar_parts_visible(int32_t shown, int32_t children_shown)
+{
+    for (t_ui_object* side : state.title_bar.sides) {
+        if (side == nullptr) {
+            continue;
+        }
+        set_ui_visible(side, shown);
+        for (t_ui_object* child = ui_common(side).first_child; child != nullptr;
+             child = ui_common(child).next_sibling) {
+            set_subtree_visible(child, shown != 0 && children_shown != 0 ? 1 : 0);
+        }
+    }
+}
+
+void set_title_bar_children_state(int32_t first_shown, int32_t second_shown)
+{
+    const std::array<int32_t, 2> shown = {first_shown, second_shown};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        t_ui_object* side = state.title_bar.sides[i];
+        if (side == nullptr) {
+            continue;
+        }
+        for (t_ui_object* child = ui_common(side).first_child; child != nullptr;
+             child = ui_common(child).next_sibling) {
+            set_subtree_visible(child, shown[i] != 0 ? 1 : 0);
+        }
+    }
 }
 
 // ---- Small services of the same screens

@@ -72,8 +72,11 @@ void set_title_backdrop_draw_hook(t_ui_function function);
 // The picture of the highlighted button in the title bar's picture area; null clears it.
 void set_title_3d_model(t_texture_graphic* picture);
 void set_title_bar_colour(int32_t red, int32_t green, int32_t blue, int32_t alpha);
-// The two side parts beside the title with their arrows; every set-up hides them.
-void set_title_bar_sides_visible(int32_t shown);
+// The two side parts beside the title (a screen that steps through items shows them); their
+// arrows are shown only when the parts are and `children_shown` is set.
+void set_title_bar_parts_visible(int32_t shown, int32_t children_shown);
+// The arrows of the first and of the second side part, each shown or hidden.
+void set_title_bar_children_state(int32_t first_shown, int32_t second_shown);
 void clear_background_movie();
 // The fractions of the screen by which panels stand beside and under the title bar.
 float get_title_bar_width_fraction();

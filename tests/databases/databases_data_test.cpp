@@ -126,8 +126,14 @@ TEST_F(built_databases, every_table_is_filled)
         const t_track_record* track = get_track(id);
         EXPECT_EQ(track->track_id, id);
         EXPECT_FALSE(narrow(track->name).empty());
+        // Only the tracks with wet scenery name a wet folder; the race options offer no rain elsewhere.
+        const bool wet_scenery = id <= 5 || id == 7;
         for (int32_t weather = 0; weather < WEATHER_COUNT; ++weather) {
-            EXPECT_NE(get_track_directory_for_weather(id, weather), nullptr) << id << " " << weather;
+            if (weather == WEATHER_WET && !wet_scenery) {
+                EXPECT_EQ(get_track_directory_for_weather(id, weather), nullptr) << id;
+            } else {
+                EXPECT_NE(get_track_directory_for_weather(id, weather), nullptr) << id << " " << weather;
+            }
         }
         EXPECT_GT(track->length, 2000.0f);
         EXPECT_LT(track->length, 6000.0f);

@@ -64,8 +64,8 @@ bool read_track_list(const std::filesystem::path& tracks_file, std::vector<t_tra
         }
     }
     for (const t_track_entry& entry : tracks) {
-        if (entry.directory.empty() || entry.wet_directory.empty() || entry.night_directory.empty() ||
-            entry.file_stem.empty() || entry.length <= 0.0f) {
+        if (entry.directory.empty() || entry.night_directory.empty() || entry.file_stem.empty() ||
+            entry.length <= 0.0f) {
             error = tracks_file.string() + ": " + entry.id + " lacks a directory, file name or length";
             return false;
         }
@@ -77,7 +77,7 @@ std::vector<std::string> track_weather_directories(const t_track_entry& track)
 {
     std::vector<std::string> directories{track.directory};
     for (const std::string& other : {track.wet_directory, track.night_directory}) {
-        if (std::find(directories.begin(), directories.end(), other) == directories.end()) {
+        if (!other.empty() && std::find(directories.begin(), directories.end(), other) == directories.end()) {
             directories.push_back(other);
         }
     }

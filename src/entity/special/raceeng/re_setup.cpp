@@ -524,6 +524,20 @@ void restore_reference_setup(int32_t player, int32_t /*row*/)
     }
 }
 
+void copy_player_setup_to_team(int32_t player, int32_t /*row*/)
+{
+    if (!valid_player(player) || review_of(player).enabled == 0) {
+        return;
+    }
+    t_entity* entity = get_player_entity_by_id(player);
+    t_entity* car = entity != nullptr ? get_player_car_entity(entity) : nullptr;
+    const t_car_setup* setup = car_setup(car);
+    t_car_setup* stored = stored_team_setup(car, player);
+    if (setup != nullptr && stored != nullptr && stored != setup) {
+        *stored = *setup;
+    }
+}
+
 void undo_setup_advice(int32_t player, int32_t steps)
 {
     restore_reference_setup(player, review_of(player).advice_row_index - steps);

@@ -84,6 +84,9 @@ void apply_setup_advice(int32_t player);
 
 // The set-up screens.
 void restore_reference_setup(int32_t player, int32_t row);
+// Keeps the changes: while the player's review is on, the set-up the player's car runs becomes
+// the team's stored set-up for that player. The row is not used.
+void copy_player_setup_to_team(int32_t player, int32_t row);
 void undo_setup_advice(int32_t player, int32_t steps);
 int32_t get_setup_advice_step(int32_t player, int32_t row, int32_t item);
 int32_t is_setup_item_enabled(int32_t player, int32_t item);
