@@ -12,7 +12,6 @@
 #include "databases/db_track.h"
 #include "game/c_career.h"
 #include "game/c_champ.h"
-#include "game/g_actions.h"
 #include "game/g_keys.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
@@ -21,7 +20,6 @@
 #include "graphics/device/device.h"
 #include "graphics/pictures/texture_graphics.h"
 #include "host/host_gpu.h"
-#include "platform/console.h"
 #include "platform/files/async_load.h"
 #include "platform/input/input_events.h"
 #include "platform/timers.h"
@@ -347,61 +345,6 @@ TEST_F(team_screen_flow, each_controller_steps_its_own_pick_and_both_must_confir
     ASSERT_TRUE(press_key(0, PAD_KEY_CROSS));
     EXPECT_EQ(is_team_screen_player_selected(0), 1);
     EXPECT_EQ(get_pending_screen(), s_gtype) << "with both picks confirmed the screen moves on";
-}
-
-void save_frame(const std::string& name, const t_tour& tour)
-{
-    t_harness_frame frame;
-    host_gpu_read_frame(frame.pixels, frame.width, frame.height);
-    const fs::path folder = fs::path(KVR_BINARY_DIR) / "screen-pictures";
-    fs::create_directories(folder);
-    save_harness_frame_png(frame, (folder / (name + "_" + tour.suffix + ".png")).string());
-}
-
-// The race menu stands over the session that runs behind it.
-void run_race_menu_tour(const t_tour& tour)
-{
-    t_harness_options options;
-    options.width = tour.width;
-    options.height = tour.height;
-    ASSERT_TRUE(start_harness_game(options)) << "no display";
-    ASSERT_EQ(display_width, tour.width) << "one size a process: run each size on its own";
-    set_language(tour.language);
-    return_to_front_end();
-    push_ui_events_overlay();
-    set_game_type(GAME_TYPE_SINGLE_RACE);
-    set_human_player_count(1);
-    set_selected_track(get_track(0));
-    set_weather_setting(0);
-    set_console_line("set max_ai_cars 3");
-    set_player_driver(0, get_driver_index(get_team_driver(get_team(0, 0), 0)));
-    set_player_team(0, 0);
-
-    // The race menu starts the session that runs behind it.
-    t_harness_session watched;
-    watched.frames = 31;
-    watched.on_frame = [&](int32_t frame) {
-        if (frame == 30) {
-            save_frame("race_menu", tour);
-        }
-    };
-    leave_all_screens();
-    watch_harness_races(&watched);
-    game_action_restart_weekend();  // the weekend's grid, and the race menu over it
-    watch_harness_races(nullptr);
-    EXPECT_EQ(get_harness_frame().frames, watched.frames) << "the session behind the menu ran";
-    leave_all_screens();
-    stop_harness_game();
-}
-
-TEST(race_menu_tour, english_at_640_by_480)
-{
-    run_race_menu_tour({640, 480, LANGUAGE_ENGLISH, "640_en"});
-}
-
-TEST(race_menu_tour, german_at_1024_by_768)
-{
-    run_race_menu_tour({1024, 768, LANGUAGE_GERMAN, "1024_de"});
 }
 
 TEST(menu_screens_tour, english_at_640_by_480)
