@@ -632,6 +632,12 @@ int32_t get_standings_race_fastest_lap(int32_t category, int32_t row, int32_t ra
     return entry != nullptr && valid_race(race) ? entry->race_fastest_lap[race] : -1;
 }
 
+int32_t get_standings_race_points(int32_t category, int32_t row, int32_t race)
+{
+    const t_standings_row* entry = standings_row(category, row);
+    return entry != nullptr && valid_race(race) ? row_race_points(*entry, race) : 0;
+}
+
 int32_t find_driver_standing(int32_t driver_index)
 {
     if (driver_index < 0 || driver_index >= DRIVER_COUNT) {

@@ -77,6 +77,8 @@ int32_t get_standings_count(int32_t category);
 int32_t get_standings_race_position(int32_t category, int32_t row, int32_t race);
 int32_t get_standings_race_unclassified(int32_t category, int32_t row, int32_t race);
 int32_t get_standings_race_fastest_lap(int32_t category, int32_t row, int32_t race);
+// The points the row scored in the race, with the fastest lap's; 0 before it is run.
+int32_t get_standings_race_points(int32_t category, int32_t row, int32_t race);
 // The driver's row in its category's standings, -1 when it has none.
 int32_t find_driver_standing(int32_t driver_index);
 // The track of a race of the season; none beyond the race count or for an empty entry.

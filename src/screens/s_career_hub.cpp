@@ -204,17 +204,21 @@ void show_next_race()
 
 void enter_career_hub(t_ui_object* screen)
 {
-    if (hub.exit_after_save != 0 && game_data_needs_saving() == 0) {
+    if (hub.exit_after_save != 0) {
         hub.exit_after_save = 0;
-        clear_race_objects();
-        hub.leave_ends_weekend = 1;
-        hub.entered_once = 0;
-        show_ui_screen(s_main_menu);
-        return;
+        if (game_data_needs_saving() == 0) {
+            clear_race_objects();
+            hub.leave_ends_weekend = 1;
+            hub.entered_once = 0;
+            show_ui_screen(s_main_menu);
+            return;
+        }
+        // The save failed or was cancelled: the career goes on, and a later save from the hub
+        // does not take the player out of it.
     }
     build_screen(screen, TXT_CAREER, 1, SCREEN_KIND_HUB, 0, FOOTER_MODE_ACCEPT, 0);
     set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 35, 95, 255)});
-    set_title_bar_colour(0, 0, 0, 0);
+    set_title_bar_parts_visible(0, 0);
     hub.entered_once = 1;
     show_player_lines();
     show_next_race();
@@ -244,6 +248,9 @@ void leave_career_hub(t_ui_object* screen)
         if (popup_box_is_open() != 0) {
             close_popup_box();
         }
+        // Ending the weekend reads the databases again, which no file may do while the track's
+        // movie streams behind the hub.
+        set_background_movie_type(BACKGROUND_MOVIE_NONE, screen);
         after_race_weekend();
         hub.leave_ends_weekend = 0;
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <span>
 
 #include "databases/db_driver.h"
 #include "databases/db_team.h"
@@ -13,6 +14,8 @@
 #include "game/g_race_entry.h"
 #include "game/translat.h"
 #include "game/translat_keys.h"
+#include "graphics/device/screens.h"
+#include "graphics/pictures/texture_fonts.h"
 #include "platform/input/event_stack.h"
 #include "platform/input/input_events.h"
 #include "platform/log.h"
@@ -45,23 +48,23 @@ enum t_champ_column : int32_t {
     CHAMP_COLUMN_COUNT = CHAMP_FIXED_COLUMNS + STANDINGS_RACE_COLUMNS,
 };
 
-// Fractions of the table area; the race columns follow the fixed ones.
-struct t_column_place {
-    float x;
-    float width;
-    int32_t justification;
-};
-constexpr t_column_place FIXED_PLACES[CHAMP_FIXED_COLUMNS] = {
-    {0.00f, 0.06f, 0}, {0.06f, 0.25f, 1}, {0.31f, 0.27f, 1}, {0.58f, 0.07f, 0}, {0.65f, 0.07f, 0},
-};
-constexpr float RACE_COLUMN_X = 0.72f;
-constexpr float RACE_COLUMN_WIDTH = 0.031f;
-constexpr float TABLE_X = 0.04f;
+// Widths in fractions of the table; the driver and team columns share the rest.
+constexpr float FIXED_WIDTHS[CHAMP_FIXED_COLUMNS] = {0.04f, 0.0f, 0.0f, 0.065f, 0.075f};
+constexpr float RACE_COLUMN_WIDTH = 0.043f;
+constexpr float DRIVER_SHARE = 0.55f;
+constexpr float COLUMN_GAP = 0.003f;
+constexpr float MARKER_WIDTH = 0.03f;  // the scroll markers, fractions of the screen
+constexpr float MARKER_HEIGHT = 0.04f;
+constexpr float DOWN_MARKER_Y = 0.715f;  // under the bottom edge of six rows and the heading
+
+constexpr int32_t JUSTIFICATIONS[CHAMP_FIXED_COLUMNS] = {0, 1, 1, 0, 0};
+constexpr float TABLE_X = 0.02f;
 constexpr float TABLE_Y = 0.26f;
-constexpr float TABLE_WIDTH = 0.92f;
+constexpr float TABLE_WIDTH = 0.96f;
 constexpr float TABLE_HEIGHT = 0.5f;
 constexpr uint32_t CELL_COLOUR = make_ui_colour(25, 50, 110, 192);
 constexpr std::size_t CELL_TEXT_CAPACITY = 16;
+constexpr const char16_t* NO_RESULT_TEXT = u"-";
 
 struct t_champ_state {
     t_ui_object* area;
@@ -69,6 +72,8 @@ struct t_champ_state {
     t_ui_object* category_marker;
     t_ui_object* up_marker;
     t_ui_object* down_marker;
+    t_ui_object* top_edge;
+    t_ui_object* bottom_edge;
     std::array<t_ui_object*, CHAMP_COLUMN_COUNT> columns;
     int32_t category;
     int32_t after_race;
@@ -98,31 +103,88 @@ void clear_columns()
     }
 }
 
-void write_header()
+// A figure column is as wide as its heading needs, and never narrower than its own minimum.
+float figure_column_width(std::size_t column, const char16_t* heading)
 {
-    constexpr int32_t HEADINGS[CHAMP_FIXED_COLUMNS] = {0, TXT_DRIVER, TXT_TEAM, TXT_POINTS_ABREVIATED,
-                                                       TXT_TOTAL};
-    for (int32_t column = 0; column < CHAMP_FIXED_COLUMNS; ++column) {
-        const int32_t heading = HEADINGS[column];
-        add_table_row(champ.columns[static_cast<std::size_t>(column)],
-                      heading != 0 ? get_language_text(heading) : u"");
+    const float minimum = column < CHAMP_FIXED_COLUMNS ? FIXED_WIDTHS[column] : RACE_COLUMN_WIDTH;
+    const float table_pixels = TABLE_WIDTH * static_cast<float>(get_screen_width(nullptr));
+    if (heading == nullptr || table_pixels <= 0.0f) {
+        return minimum;
     }
-    for (int32_t race = 0; race < STANDINGS_RACE_COLUMNS; ++race) {
-        t_ui_object* column = champ.columns[static_cast<std::size_t>(CHAMP_FIXED_COLUMNS + race)];
-        set_ui_visible(column, 0);
+    save_text_state();
+    set_font(TABLE_CELL_FONT);
+    const float needed = get_text_width(heading) + 2.0f * scale_x_to_display(TABLE_CELL_TEXT_MARGIN);
+    restore_text_state();
+    return std::max(minimum, needed / table_pixels);
+}
+
+// The visible columns side by side across the table, a small gap apart: the names share what
+// the figures leave.
+void place_columns(std::span<const char16_t* const> headings)
+{
+    std::array<float, CHAMP_COLUMN_COUNT> widths{};
+    float figures = 0.0f;
+    int32_t shown = 0;
+    for (std::size_t column = 0; column < champ.columns.size(); ++column) {
+        if (ui_common(champ.columns[column]).visible == 0) {
+            continue;
+        }
+        ++shown;
+        if (column != CHAMP_COLUMN_DRIVER && column != CHAMP_COLUMN_TEAM) {
+            widths[column] =
+                figure_column_width(column, column < headings.size() ? headings[column] : nullptr);
+            figures += widths[column];
+        }
+    }
+    const float names = std::max(0.0f, 1.0f - figures - COLUMN_GAP * static_cast<float>(shown - 1));
+    widths[CHAMP_COLUMN_DRIVER] = names * DRIVER_SHARE;
+    widths[CHAMP_COLUMN_TEAM] = names * (1.0f - DRIVER_SHARE);
+    float x = 0.0f;
+    for (std::size_t column = 0; column < champ.columns.size(); ++column) {
+        t_ui_object* object = champ.columns[column];
+        if (ui_common(object).visible == 0) {
+            continue;
+        }
+        set_ui_attributes(object, {ui_floats(UI_ATTR_RELATIVE_POSITION, x, 0.0f),
+                                   ui_floats(UI_ATTR_RELATIVE_SIZE, widths[column], 1.0f)});
+        x += widths[column] + COLUMN_GAP;
     }
 }
 
-void write_career_rows()
+// Which columns the category shows, where they stand, and their headings: the race points only
+// after a race in a career, and a column for each race of a career season.
+int32_t write_header()
 {
-    champ.row_count = clamp_standings_row_count(get_standings_count(champ.category));
-    set_ui_visible(champ.columns[CHAMP_COLUMN_RACE_POINTS], champ.after_race);
-    const int32_t races = count_standings_race_columns(get_championship_race_count());
-    for (int32_t race = 0; race < races; ++race) {
-        t_ui_object* column = champ.columns[static_cast<std::size_t>(CHAMP_FIXED_COLUMNS + race)];
-        set_ui_visible(column, 1);
-        put_number(column, "%d", race + 1);
+    const bool career = get_game_type() == GAME_TYPE_CHAMPIONSHIP;
+    const int32_t races = career ? count_standings_race_columns(get_championship_race_count()) : 0;
+    set_ui_visible(champ.columns[CHAMP_COLUMN_RACE_POINTS], !career || champ.after_race != 0 ? 1 : 0);
+    for (int32_t race = 0; race < STANDINGS_RACE_COLUMNS; ++race) {
+        set_ui_visible(champ.columns[static_cast<std::size_t>(CHAMP_FIXED_COLUMNS + race)],
+                       race < races ? 1 : 0);
     }
+    constexpr int32_t HEADINGS[CHAMP_FIXED_COLUMNS] = {0, TXT_DRIVER, TXT_TEAM, TXT_POINTS_ABREVIATED,
+                                                       TXT_TOTAL};
+    std::array<const char16_t*, CHAMP_FIXED_COLUMNS> headings{};
+    for (std::size_t column = 0; column < headings.size(); ++column) {
+        headings[column] = HEADINGS[column] != 0 ? get_language_text(HEADINGS[column]) : u"";
+    }
+    place_columns(headings);
+    for (std::size_t column = 0; column < headings.size(); ++column) {
+        add_table_row(champ.columns[column], headings[column]);
+    }
+    for (int32_t race = 0; race < races; ++race) {
+        char text[CELL_TEXT_CAPACITY];
+        std::snprintf(text, sizeof(text), "%d", race + 1);
+        char16_t wide[CELL_TEXT_CAPACITY] = {};
+        ascii_to_wide(text, wide);
+        add_table_row(champ.columns[static_cast<std::size_t>(CHAMP_FIXED_COLUMNS + race)], wide);
+    }
+    return races;
+}
+
+void write_career_rows(int32_t races)
+{
+    champ.row_count = clamp_standings_row_count(get_standings_count(champ.category), STANDINGS_ROW_COUNT);
     const int32_t last = std::min(champ.first_row + STANDINGS_VISIBLE_ROWS, champ.row_count);
     for (int32_t row = champ.first_row; row < last; ++row) {
         const int32_t driver_index = get_standings_driver(champ.category, row);
@@ -143,14 +205,13 @@ void write_career_rows()
         put_number(champ.columns[CHAMP_COLUMN_SEASON_POINTS], "%d", driver->season_points);
         for (int32_t race = 0; race < races; ++race) {
             t_ui_object* column = champ.columns[static_cast<std::size_t>(CHAMP_FIXED_COLUMNS + race)];
-            const int32_t position = get_standings_race_position(champ.category, row, race);
-            if (position == NOT_RACED) {
-                add_table_row_text(column, u"-");
-            } else if (get_standings_race_fastest_lap(champ.category, row, race) > 0) {
-                put_number(column, "*%d", get_position_points(position));
-            } else {
-                put_number(column, "%d", get_position_points(position));
+            if (get_standings_race_position(champ.category, row, race) == NOT_RACED) {
+                add_table_row_text(column, NO_RESULT_TEXT);
+                continue;
             }
+            // The fastest race lap is marked; its point is in the figure.
+            const bool marked = get_standings_race_fastest_lap(champ.category, row, race) > 0;
+            put_number(column, marked ? "*%d" : "%d", get_standings_race_points(champ.category, row, race));
         }
     }
 }
@@ -159,7 +220,8 @@ void write_race_rows()
 {
     t_driver_record* sorted[SORTED_ENTRY_COUNT] = {};
     sort_entries_by_score(sorted, champ.category);
-    champ.row_count = clamp_standings_row_count(get_category_car_count(0, champ.category));
+    champ.row_count =
+        clamp_standings_row_count(get_category_car_count(0, champ.category), SORTED_ENTRY_COUNT);
     const int32_t last = std::min(champ.first_row + STANDINGS_VISIBLE_ROWS, champ.row_count);
     const t_team_record* player_team = get_team_by_id(get_player_team_id(0));
     for (int32_t row = champ.first_row; row < last; ++row) {
@@ -189,17 +251,16 @@ void fill_champ_table()
                       {ui_int(UI_ATTR_TEXT_ID, CATEGORY_TEXTS[static_cast<std::size_t>(champ.category)])});
     set_ui_object_negated_value(champ.category_marker, champ.category);
     clear_columns();
-    write_header();
+    const int32_t races = write_header();
     if (get_game_type() == GAME_TYPE_CHAMPIONSHIP) {
-        write_career_rows();
+        write_career_rows(races);
     } else {
         write_race_rows();
     }
     set_ui_visible(champ.up_marker, can_scroll_standings_up(champ.first_row) ? 1 : 0);
     set_ui_visible(champ.down_marker, can_scroll_standings_down(champ.first_row, champ.row_count) ? 1 : 0);
-    // The standings have no edge pieces for layout_table to fit: their scroll markers stand where
-    // they were made.
-    centre_table_columns(champ.area);
+    layout_table(champ.area, champ.top_edge, champ.bottom_edge);
+    refresh_table_edges(champ.top_edge, champ.bottom_edge);
 }
 
 void refill_while_paging()
@@ -301,6 +362,7 @@ void enter_champ_screen(t_ui_object* screen)
     } else {
         build_screen(screen, TXT_POINTS_TABLE, 1, SCREEN_KIND_HUB, 0, FOOTER_MODE_NO_ACCEPT, 1);
         set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 35, 95, 255)});
+        set_title_bar_parts_visible(1, 1);
     }
     const bool fixed_category = get_race_option_flag() != 0;
     set_ui_visible(champ.list_frame, !fixed_category && champ.after_race != 0 ? 1 : 0);
@@ -336,7 +398,8 @@ t_ui_object* create_marker(t_ui_object* parent, float x, float y, int32_t pictur
 {
     return create_ui_object(UI_TYPE_GRAPHIC,
                             {ui_attr(UI_ATTR_PARENT, parent), ui_floats(UI_ATTR_RELATIVE_POSITION, x, y),
-                             ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(picture)),
+                             ui_floats(UI_ATTR_RELATIVE_SIZE, MARKER_WIDTH, MARKER_HEIGHT),
+                             ui_int(UI_ATTR_STRETCH, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(picture)),
                              ui_ints(UI_ATTR_MIRROR, 0, mirror), ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE)});
 }
 
@@ -354,18 +417,16 @@ void create_champ_screen()
                                                  ui_floats(UI_ATTR_RELATIVE_POSITION, TABLE_X, TABLE_Y),
                                                  ui_floats(UI_ATTR_RELATIVE_SIZE, TABLE_WIDTH, TABLE_HEIGHT),
                                                  ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
-    for (int32_t column = 0; column < CHAMP_FIXED_COLUMNS; ++column) {
-        const t_column_place& place = FIXED_PLACES[column];
+    // The edges first, so that the columns' rows are drawn over them.
+    champ.top_edge = create_table_edge(champ.area, 1);
+    champ.bottom_edge = create_table_edge(champ.area, 0);
+    for (int32_t column = 0; column < CHAMP_COLUMN_COUNT; ++column) {
+        const int32_t justification = column < CHAMP_FIXED_COLUMNS ? JUSTIFICATIONS[column] : 0;
         champ.columns[static_cast<std::size_t>(column)] = create_table(
-            champ.area, place.x, 0.0f, place.width, 1.0f, place.justification, nullptr, CELL_COLOUR);
+            champ.area, 0.0f, 0.0f, RACE_COLUMN_WIDTH, 1.0f, justification, nullptr, CELL_COLOUR);
     }
-    for (int32_t race = 0; race < STANDINGS_RACE_COLUMNS; ++race) {
-        champ.columns[static_cast<std::size_t>(CHAMP_FIXED_COLUMNS + race)] =
-            create_table(champ.area, RACE_COLUMN_X + RACE_COLUMN_WIDTH * static_cast<float>(race), 0.0f,
-                         RACE_COLUMN_WIDTH, 1.0f, 0, nullptr, CELL_COLOUR);
-    }
-    champ.up_marker = create_marker(s_champ, 0.49f, TABLE_Y - 0.04f, UI_GRAPHIC_ARROW_UP, 0);
-    champ.down_marker = create_marker(s_champ, 0.49f, TABLE_Y + TABLE_HEIGHT + 0.01f, UI_GRAPHIC_ARROW_UP, 1);
+    champ.up_marker = create_marker(s_champ, 0.485f, TABLE_Y - 0.045f, UI_GRAPHIC_ARROW_UP, 0);
+    champ.down_marker = create_marker(s_champ, 0.485f, DOWN_MARKER_Y, UI_GRAPHIC_ARROW_UP, 1);
 }
 
 int32_t get_champ_category()

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-int32_t clamp_standings_row_count(int32_t count)
+int32_t clamp_standings_row_count(int32_t count, int32_t limit)
 {
-    return std::clamp(count, 0, STANDINGS_MAX_ENTRIES);
+    return std::clamp(count, 0, std::max(0, limit));
 }
 
 int32_t count_standings_race_columns(int32_t race_count)

@@ -6,10 +6,10 @@
 
 inline constexpr int32_t STANDINGS_VISIBLE_ROWS = 6;
 inline constexpr int32_t STANDINGS_RACE_COLUMNS = 9;
-inline constexpr int32_t STANDINGS_MAX_ENTRIES = 12;  // per category
 
-// The rows a category has on the screen: never more than the table can hold.
-int32_t clamp_standings_row_count(int32_t count);
+// The rows a category has on the screen: never more than the list they are read from holds
+// (`limit`: the championship's standings rows in a career, the sorted entries otherwise).
+int32_t clamp_standings_row_count(int32_t count, int32_t limit);
 // The races that get a column of their own: a longer season shows its first nine.
 int32_t count_standings_race_columns(int32_t race_count);
 // The first visible row that shows row `row` (the player's), on a page boundary and never past the

@@ -43,7 +43,6 @@ struct t_race_menu_state {
     int32_t first_entry_done;  // set on the weekend's first entry of the menu
     int32_t session_started;   // this menu started a practice or qualifying session
     int32_t leave_after_save;  // the weekend is left once the save has gone through
-    int32_t leave_button;      // the button whose question is open
 };
 t_race_menu_state race_menu{};
 
@@ -66,7 +65,7 @@ t_race_menu_facts read_facts()
     facts.contract_test = is_career_test_session();
     facts.challenge_has_qualifying =
         facts.game_type == GAME_TYPE_CHALLENGE ? get_challenge_enable_qualifying(get_challenge_index()) : 1;
-    facts.replay_available = replay_available();
+    facts.replay_available = get_replay_flag();
     facts.car_setup_allowed = car_setup_allowed();
     facts.qualifying_valid = results_valid(SESSION_TYPE_QUALIFYING);
     return facts;
@@ -107,7 +106,6 @@ void ask_to_leave(int32_t button)
         leave_weekend();
         return;
     }
-    race_menu.leave_button = button;
     show_popup_message(get_language_text(question), 1, answer_leave_question, 1);
 }
 
@@ -131,7 +129,7 @@ void press_race_button(t_ui_object* button, int32_t /*argument*/)
 {
     switch (ui_common(button).number) {
     case RACE_BUTTON_REPLAY:
-        if (replay_available() != 0) {
+        if (get_replay_flag() != 0) {
             start_replay_viewing();
         } else {
             show_popup_for_player_one(u"TMP: no replay to show");

@@ -60,7 +60,7 @@ void enter_race_over_screen(t_ui_object* screen)
 {
     build_screen(screen, TXT_RACE_OVER, 0, SCREEN_KIND_STANDINGS, 0, FOOTER_MODE_ACCEPT, 0);
     run_practice_session(1);
-    const int32_t replay = replay_available() != 0 ? 1 : 0;
+    const int32_t replay = get_replay_flag() != 0 ? 1 : 0;
     set_button_disabled_state(button_of(RACE_OVER_BUTTON_REPLAY), replay != 0 ? 0 : 1, 0);
     t_ui_object* highlight = button_of(replay != 0 ? RACE_OVER_BUTTON_REPLAY : RACE_OVER_BUTTON_CONTINUE);
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <span>
 
+#include "databases/db_car.h"
 #include "databases/db_team.h"
 #include "game/g_actions.h"
 #include "game/g_challenge.h"
@@ -11,9 +14,17 @@
 #include "game/g_timeaccl.h"
 #include "game/translat.h"
 #include "game/translat_keys.h"
+#include "graphics/device/render_state.h"
+#include "graphics/device/screens.h"
+#include "graphics/draw2d/clip_rectangle.h"
+#include "graphics/engine3d/render_lists.h"
+#include "graphics/engine3d/view_3d.h"
+#include "graphics/objects/object_instance.h"
+#include "graphics/objects/object_names.h"
 #include "platform/input/event_stack.h"
 #include "platform/input/input_events.h"
 #include "platform/log.h"
+#include "platform/maths/maths_matrix.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
 #include "screens/screens.h"
@@ -25,6 +36,7 @@
 #include "ui/a_widgets.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
+#include "ui/ui_text_layout.h"
 
 namespace {
 
@@ -34,6 +46,23 @@ constexpr int32_t RATING_TEXTS[TEAM_RATING_BARS] = {TXT_CAR_ACCELERATION, TXT_CA
 constexpr float TURNTABLE_RATE = 0.349066f;  // radians a second: 20 degrees
 constexpr float RATING_SCALE = 10.0f;        // the car records rate from 0 to 10
 constexpr int32_t CATEGORY_FRAMES = 3;
+
+// The turntable's own 3D view: the car at the origin, the camera behind and above it.
+constexpr float CAR_VIEW_FOV = 1.134464f;           // radians: 65 degrees
+constexpr float CAR_VIEW_FAR_CLIP = 100.0f;         // metres
+constexpr float CAR_VIEW_NEAR_CLIP = 1.0f;          // metres
+constexpr float CAR_LIGHT_HEADING = -0.523599f;     // radians: -30 degrees
+constexpr float CAR_LIGHT_PITCH = 0.436332f;        // radians: 25 degrees
+constexpr float CAR_CAMERA_PITCH = 0.3015f;         // radians, looking down
+constexpr float CAR_CAMERA_HEIGHT = 2.2f;           // metres
+constexpr float CAR_CAMERA_BACK = 8.0f;             // metres
+constexpr uint32_t CAR_LIGHT_COLOUR = 0xFFFFFFFFU;  // ARGB
+constexpr int32_t SCREEN_SPACE_SCENE = 1;
+constexpr const char* HIDDEN_CAR_PARTS[] = {
+    "LEFT_EXHAUST1",  "LEFT_EXHAUST2",  "LEFT_EXHAUST3",  "LEFT_EXHAUST4",   "RIGHT_EXHAUST1",
+    "RIGHT_EXHAUST2", "RIGHT_EXHAUST3", "RIGHT_EXHAUST4", "BRAKE_LIGHTS_ON", "WHEEL_MOVING",
+};
+constexpr const char* SHOWN_CAR_PARTS[] = {"BRAKE_LIGHTS_OFF", "WHEEL_STATIC"};
 
 struct t_rating_bar {
     t_ui_object* label;
@@ -49,6 +78,7 @@ struct t_player_panel {
     t_ui_object* locked_line;
     t_ui_object* logo;
     t_ui_object* category_marker;
+    t_ui_object* car_area;  // where the turning car is drawn
     std::array<t_rating_bar, TEAM_RATING_BARS> bars;
     int32_t bar_count;
 };
@@ -57,12 +87,15 @@ struct t_team_player {
     t_team_pick pick;
     int32_t selected;
     float turntable_angle;  // radians
+    t_3d_object* car;       // the shown team's car, or null when its shape is not loaded
 };
 
 struct t_team_screen_state {
     std::array<t_player_panel, HUMAN_PLAYER_LIMIT> panels;
     std::array<t_team_player, HUMAN_PLAYER_LIMIT> players;
     t_ui_object* banner;
+    t_3d_view* car_view;  // made on the first entry; views live for the whole game
+    t_matrix car_camera;
     int32_t player_count;
     int32_t announce;
     int32_t single_car_challenge;
@@ -106,6 +139,48 @@ void set_rating(t_rating_bar& bar, float value)
 
 // ---- The car view of a player
 
+void destroy_player_car(int32_t player)
+{
+    t_team_player& each = player_of(player);
+    if (each.car != nullptr) {
+        destroy_3d_object(each.car);
+        each.car = nullptr;
+    }
+}
+
+void set_car_parts_hidden(t_3d_object* car, std::span<const char* const> names, int32_t hidden)
+{
+    const t_3d_object_id database = get_3d_database_id(car->object_id);
+    for (const char* name : names) {
+        set_3d_sub_objects_hidden(car, find_3d_sub_object_by_name(database, name), hidden);
+    }
+}
+
+// The team's car in its livery, standing still: no exhaust flames, brake lights off, the wheels'
+// still parts shown.
+void create_player_car(int32_t player, const t_team_record& team)
+{
+    destroy_player_car(player);
+    const t_car_data* data = get_car_data(team.car_type);
+    const auto shape = data != nullptr ? static_cast<t_3d_object_id>(data->shape_object_id) : NO_3D_OBJECT;
+    if (shape == NO_3D_OBJECT) {
+        return;
+    }
+    t_3d_object* car = create_3d_object(shape);
+    if (car == nullptr) {
+        return;
+    }
+    if (team.file_name != nullptr) {
+        const t_3d_object_id set = find_3d_texture_set_by_name(shape, team.file_name);
+        if (set != NO_3D_OBJECT) {
+            set_3d_object_texture_set(*car, set);
+        }
+    }
+    set_car_parts_hidden(car, HIDDEN_CAR_PARTS, 1);
+    set_car_parts_hidden(car, SHOWN_CAR_PARTS, 0);
+    player_of(player).car = car;
+}
+
 void show_car_view(int32_t player)
 {
     t_player_panel& panel = panel_of(player);
@@ -116,6 +191,7 @@ void show_car_view(int32_t player)
     set_ui_attributes(panel.logo, {ui_attr(UI_ATTR_PICTURE, load_car_logo(player, team))});
     set_ui_object_negated_value(panel.category_marker, get_team_category(team));
     set_ui_attributes(panel.team_name, {ui_attr(UI_ATTR_TEXT, team->name)});
+    create_player_car(player, *team);
     float ratings[TEAM_RATING_BARS] = {};
     get_car_performance(team->car_type, &ratings[2], &ratings[0], &ratings[1], &ratings[3]);
     for (int32_t bar = 0; bar < TEAM_RATING_BARS; ++bar) {
@@ -311,6 +387,73 @@ void turn_cars(t_ui_object* /*object*/, int32_t /*argument*/)
     }
 }
 
+void set_up_car_view(const t_ui_common& area)
+{
+    if (team_screen.car_view == nullptr) {
+        team_screen.car_view = create_3d_view();
+    }
+    t_3d_view* view = team_screen.car_view;
+    // A positive pitch looks up.
+    matrix_from_angles_and_position(team_screen.car_camera, 0.0f, -CAR_CAMERA_PITCH, 0.0f, 0.0f,
+                                    CAR_CAMERA_HEIGHT, -CAR_CAMERA_BACK);
+    set_3d_view_camera(view, &team_screen.car_camera);
+    set_3d_view_clip_range(view, CAR_VIEW_FAR_CLIP, CAR_VIEW_NEAR_CLIP, 1.0f, 0.0f);
+    set_3d_view_viewport(view, static_cast<int32_t>(area.x), static_cast<int32_t>(area.y),
+                         static_cast<int32_t>(area.x + area.width),
+                         static_cast<int32_t>(area.y + area.height));
+    set_3d_view_centre(view, area.x + area.width * 0.5f, area.y + area.height * 0.5f);
+    const float vertical = 2.0f * std::atan(std::tan(CAR_VIEW_FOV * 0.5f) * area.height / area.width);
+    set_3d_view_projection(view, area.width, area.height, CAR_VIEW_FOV, vertical, APPROXIMATION_FINEST);
+    set_3d_fogmode(view, FOG_MODE_OFF);
+    set_3d_light_mode(view, LIGHT_MODE_1);
+    set_3d_view_ambient_light(view, CAR_LIGHT_COLOUR, 1.0f);
+    set_3d_view_light_angles(view, CAR_LIGHT_COLOUR, 1.0f, CAR_LIGHT_HEADING, CAR_LIGHT_PITCH);
+}
+
+// The car area's draw hook: the UI's 2D scene is left for a 3D pass in the area's rectangle and
+// taken up again.
+void draw_player_car(t_ui_object* area, int32_t /*argument*/)
+{
+    int32_t player = 0;
+    while (player < HUMAN_PLAYER_LIMIT && panel_of(player).car_area != area) {
+        ++player;
+    }
+    if (player >= HUMAN_PLAYER_LIMIT || player_of(player).car == nullptr) {
+        return;
+    }
+    const t_ui_common& rect = ui_common(area);
+    if (rect.width < 1.0f || rect.height < 1.0f) {
+        return;
+    }
+    t_team_player& each = player_of(player);
+    matrix_from_angles_and_position(each.car->matrix, each.turntable_angle, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    const t_ui_rect clip = get_ui_clip_rect();
+    const t_clip_rectangle surface = get_clip_rectangle();
+    end_3d_scene();
+    set_up_car_view(rect);
+    set_current_3d_view(team_screen.car_view);
+    if (begin_3d_scene(SCENE_MODE_CAMERA) != 0) {
+        reset_render_lists();
+        set_current_render_list(allocate_render_list());
+        add_3d_object_to_render_list_unculled(*each.car);
+        draw_render_list(1);
+        end_3d_scene();
+        reset_render_lists();
+    }
+    // The view's rectangle held the pass: the device is given the whole surface back, and the UI
+    // goes on with the clip it had.
+    set_3d_view_viewport(team_screen.car_view, 0, 0, get_screen_width(get_current_screen()),
+                         get_screen_height(get_current_screen()));
+    set_current_3d_view(team_screen.car_view);
+    set_current_3d_view(nullptr);
+    set_clip_rectangle(surface.left, surface.top, surface.right, surface.bottom);
+    if (begin_3d_scene(SCREEN_SPACE_SCENE) == 0) {
+        fatal_error("S_TEAM: Unable to resume 2d scene for the UI");
+    }
+    set_blend_mode(0, 0, 0, 0);
+    set_ui_clip_rect(clip);
+}
+
 // ---- Entering and leaving
 
 void lay_out_panels()
@@ -320,7 +463,7 @@ void lay_out_panels()
         const float x = two ? 0.04f + 0.48f * static_cast<float>(player) : 0.2f;
         const float width = two ? 0.44f : 0.6f;
         set_ui_attributes(panel_of(player).panel, {ui_floats(UI_ATTR_RELATIVE_POSITION, x, 0.2f),
-                                                   ui_floats(UI_ATTR_RELATIVE_SIZE, width, 0.66f)});
+                                                   ui_floats(UI_ATTR_RELATIVE_SIZE, width, 0.64f)});
     }
 }
 
@@ -337,6 +480,10 @@ void enter_team_screen(t_ui_object* screen)
         team_screen.announce = 1;
         team_screen.player_count = 1;
         title = TXT_UNLOCKED_NEW_TEAM;
+        // Announced once: the next entry of this screen, or of the hub, is an ordinary one.
+        if (t_team_record* team = get_team_by_id(unlocked_team)) {
+            team->newly_unlocked = 0;
+        }
     } else if (team_screen.player_count > 1) {
         curve = TITLE_CURVE_TWO_PLAYERS;
     } else if (get_game_type() == GAME_TYPE_CHAMPIONSHIP) {
@@ -345,6 +492,8 @@ void enter_team_screen(t_ui_object* screen)
     build_screen(screen, title, 1, SCREEN_KIND_MENU, 0, FOOTER_MODE_ACCEPT, 1);
     set_title_curve(curve);
     set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 255)});
+    const int32_t two_players = team_screen.player_count > 1 ? 1 : 0;
+    set_title_bar_parts_visible(two_players, two_players);
 
     set_ui_visible(team_screen.banner, team_screen.announce);
     const t_team_pick_rules rules = get_team_pick_rules();
@@ -379,6 +528,7 @@ void leave_team_screen_record(t_ui_object* screen)
     unbuild_screen(screen);
     set_ui_attributes(screen, {ui_null(UI_ATTR_DRAW_HOOK)});
     for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
+        destroy_player_car(player);
         set_ui_attributes(panel_of(player).logo, {ui_null(UI_ATTR_PICTURE)});
         free_car_logo(player);
     }
@@ -420,11 +570,12 @@ void add_rating_bar(t_player_panel& panel, int32_t text_id)
     if (panel.bar_count >= TEAM_RATING_BARS) {
         fatal_error("s_team.c to many progress bars");
     }
-    const float y = 0.62f + 0.085f * static_cast<float>(panel.bar_count);
+    // The label over its bar, both across the panel: the longer languages need the width.
+    const float y = 0.6f + 0.09f * static_cast<float>(panel.bar_count);
     t_rating_bar& bar = panel.bars[static_cast<std::size_t>(panel.bar_count)];
-    bar.label = create_text(panel.panel, 0.05f, y, 0.42f, 0.07f, 1);
+    bar.label = create_text(panel.panel, 0.05f, y, 0.9f, 0.06f, 1);
     set_ui_attributes(bar.label, {ui_int(UI_ATTR_TEXT_ID, text_id), ui_int(UI_ATTR_WORD_WRAP, 0)});
-    bar.track = create_plain(panel.panel, 0.5f, y + 0.015f, 0.45f, 0.04f, 20, 30, 60, 255);
+    bar.track = create_plain(panel.panel, 0.05f, y + 0.062f, 0.9f, 0.022f, 20, 30, 60, 255);
     bar.fill = create_plain(bar.track, 0.0f, 0.0f, 0.0f, 1.0f, 90, 160, 40, 255);
     ++panel.bar_count;
 }
@@ -432,25 +583,31 @@ void add_rating_bar(t_player_panel& panel, int32_t text_id)
 void create_player_panel(int32_t player)
 {
     t_player_panel& panel = panel_of(player);
-    panel.panel = create_plain(s_team, 0.2f, 0.2f, 0.6f, 0.66f, 19, 37, 82, 200);
+    panel.panel = create_plain(s_team, 0.2f, 0.2f, 0.6f, 0.64f, 19, 37, 82, 200);
     set_ui_attributes(panel.panel,
                       {ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(draw_bevel_frame))});
-    panel.label = create_text(panel.panel, 0.05f, 0.02f, 0.5f, 0.07f, 1);
+    panel.label = create_text(panel.panel, 0.05f, 0.02f, 0.5f, 0.06f, 1);
     set_ui_attributes(panel.label, {ui_int(UI_ATTR_TEXT_ID, player == 0 ? TXT_PLAYER_ONE : TXT_PLAYER_TWO)});
-    panel.team_name = create_text(panel.panel, 0.05f, 0.1f, 0.9f, 0.08f, 1);
+    // One line under the player label; a long name is cut at the panel's edge.
+    panel.team_name = create_text(panel.panel, 0.05f, 0.09f, 0.9f, 0.07f, 1);
+    set_ui_attributes(panel.team_name, {ui_int(UI_ATTR_WORD_WRAP, 0)});
+    panel.car_area = create_plain(panel.panel, 0.03f, 0.16f, 0.94f, 0.33f, 0, 0, 0, 0);
+    set_ui_attributes(panel.car_area,
+                      {ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(draw_player_car))});
     panel.logo = create_ui_object(UI_TYPE_GRAPHIC,
                                   {ui_attr(UI_ATTR_PARENT, panel.panel),
-                                   ui_floats(UI_ATTR_RELATIVE_POSITION, 0.3f, 0.2f),
-                                   ui_floats(UI_ATTR_RELATIVE_SIZE, 0.4f, 0.2f), ui_int(UI_ATTR_STRETCH, 1),
+                                   ui_floats(UI_ATTR_RELATIVE_POSITION, 0.35f, 0.49f),
+                                   ui_floats(UI_ATTR_RELATIVE_SIZE, 0.3f, 0.1f), ui_int(UI_ATTR_STRETCH, 1),
                                    ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE)});
     panel.category_marker =
         create_picture_box(panel.panel, 0.82f, 0.03f, get_ui_graphic(UI_GRAPHIC_IC_CATS), CATEGORY_FRAMES, 0);
-    panel.locked_line = create_text(panel.panel, 0.05f, 0.44f, 0.9f, 0.14f, 0);
+    // Over the lower part of the car: a locked car is still shown.
+    panel.locked_line = create_text(panel.panel, 0.05f, 0.36f, 0.9f, 0.13f, 0);
     set_ui_attributes(panel.locked_line,
                       {ui_rgba(UI_ATTR_TEXT_COLOUR, 255, 200, 60, 255), ui_int(UI_ATTR_VISIBLE, 0)});
     panel.selected_marker = create_ui_object(
         UI_TYPE_GRAPHIC,
-        {ui_attr(UI_ATTR_PARENT, panel.panel), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.86f, 0.12f),
+        {ui_attr(UI_ATTR_PARENT, panel.panel), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.7f, 0.03f),
          ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_TICK)),
          ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE), ui_int(UI_ATTR_VISIBLE, 0)});
     for (const int32_t text : RATING_TEXTS) {
@@ -465,8 +622,9 @@ void create_team_screen()
     s_team = create_screen(TEAM_SCREEN_NUMBER, build_team_screen);
     team_screen.banner = create_ui_object(
         UI_TYPE_GRAPHIC,
-        {ui_attr(UI_ATTR_PARENT, s_team), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.3f, 0.13f),
-         ui_int(UI_ATTR_AUTO_SIZE, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_UNLOCKED)),
+        {ui_attr(UI_ATTR_PARENT, s_team), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.815f, 0.22f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, 0.17f, 0.2f), ui_int(UI_ATTR_STRETCH, 1),
+         ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_UNLOCKED)),
          ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE), ui_int(UI_ATTR_VISIBLE, 0)});
     for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
         create_player_panel(player);

@@ -15,13 +15,11 @@
 
 namespace {
 
-constexpr int32_t TABLE_FONT = 1;
-constexpr float ROW_HEIGHT = 27.0f;        // layout units
-constexpr float ROW_SPACING = 2.0f;        // layout units
-constexpr float CELL_TEXT_MARGIN = 10.0f;  // layout units from the row's left and right
-constexpr float COLUMN_GAP = 2.0f;         // layout units between centred columns
-constexpr float ARROW_X = 17.0f;           // layout units from the edge's left
-constexpr float ARROW_Y = 10.0f;           // layout units from the edge's top
+constexpr float ROW_HEIGHT = 27.0f;  // layout units
+constexpr float ROW_SPACING = 2.0f;  // layout units
+constexpr float COLUMN_GAP = 2.0f;   // layout units between centred columns
+constexpr float ARROW_X = 17.0f;     // layout units from the edge's left
+constexpr float ARROW_Y = 10.0f;     // layout units from the edge's top
 constexpr float ROW_FADE_SECONDS = 0.2f;
 constexpr float ROW_FADE_STEP_SECONDS = 0.06f;  // the n-th row of a column waits n steps
 constexpr float EDGE_FADE_SECONDS = 0.2f;
@@ -178,7 +176,7 @@ t_ui_object* create_table(t_ui_object* container, float x, float y, float width,
 t_ui_object* add_table_row_text(t_ui_object* column, const char16_t* text)
 {
     t_ui_object* row =
-        add_list_row(column, text, TABLE_FONT, list_colour(HIGHLIGHTED_TEXT_COLOUR_ENTRY), 0, nullptr);
+        add_list_row(column, text, TABLE_CELL_FONT, list_colour(HIGHLIGHTED_TEXT_COLOUR_ENTRY), 0, nullptr);
     if (row == nullptr) {
         return nullptr;
     }
@@ -189,7 +187,7 @@ t_ui_object* add_table_row_text(t_ui_object* column, const char16_t* text)
     set_ui_attributes(
         row, {ui_int(UI_ATTR_PROPAGATE_UP, 0),
               ui_floats(UI_ATTR_TEXT_OFFSET,
-                        fraction_of(scale_x_to_display(CELL_TEXT_MARGIN), ui_common(row).width), 0.0f),
+                        fraction_of(scale_x_to_display(TABLE_CELL_TEXT_MARGIN), ui_common(row).width), 0.0f),
               ui_int(UI_ATTR_TEXT_STYLE, ops.get_text_flags_8(column)),
               ui_floats(UI_ATTR_RELATIVE_SIZE, ui_common(row).target_width, row_relative_height(column))});
     if (table.fill_mode != 0) {

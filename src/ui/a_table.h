@@ -11,6 +11,11 @@
 
 #include "ui/ui_object.h"
 
+// The cells' font, and the room each side of a cell's text (layout units), for screens that size
+// their columns to the texts.
+inline constexpr int32_t TABLE_CELL_FONT = 1;
+inline constexpr float TABLE_CELL_TEXT_MARGIN = 10.0f;
+
 // A column at (x, y) of the given size, all fractions of the container, snapped to whole pixels;
 // justification 0 centred, 1 left, 2 right; the picture may be null; colour is the box colour
 // (A8R8G8B8).

@@ -2,6 +2,8 @@
 // standings screen's window onto a category.
 #include <gtest/gtest.h>
 
+#include "databases/db_driver.h"
+#include "game/c_champ.h"
 #include "game/g_options.h"
 #include "game/translat_keys.h"
 #include "screens/s_champ_rows.h"
@@ -123,8 +125,12 @@ TEST(standings_rows, long_seasons_and_large_fields_are_cut_to_the_table)
 {
     EXPECT_EQ(count_standings_race_columns(7), 7);
     EXPECT_EQ(count_standings_race_columns(12), STANDINGS_RACE_COLUMNS);
-    EXPECT_EQ(clamp_standings_row_count(10), 10);
-    EXPECT_EQ(clamp_standings_row_count(20), STANDINGS_MAX_ENTRIES);
+    // A career category of nine two-driver teams keeps all eighteen rows; a race's sorted entries
+    // stop at twelve.
+    EXPECT_EQ(clamp_standings_row_count(18, STANDINGS_ROW_COUNT), 18);
+    EXPECT_EQ(clamp_standings_row_count(30, STANDINGS_ROW_COUNT), STANDINGS_ROW_COUNT);
+    EXPECT_EQ(clamp_standings_row_count(14, SORTED_ENTRY_COUNT), SORTED_ENTRY_COUNT);
+    EXPECT_EQ(clamp_standings_row_count(-1, SORTED_ENTRY_COUNT), 0);
 }
 
 }  // namespace
