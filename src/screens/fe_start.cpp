@@ -233,9 +233,9 @@ const char* background_movie_file(int32_t kind, char (&path)[MOVIE_PATH_CAPACITY
 
 void bind_ui_events()
 {
+    // Return and Escape reach the accept and back buttons through their stand-ins, so that a
+    // screen's own overlay, which binds those buttons, answers them first.
     bind_highlight_keys(0);
-    register_key_handler(0, 0, KEY_RETURN, STATE_DOWN, press_highlighted_button);
-    register_key_handler(0, 0, KEY_ESCAPE, STATE_DOWN, go_back_screen);
 }
 
 // With no menu screen yet the front end runs one race from the current options; leaving it
@@ -323,6 +323,9 @@ int32_t is_intro_skipped()
 
 void ui_init(int32_t /*full*/)
 {
+    // Return and Escape answer for the pad's accept and back buttons wherever a screen binds only those.
+    set_key_stand_in(KEY_RETURN, PAD_KEY_CROSS);
+    set_key_stand_in(KEY_ESCAPE, PAD_KEY_TRIANGLE);
     t_in_game_key_hooks hooks = get_in_game_key_hooks();
     hooks.exit_session = exit_session_key;
     set_in_game_key_hooks(hooks);

@@ -14,6 +14,7 @@
 #include "game/g_timeaccl.h"
 #include "game/translat.h"
 #include "game/translat_keys.h"
+#include "graphics/movies/play_mov.h"
 #include "platform/input/event_stack.h"
 #include "platform/log.h"
 #include "platform/sound/sound_manager.h"
@@ -250,6 +251,9 @@ void enter_race_screen(t_ui_object* screen)
         }
         // The save failed or was cancelled: the weekend goes on with its progress unsaved.
     }
+    // The menu runs over a session, whose start stops the background movie anyway; its header
+    // loads the track's logo first, which no picture may do while a movie streams.
+    stop_movie_stream();
     const int32_t contract_test = is_career_test_session();
     const int32_t title = contract_test != 0
                               ? TXT_CONTRACT_TEST

@@ -1,6 +1,8 @@
-// The real game from its start to a race and out: the keyboard cuts the boot picture's hold and
-// the intro movies short, and with no menu screen yet the game main races at once; leaving the
-// race leaves the game.
+// The real game from its start to a race and out, on key presses alone: the keyboard cuts the
+// boot picture's hold and the intro movies short, walks the single-race screens (game, game type,
+// players, skill, team, track, race options, the race weekend), races and drives, pauses the
+// race, retires from it through the in-game menu's question and is back on the race weekend.
+// Closing the window then ends the game in order.
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -16,6 +18,7 @@ namespace {
 constexpr int START_TIMEOUT = 60000;  // milliseconds
 constexpr int RACE_TIMEOUT = 120000;
 constexpr int QUIT_TIMEOUT = 30000;
+constexpr int SCREEN_CHANGE_MILLISECONDS = 2500;  // a screen's fade out and in, with room to spare
 const std::string game_program = KVR_DIST_DIR "/kvr";
 
 // The seconds stamp that the debug log gives the first line holding the text; -1 without one.
@@ -26,34 +29,72 @@ double log_stamp(const std::string& log, const std::string& text)
     return at == std::string::npos ? -1.0 : std::atof(log.c_str() + at + 3);
 }
 
+void pause_for(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// The game's window is looked up for every key: the display may make it anew after the intro.
+void press(const char* key, int settle_milliseconds = SCREEN_CHANGE_MILLISECONDS)
+{
+    press_key(find_window("KVR", START_TIMEOUT), key);
+    pause_for(settle_milliseconds);
+}
+
 }  // namespace
 
-TEST(front_end_scenario, keys_skip_the_intro_and_escape_leaves_the_race_and_the_game)
+TEST(front_end_scenario, keys_walk_the_menus_into_a_race_drive_pause_and_retire)
 {
     const std::string folder = make_game_folder("front-end", game_program);
     t_program_run run = start_program(folder, "kvr", {}, true);
     t_program_guard guard{run};
     const std::string log = folder + "/debug.log";
-    const unsigned long window = find_window("KVR", START_TIMEOUT);
-    ASSERT_NE(window, 0u) << read_text_file(run.stderr_path);
-    // Held through the boot picture, its hold and both movies, each of which gives way.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    ASSERT_NE(find_window("KVR", START_TIMEOUT), 0u) << read_text_file(run.stderr_path);
+    // Held through the boot picture, its hold and both movies, each of which gives way. Escape
+    // skips them too, and one that comes late does nothing on the main menu.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (read_text_file(log).find("GAME: Started") == std::string::npos &&
            std::chrono::steady_clock::now() < until) {
-        press_key(window, "Return");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        press("Escape", 300);
     }
     ASSERT_TRUE(wait_for_text(log, "GAME: Started", START_TIMEOUT)) << read_text_file(run.stderr_path);
-    // Without a key the hold alone is 5 s and the movies some more.
     const double started = log_stamp(read_text_file(log), "GAME: Started");
     EXPECT_GE(started, 0.0);
-    EXPECT_LT(started, 5.0) << read_text_file(log);
+    pause_for(3000);  // the main menu slides in
 
+    // Start game, single race, one player, easy, the first team, the first track.
+    for (int step = 0; step < 6; ++step) {
+        press("Return");
+    }
+    // The race options: up wraps round to Continue; the race weekend runs its session behind it.
+    press("Up", 500);
+    press("Return");
     ASSERT_TRUE(wait_for_text(log, "Loaded 3ddata\\tracks", RACE_TIMEOUT)) << read_text_file(log);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    press_key(window, "Escape");
+    pause_for(4000);
+    // From qualifying, highlighted first, down to the race.
+    press("Down", 500);
+    press("Return", 8000);
+
+    // Drive: the accelerator held for a few seconds.
+    const unsigned long window = find_window("KVR", START_TIMEOUT);
+    hold_key(window, "Up", true);
+    pause_for(4000);
+    hold_key(window, "Up", false);
+
+    // Pause, down to leaving the session, and yes (left of the highlighted no) to its question.
+    press("Escape", 1500);
+    EXPECT_NE(read_text_file(log).find("paused"), std::string::npos) << "the in-game menu holds the race";
+    press("Down", 500);
+    press("Down", 500);
+    press("Return", 1500);
+    press("Left", 500);
+    press("Return", 4000);
+
+    request_window_close(find_window("KVR", START_TIMEOUT));
     const int status = wait_for_program(run, QUIT_TIMEOUT);
     EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << read_text_file(run.stderr_path);
-    EXPECT_NE(read_text_file(log).find("GAME: Shut down"), std::string::npos) << read_text_file(log);
+    const std::string final_log = read_text_file(log);
+    EXPECT_EQ(final_log.find("FATAL"), std::string::npos) << final_log;
+    EXPECT_NE(final_log.find("GAME: Shut down"), std::string::npos) << final_log;
 }

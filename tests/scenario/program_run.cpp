@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -265,7 +266,9 @@ void request_window_close(unsigned long window)
     XFlush(display);
 }
 
-void press_key(unsigned long window, const char* key_name)
+namespace {
+
+void send_key_events(unsigned long window, const char* key_name, std::initializer_list<int> types)
 {
     Display* display = open_display();
     XKeyEvent key{};
@@ -275,13 +278,25 @@ void press_key(unsigned long window, const char* key_name)
     key.time = CurrentTime;
     key.same_screen = True;
     key.keycode = XKeysymToKeycode(display, XStringToKeysym(key_name));
-    for (int type : {KeyPress, KeyRelease}) {
+    for (int type : types) {
         key.type = type;
         XEvent event{};
         event.xkey = key;
         XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
     }
     XFlush(display);
+}
+
+}  // namespace
+
+void press_key(unsigned long window, const char* key_name)
+{
+    send_key_events(window, key_name, {KeyPress, KeyRelease});
+}
+
+void hold_key(unsigned long window, const char* key_name, bool down)
+{
+    send_key_events(window, key_name, {down ? KeyPress : KeyRelease});
 }
 
 std::string read_text_file(const std::string& path)

@@ -39,6 +39,8 @@ bool window_size(unsigned long window, int& width, int& height);
 // What a window manager sends when the user clicks the close button.
 void request_window_close(unsigned long window);
 void press_key(unsigned long window, const char* key_name);
+// Only the press (down) or only the release of the key.
+void hold_key(unsigned long window, const char* key_name, bool down);
 
 std::string read_text_file(const std::string& path);
 bool wait_for_text(const std::string& path, const std::string& text, int timeout_milliseconds);

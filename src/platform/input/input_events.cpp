@@ -39,15 +39,25 @@ struct t_input_ring {
     int32_t count;
 };
 
+constexpr std::array<int32_t, KEY_SLOT_COUNT> make_no_stand_ins()
+{
+    std::array<int32_t, KEY_SLOT_COUNT> none{};
+    none.fill(-1);
+    return none;
+}
+
 struct t_input_state {
     std::mutex lock;  // guards the ring and the binding lists
     t_input_ring ring;
     t_key_handler* bindings[KEY_SLOT_COUNT];
     bool ready;
     t_input_poll_function poll;
+    // Per keyboard slot, the controller slot whose first-player binding answers the key where
+    // nothing binds the key itself (-1 for none).
+    std::array<int32_t, KEY_SLOT_COUNT> stand_in_for;
 };
 
-t_input_state input;
+t_input_state input = {{}, {}, {}, false, nullptr, make_no_stand_ins()};
 
 // The handler a dispatch chose, copied out so that it runs outside the lock.
 struct t_chosen_handler {
@@ -184,6 +194,17 @@ void dispatch_key_event(t_input_event& event)
                 modifier_passes(*binding)) {
                 chosen = {binding->handler, binding->modifier, binding->player, binding->tag};
                 break;
+            }
+        }
+        const int32_t stand_in = input.stand_in_for[static_cast<std::size_t>(event.key_slot)];
+        if (chosen.handler == nullptr && valid_slot(stand_in)) {
+            for (const t_key_handler* binding = input.bindings[stand_in]; binding != nullptr;
+                 binding = binding->next) {
+                if (binding->handler != nullptr && binding->player == 0 &&
+                    state_matches(*binding, event.state) && modifier_passes(*binding)) {
+                    chosen = {binding->handler, binding->modifier, binding->player, binding->tag};
+                    break;
+                }
             }
         }
     }
@@ -421,6 +442,15 @@ void register_key_handler_with_modifiers(int32_t player, int32_t tag, int32_t ke
                 handler,
                 head};
     head = binding;
+}
+
+void set_key_stand_in(int32_t key_slot, int32_t stand_in_slot)
+{
+    if (valid_slot(key_slot)) {
+        std::lock_guard guard(input.lock);
+        input.stand_in_for[static_cast<std::size_t>(key_slot)] =
+            valid_slot(stand_in_slot) ? stand_in_slot : -1;
+    }
 }
 
 t_key_handler_function find_key_handler(int32_t player, int32_t key_slot, int32_t modifier, int32_t state)

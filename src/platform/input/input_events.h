@@ -106,6 +106,11 @@ void register_key_handler_with_modifiers(int32_t player, int32_t tag, int32_t ke
                                          int32_t state, t_key_handler_function handler);
 t_key_handler_function find_key_handler(int32_t player, int32_t key_slot, int32_t modifier, int32_t state);
 
+// A keyboard key that nothing binds is answered by the first player's binding of the stand-in
+// slot (a controller button), so that screens binding only the pad's buttons take the keyboard
+// too. A stand-in outside 0 to 302 removes the key's stand-in.
+void set_key_stand_in(int32_t key_slot, int32_t stand_in_slot);
+
 // The per-frame poll that process_input_events runs before it drains the ring. Without one set,
 // it polls the keyboard (poll_keyboard); the controllers set theirs, which polls the keyboard
 // first.

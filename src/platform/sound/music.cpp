@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/host_audio.h"
+#include "host/host_files.h"
 #include "platform/files/files.h"
 #include "platform/log.h"
 #include "platform/shell.h"
@@ -81,7 +82,9 @@ t_host_sound* load_piece(const std::string& path, int32_t& file_size)
         return nullptr;
     }
     file_size = get_file_size(path.c_str());
-    std::FILE* file = safe_fopen(path.c_str(), "rb");
+    // The music loader reads its pieces itself, beside the file layer: a piece starts while the
+    // front end's background movie streams, which the file layer's opens must not do.
+    std::FILE* file = std::fopen(host_resolve_path(path.c_str()).c_str(), "rb");
     if (file == nullptr) {
         return nullptr;
     }
@@ -96,8 +99,8 @@ t_host_sound* load_piece(const std::string& path, int32_t& file_size)
     }
     if (piece != nullptr) {
         const std::span<uint8_t> data = host_lock_sound(piece);
-        const bool read = safe_fseek(file, static_cast<long>(layout.data_offset), SEEK_SET) == 0 &&
-                          safe_fread(data.data(), 1, data.size(), file) == data.size();
+        const bool read = std::fseek(file, static_cast<long>(layout.data_offset), SEEK_SET) == 0 &&
+                          std::fread(data.data(), 1, data.size(), file) == data.size();
         host_unlock_sound(piece);
         if (!read) {
             debug_log_printf("music: %s could not be read", path.c_str());
@@ -105,7 +108,7 @@ t_host_sound* load_piece(const std::string& path, int32_t& file_size)
             piece = nullptr;
         }
     }
-    safe_fclose(file);
+    std::fclose(file);
     return piece;
 }
 
