@@ -34,11 +34,21 @@ void pause_for(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// The game's window is looked up for every key: the display may make it anew after the intro.
+// The game's windows are looked up for every key: the display makes its window anew with the
+// chosen mode, and the key goes to each window of the name.
 void press(const char* key, int settle_milliseconds = SCREEN_CHANGE_MILLISECONDS)
 {
-    press_key(find_window("KVR", START_TIMEOUT), key);
+    for (const unsigned long window : find_windows("KVR")) {
+        press_key(window, key);
+    }
     pause_for(settle_milliseconds);
+}
+
+void hold(const char* key, bool down)
+{
+    for (const unsigned long window : find_windows("KVR")) {
+        hold_key(window, key, down);
+    }
 }
 
 }  // namespace
@@ -76,10 +86,9 @@ TEST(front_end_scenario, keys_walk_the_menus_into_a_race_drive_pause_and_retire)
     press("Return", 8000);
 
     // Drive: the accelerator held for a few seconds.
-    const unsigned long window = find_window("KVR", START_TIMEOUT);
-    hold_key(window, "Up", true);
+    hold("Up", true);
     pause_for(4000);
-    hold_key(window, "Up", false);
+    hold("Up", false);
 
     // Pause, down to leaving the session, and yes (left of the highlighted no) to its question.
     press("Escape", 1500);
@@ -90,7 +99,9 @@ TEST(front_end_scenario, keys_walk_the_menus_into_a_race_drive_pause_and_retire)
     press("Left", 500);
     press("Return", 4000);
 
-    request_window_close(find_window("KVR", START_TIMEOUT));
+    for (const unsigned long window : find_windows("KVR")) {
+        request_window_close(window);
+    }
     const int status = wait_for_program(run, QUIT_TIMEOUT);
     EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << read_text_file(run.stderr_path);

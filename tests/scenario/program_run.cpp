@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -224,6 +225,39 @@ unsigned long find_window(const char* name, int timeout_milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MILLISECONDS));
     }
     return 0;
+}
+
+namespace {
+
+void collect_windows(Display* display, Window parent, const char* name, std::vector<unsigned long>& found)
+{
+    Window root = 0;
+    Window parent_of = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &parent_of, &children, &count) == 0) {
+        return;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        if (window_name(display, children[i]) == name) {
+            found.push_back(children[i]);
+        }
+        collect_windows(display, children[i], name, found);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+}
+
+}  // namespace
+
+std::vector<unsigned long> find_windows(const char* name)
+{
+    std::vector<unsigned long> found;
+    if (Display* display = open_display()) {
+        collect_windows(display, DefaultRootWindow(display), name, found);
+    }
+    return found;
 }
 
 unsigned long find_dialog_window(int timeout_milliseconds)

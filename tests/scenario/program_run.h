@@ -32,6 +32,8 @@ int wait_for_program(t_program_run& run, int timeout_milliseconds);
 
 // A top-level window with exactly this name, polled for up to the timeout; 0 when none.
 unsigned long find_window(const char* name, int timeout_milliseconds);
+// Every window of that name, at any depth, as they stand now.
+std::vector<unsigned long> find_windows(const char* name);
 // A top-level dialog window (a message box), polled for up to the timeout; 0 when none.
 unsigned long find_dialog_window(int timeout_milliseconds);
 bool window_size(unsigned long window, int& width, int& height);
