@@ -43,7 +43,7 @@ t_ai_braking compute_ai_braking(t_entity* car, float speed, float target_speed, 
                                 float brake_limit, float caution);
 
 // The most negative speed margin (m/s) among the corners within stop_distance that the car
-// must brake for now, and that corner's vertex. With no corner to brake for, the margin is the
+// must already brake for, and that corner's vertex. With no corner to brake for, the margin is the
 // largest float and the vertex is the car's own.
 float find_critical_corner(const t_track_data& line, t_entity* car, int32_t& vertex_out, float stop_distance,
                            float brake_limit, float caution, float pace);
