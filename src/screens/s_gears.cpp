@@ -25,13 +25,14 @@ constexpr const char* OVERLAY_NAMES[HUMAN_PLAYER_LIMIT] = {"Player 1 gears popup
 constexpr float SLIDE_SECONDS = 0.3f;
 constexpr float OFF_LEFT_X = -0.5f;  // fractions of the screen's width
 constexpr float OFF_RIGHT_X = 1.5f;
-constexpr float PANEL_Y = 0.5f;
-constexpr float PANEL_HEIGHT = 0.24f;
-constexpr float ONE_PLAYER_X = 0.25f;
-constexpr float ONE_PLAYER_WIDTH = 0.5f;
-constexpr float TWO_PLAYER_X = 0.06f;
+// Over the lower part of the player's team panel, its rating bars; the car stays in sight.
+constexpr float PANEL_Y = 0.58f;
+constexpr float PANEL_HEIGHT = 0.26f;
+constexpr float ONE_PLAYER_X = 0.2f;
+constexpr float ONE_PLAYER_WIDTH = 0.6f;
+constexpr float TWO_PLAYER_X = 0.04f;
 constexpr float TWO_PLAYER_STEP = 0.48f;
-constexpr float TWO_PLAYER_WIDTH = 0.4f;
+constexpr float TWO_PLAYER_WIDTH = 0.44f;
 constexpr float BUTTON_Y = 0.45f;  // fractions of the panel
 constexpr float BUTTON_WIDTH = 0.42f;
 constexpr float BUTTON_HEIGHT = 0.36f;
@@ -170,7 +171,7 @@ void create_panel(int32_t player)
         UI_TYPE_GRAPHIC,
         {ui_attr(UI_ATTR_PARENT, s_team), ui_floats(UI_ATTR_RELATIVE_POSITION, OFF_RIGHT_X, PANEL_Y),
          ui_floats(UI_ATTR_RELATIVE_SIZE, ONE_PLAYER_WIDTH, PANEL_HEIGHT),
-         ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 240), ui_int(UI_ATTR_VISIBLE, 0),
+         ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 255), ui_int(UI_ATTR_VISIBLE, 0),
          ui_attr(UI_ATTR_DRAW_HOOK, static_cast<t_ui_function>(draw_bevel_frame)),
          ui_attr(UI_ATTR_POSITION_DONE_ACTION, static_cast<t_ui_function>(finish_slide))});
     create_ui_object(UI_TYPE_TEXT,

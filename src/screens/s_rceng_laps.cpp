@@ -29,10 +29,11 @@ namespace {
 
 constexpr const char* OVERLAY_NAME = "race engineer laps event overlay";
 constexpr uint32_t CELL_COLOUR = make_ui_colour(25, 50, 110, 192);
-constexpr float TABLE_X = 0.27f;
+constexpr float TABLE_X = 0.25f;
 constexpr float TABLE_Y = 0.2f;
 constexpr float TABLE_HEIGHT = 0.57f;
-constexpr float COLUMN_WIDTHS[RCENG_LAPS_COLUMN_COUNT] = {0.08f, 0.167883f, 0.167883f, 0.167883f, 0.177938f};
+// The lap column holds its heading in the longer languages.
+constexpr float COLUMN_WIDTHS[RCENG_LAPS_COLUMN_COUNT] = {0.12f, 0.167883f, 0.167883f, 0.167883f, 0.177938f};
 constexpr int32_t SECTOR_COUNT = 3;
 constexpr int32_t CHOSEN_RED = 255;  // the chosen lap's texts
 constexpr int32_t CHOSEN_GREEN = 200;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "databases/db_driver.h"
+#include "databases/db_team.h"
 #include "front_end_frames.h"
 #include "game/g_keys.h"
 #include "game/g_options.h"
@@ -190,6 +191,11 @@ void draw_pictures(int32_t width, int32_t height)
     set_human_player_count(1);
     set_game_type(GAME_TYPE_SINGLE_RACE);
     set_player_team(0, 0);
+    for (int32_t category = 0; category < TEAM_CATEGORY_COUNT; ++category) {
+        for (int32_t index = 0; index < get_team_count(category); ++index) {
+            get_team(category, index)->unlocked = 1;  // the first team can be confirmed
+        }
+    }
     drive_practice_laps(1, 8);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     for (const int32_t language : {ENGLISH, GERMAN}) {
@@ -210,6 +216,13 @@ void draw_pictures(int32_t width, int32_t height)
         press_bound_key(0, PAD_KEY_CROSS, STATE_DOWN);
         save_screen_picture(run_front_end_frames(SETTLE_FRAMES), "gears_popup_" + tag + "_" + size);
         close_gears_popup(0, 0);
+        set_human_player_count(2);
+        show_only_screen(s_team);
+        run_front_end_frames(SETTLE_FRAMES);
+        press_bound_key(1, PAD_KEY_CROSS, STATE_DOWN);
+        save_screen_picture(run_front_end_frames(SETTLE_FRAMES), "gears_popup_two_" + tag + "_" + size);
+        close_gears_popup(1, 0);
+        set_human_player_count(1);
         show_only_screen(s_main_menu);
     }
 }
