@@ -143,7 +143,10 @@ void finish_slide(t_ui_object* object, int32_t /*argument*/)
             stop_sliding();
             panel.phase = PANEL_OPEN;
             push_overlay_event(PANEL_OVERLAYS[player], OVERLAY_NAMES[player]);
-            set_highlight_on(player, panel.buttons[GEARS_BUTTON_MANUAL], 1);
+            // The player's standing choice first: accepting at once keeps it.
+            const bool automatic = get_player_assist(player, DRIVER_ASSIST_GEAR) == 0;
+            set_highlight_on(player, panel.buttons[automatic ? GEARS_BUTTON_AUTOMATIC : GEARS_BUTTON_MANUAL],
+                             1);
         } else if (panel.phase == PANEL_SLIDING_OUT) {
             stop_sliding();
             take_panel_away(player);

@@ -72,8 +72,9 @@ TEST(front_end_scenario, keys_walk_the_menus_into_a_race_drive_pause_and_retire)
     EXPECT_GE(started, 0.0);
     pause_for(3000);  // the main menu slides in
 
-    // Start game, single race, one player, easy, the first team, the first track.
-    for (int step = 0; step < 6; ++step) {
+    // Start game, single race, one player, easy, the first team and its gears as they stand, the
+    // first track.
+    for (int step = 0; step < 7; ++step) {
         press("Return");
     }
     // The race options: up wraps round to Continue; the race weekend runs its session behind it.
