@@ -4,6 +4,7 @@
 
 #include "game/g_options.h"
 #include "game/g_race.h"
+#include "game/translat_keys.h"
 #include "platform/log.h"
 #include "screens/i_modify.h"
 #include "screens/s_assist.h"
@@ -47,6 +48,8 @@
 #include "ui/a_error.h"
 #include "ui/a_popup.h"
 #include "ui/a_screen.h"
+#include "ui/ui_attributes.h"
+#include "ui/ui_object.h"
 
 t_ui_object* s_main_menu = nullptr;
 t_ui_object* s_gtype = nullptr;
@@ -98,9 +101,17 @@ void create_front_end_boxes()
     create_error_box(s_main_menu);
 }
 
+// Without a build callback nothing colours it: it is black like the fade that the main menu comes
+// in from, with the loading line of the loading picture while the autosave is read.
 void create_blank_screen()
 {
     s_blank = create_screen(BLANK_SCREEN_NUMBER, nullptr);
+    set_ui_attributes(s_blank, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 255)});
+    create_ui_object(UI_TYPE_TEXT,
+                     {ui_attr(UI_ATTR_PARENT, s_blank), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.85f),
+                      ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 0.075f), ui_int(UI_ATTR_MAIN_FONT, 1),
+                      ui_int(UI_ATTR_JUSTIFICATION, 0), ui_int(UI_ATTR_TEXT_ID, TXT_MEMCARD_LOADING),
+                      ui_rgba(UI_ATTR_TEXT_COLOUR, 157, 174, 200, 255)});
 }
 
 using t_screen_create_function = void (*)();

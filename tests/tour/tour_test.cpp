@@ -18,6 +18,7 @@
 #include "platform/input/input_events.h"
 #include "platform/timers.h"
 #include "screens/fe_start.h"
+#include "screens/i_hud.h"
 #include "screens/s_gears.h"
 #include "screens/s_rceng_laps.h"
 #include "screens/screens.h"
@@ -187,6 +188,18 @@ void tour_races(const std::string& size)
             run_harness_session(race);
             EXPECT_GE(count_colours(get_harness_frame()), FEWEST_COLOURS) << race.screenshot;
         }
+        // The band that takes the place of the panels when the player's session ends.
+        t_harness_session finished;
+        finished.frames = 60;
+        finished.max_ai_cars = 3;
+        finished.on_frame = [](int32_t frame) {
+            if (frame == 40) {
+                show_session_end_band(0);
+            }
+        };
+        finished.screenshot = picture_path("hud_band", size, language.tag);
+        run_harness_session(finished);
+        EXPECT_GE(count_colours(get_harness_frame()), FEWEST_COLOURS) << finished.screenshot;
         t_harness_session menu;
         menu.frames = 60;
         menu.max_ai_cars = 3;
