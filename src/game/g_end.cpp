@@ -110,7 +110,9 @@ void show_screen_after_session()
         }
         return;
     }
-    if (active != nullptr && active == s_race) {
+    // The race menu, and the menu after the standings that ended the race weekend's session:
+    // the path goes on from the screen that was left.
+    if (active != nullptr && (active == s_race || active == s_race_over)) {
         game_action_next_screen(active, 1);
         return;
     }

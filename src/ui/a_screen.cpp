@@ -5,6 +5,7 @@
 #include "game/g_race_loop.h"
 #include "graphics/pictures/texture_graphics.h"
 #include "platform/input/event_stack.h"
+#include "platform/log.h"
 #include "platform/timers.h"
 #include "screens/fe_start.h"
 #include "ui/a_hilite.h"
@@ -296,6 +297,10 @@ void finish_screen_change(t_ui_object* /*object*/, int32_t /*argument*/)
     }
     show_ui_screen(target);
     state.pending = nullptr;
+    // The way a player takes through the front end, for reading a run back from its log.
+    if (const t_ui_object* active = get_active_ui_screen()) {
+        debug_log_printf("UI: screen %d", ui_common(active).number);
+    }
 }
 
 int32_t is_screen_change_pending()

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "game/g_keys.h"
 #include "game/g_race_loop.h"
 #include "platform/input/input_events.h"
 #include "screens/fe_start.h"
 #include "screens/front_end_frames.h"
 #include "screens/screens.h"
 #include "support/session/game_harness.h"
+#include "ui/a_hilite.h"
+#include "ui/a_popup.h"
+#include "ui/ui_basic.h"
 #include "ui/ui_loop.h"
 #include "ui/ui_screen.h"
 
@@ -44,6 +48,29 @@ t_harness_session watched;
 void press(const t_walk_key& key, int32_t state)
 {
     press_harness_key_at_next_poll(key.code, state, key.player);
+}
+
+std::string describe_input_state()
+{
+    const t_ui_object* highlight = get_highlight(0);
+    std::string text = "active screen " + screen_name(get_active_ui_screen()) + ", highlight ";
+    text += highlight != nullptr ? std::to_string(ui_common(highlight).number) : "none";
+    text += find_player_highlight_in_screen(0, nullptr) != nullptr ? " on" : " off";
+    text += " the active screen, Down ";
+    text += find_key_handler(0, PAD_KEY_DOWN, MODIFIER_NONE, STATE_DOWN) != nullptr ? "bound" : "unbound";
+    text += ", session ";
+    text += is_game_running() != 0 ? "running" : "not running";
+    text += ", in-game keys ";
+    text += in_game_events_active() != 0 ? "on" : "off";
+    text += ", popup ";
+    text += popup_box_is_open() != 0 ? "open" : "closed";
+    return text;
+}
+
+void give_up()
+{
+    walk.result->stuck_at = (*walk.steps)[walk.step].name;
+    walk.result->stuck_state = describe_input_state();
 }
 
 void end_walk()
@@ -81,7 +108,7 @@ bool tap_keys(const t_walk_step& step)
             return true;
         }
         if (walk.key >= MOST_REPEATED_TAPS || step.keys.empty()) {
-            walk.result->stuck_at = step.name;
+            give_up();
             end_walk();
             return false;
         }
@@ -108,7 +135,7 @@ void advance()
         return;
     }
     if (walk.result->frames > walk.max_frames) {
-        walk.result->stuck_at = (*walk.steps)[walk.step].name;
+        give_up();
         end_walk();
         return;
     }

@@ -41,6 +41,7 @@ struct t_walk_result {
     bool finished = false;       // every step ran before the frames ran out
     std::size_t steps_done = 0;  // less than all when the frames ran out or the game quit its loop
     std::string stuck_at;        // the step still waited for when they did
+    std::string stuck_state;     // where the highlight and the key layers stood then
     int32_t frames = 0;
     std::vector<std::string> screens;  // the active screens in the order they came
 };

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/g_keys.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "game/g_race_loop.h"
@@ -23,6 +24,7 @@
 #include "scenario/drive_keys.h"
 #include "scenario/menu_walk.h"
 #include "screens/front_end_frames.h"
+#include "screens/i_main.h"
 #include "screens/s_race_plan.h"
 #include "screens/screens.h"
 #include "ui/a_hilite.h"
@@ -48,6 +50,7 @@ std::string describe(const t_walk_result& result)
     for (const std::string& screen : result.screens) {
         text += " " + screen;
     }
+    text += "; then " + result.stuck_state;
     return text;
 }
 
@@ -60,7 +63,10 @@ bool highlighted_race_button(int32_t number)
 // The player moves the race menu's highlight onto the button and presses it.
 std::vector<t_walk_step> press_race_button(const std::string& name, int32_t number)
 {
-    t_walk_step move = on_screen(name, &s_race, {UP});
+    // Down to the last button, then up to the first, until the highlight stands on it.
+    std::vector<t_walk_key> keys(RACE_BUTTON_COUNT, DOWN);
+    keys.insert(keys.end(), RACE_BUTTON_COUNT, UP);
+    t_walk_step move = on_screen(name, &s_race, keys);
     move.repeat_until = [number] { return highlighted_race_button(number); };
     t_walk_step press = on_screen(name + ": press", &s_race, {RETURN});
     press.settle_frames = 4;
@@ -97,16 +103,21 @@ t_walk_step answer_question(const std::string& name, std::vector<t_walk_key> key
     return question;
 }
 
-// From the in-game menu: down to leaving the session, and yes (left of the highlighted no) to
-// its question.
+// From the in-game menu: down to its exit, and yes (left of the highlighted no) to its question.
 std::vector<t_walk_step> leave_session(const std::string& name)
 {
     t_walk_step menu;
     menu.name = name + ": in-game menu";
     menu.ready = [] { return game_run_state.in_game_menu_open != 0 && popup_box_is_open() == 0; };
     menu.settle_frames = 10;
-    menu.keys = {DOWN, DOWN, RETURN};
-    return {menu, answer_question(name + ": leave the session?", {LEFT, RETURN})};
+    menu.keys = {DOWN};
+    menu.repeat_until = [] { return get_ingame_menu().highlighted[0] == INGAME_MENU_EXIT; };
+    t_walk_step press = menu;
+    press.name = name + ": exit";
+    press.settle_frames = 4;
+    press.keys = {RETURN};
+    press.repeat_until = {};
+    return {menu, press, answer_question(name + ": leave the session?", {LEFT, RETURN})};
 }
 
 t_lap_driver drivers[2];
@@ -288,10 +299,12 @@ TEST_F(menu_walk, a_race_for_two_players_goes_from_the_grid_to_the_results_and_t
 {
     const std::vector<t_walk_step> steps =
         walk_of(choose_game_type(0), on_screen("players", &s_num_pl, {DOWN, RETURN}),
-                press_return_on("skill", &s_skill), press_return_on("team", &s_team),
-                press_return_on("track", &s_track), one_lap_race_options(),
-                press_race_button("race", RACE_BUTTON_RACE), drive_race_until("race", race_lap_times_shown),
-                press_return_on("lap times", &s_lap_times),
+                press_return_on("skill", &s_skill),
+                // Each player takes a team: the keyboard the first, the second controller's Cross
+                // the second.
+                on_screen("teams", &s_team, {RETURN, {PAD_KEY_CROSS, 1}}), press_return_on("track", &s_track),
+                one_lap_race_options(), press_race_button("race", RACE_BUTTON_RACE),
+                drive_race_until("race", race_lap_times_shown), press_return_on("lap times", &s_lap_times),
                 press_return_on("race results", &s_result,
                                 [] {
                                     EXPECT_EQ(get_human_player_count(), 2);
@@ -323,7 +336,8 @@ TEST_F(menu_walk, the_main_menu_left_alone_starts_the_demo_and_a_key_ends_it)
         EXPECT_EQ(get_human_player_count(), 0);
         save_picture("walk_demo_race");
     };
-    demo.keys = {RETURN};
+    // Any of the first controller's buttons ends the demo.
+    demo.keys = {{PAD_KEY_CROSS, 0}};
     t_walk_step home;
     home.name = "main menu again";
     home.ready = [] { return get_active_ui_screen() == s_main_menu && is_game_running() == 0; };
