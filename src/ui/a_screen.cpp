@@ -289,13 +289,15 @@ void finish_screen_change(t_ui_object* /*object*/, int32_t /*argument*/)
         return;
     }
     t_ui_object* target = state.pending;
+    // Cleared first: entering a screen may run a whole session (the menus over a running race do)
+    // and ask for the next change from inside it.
+    state.pending = nullptr;
     state.previous = get_active_ui_screen();
     if (state.blocking) {
         pop_event(bind_no_screen_keys);
         state.blocking = false;
     }
     show_ui_screen(target);
-    state.pending = nullptr;
 }
 
 int32_t is_screen_change_pending()
