@@ -358,6 +358,12 @@ void team_accept(t_input_event& event)
         return;
     }
     const int32_t player = event.player;
+    if (get_game_type() == GAME_TYPE_CHAMPIONSHIP && player < team_screen.player_count) {
+        // The career's teams were confirmed on entry: the accept key goes on to the race weekend.
+        play_ui_sound(UI_VOICE_ACCEPT, get_sound_volume());
+        go_on_when_all_selected();
+        return;
+    }
     if (player >= HUMAN_PLAYER_LIMIT || player_of(player).selected != 0) {
         return;
     }
