@@ -32,6 +32,8 @@ struct t_fuzz_state {
     std::string refusal;
     uintptr_t blocks[BLOCK_TABLE_SIZE];
     std::size_t block_count;  // entries in use, removed ones included
+    // The slots filled since the table was last emptied, so that emptying it is quick.
+    uint32_t used_slots[BLOCK_TABLE_SIZE / 2];
 };
 
 t_fuzz_state fuzz;
@@ -57,7 +59,7 @@ void on_allocate(const volatile void* block, std::size_t)
         slot = (slot + 1) % BLOCK_TABLE_SIZE;
     }
     if (fuzz.blocks[slot] == EMPTY_ENTRY) {
-        ++fuzz.block_count;
+        fuzz.used_slots[fuzz.block_count++] = static_cast<uint32_t>(slot);
     }
     fuzz.blocks[slot] = address;
 }
@@ -79,7 +81,9 @@ void on_free(const volatile void* block)
 
 void forget_blocks()
 {
-    std::fill(std::begin(fuzz.blocks), std::end(fuzz.blocks), EMPTY_ENTRY);
+    for (std::size_t i = 0; i < fuzz.block_count; ++i) {
+        fuzz.blocks[fuzz.used_slots[i]] = EMPTY_ENTRY;
+    }
     fuzz.block_count = 0;
     fuzz.table_full = false;
 }
@@ -88,7 +92,8 @@ void forget_blocks()
 // freed here, so that the next input starts as the game would.
 void free_blocks_left_by_refusal()
 {
-    for (uintptr_t& entry : fuzz.blocks) {
+    for (std::size_t i = 0; i < fuzz.block_count; ++i) {
+        uintptr_t& entry = fuzz.blocks[fuzz.used_slots[i]];
         if (entry > REMOVED_ENTRY) {
             void* block = reinterpret_cast<void*>(entry);
             entry = REMOVED_ENTRY;
