@@ -133,13 +133,19 @@ void start_fuzz_folder(const char* purpose)
     ::setenv("XDG_CONFIG_HOME", (folder / "xdg-config").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (folder / "xdg-runtime").c_str(), 1);
     fs::current_path(folder);
-    // The folder goes when the fuzzer ends, whichever way it ends but a crash.
-    static const fs::path made = folder;
-    std::atexit([] {
-        std::error_code error;
-        fs::remove_all(made, error);
-    });
-    init_debug_log(0);
+    // With KVR_FUZZ_LOG set, the game's debug log is written and the folder kept, to see why an
+    // input was refused; otherwise the folder goes when the fuzzer ends (but for a crash).
+    const bool logged = std::getenv("KVR_FUZZ_LOG") != nullptr;
+    if (logged) {
+        std::fprintf(stderr, "fuzz: the debug log is %s/debug.log\n", folder.c_str());
+    } else {
+        static const fs::path made = folder;
+        std::atexit([] {
+            std::error_code error;
+            fs::remove_all(made, error);
+        });
+    }
+    init_debug_log(logged ? 1 : 0);
     init_file_tables();
     __sanitizer_install_malloc_and_free_hooks(on_allocate, on_free);
 }

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     run_fuzz_reader(
         [] {
             load_language_file();
-            // What the screens do with a loaded text.
-            for (int32_t type = 0; type < TEXT_TYPE_COUNT; ++type) {
+            // What the screens do with a loaded text, on the texts that hold the marks.
+            for (const int32_t type : {TXT_MEMCARD_SLOT1, TXT_MEMCARD_SLOT2}) {
                 if (get_language_texts()[type] != nullptr) {
                     insert_number_in_text(type, -123);
                     insert_name_in_text(type, u"Ria Calder");

@@ -82,7 +82,9 @@ void free_database()
 void forget_databases()
 {
     database_loaded = false;
-    set_3d_object_database_device_callbacks();
+    for (t_3d_object_database& database : object_databases) {
+        database = {};
+    }
 }
 
 }  // namespace

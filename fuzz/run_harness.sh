@@ -7,9 +7,12 @@
 set -euo pipefail
 harness="$1" corpus="$2" seconds="$3" game_folder="$4"
 shift 4
+mkdir -p "$corpus"
+# The harnesses start in a game folder of their own: every path they are given is absolute.
+corpus="$(cd "$corpus" && pwd)"
 seeds="$corpus-seeds"
 rm -rf "$seeds"
-mkdir -p "$corpus" "$seeds" "$corpus-crashes"
+mkdir -p "$seeds" "$corpus-crashes"
 extra=()
 count=0
 while [[ $# -gt 0 ]]; do

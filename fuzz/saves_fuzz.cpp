@@ -17,6 +17,7 @@
 #include "databases/db_load.h"
 #include "fuzz_support.h"
 #include "game/c_champ.h"
+#include "game/g_challenge.h"
 #include "game/g_options.h"
 #include "game/g_replay.h"
 #include "game/g_save.h"
@@ -123,7 +124,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     copy_built_data("language");
     set_car_shape_lookup(any_car_shape);
     set_championship_loader(load_championship_database);
+    // The game's start-up, as far as the saved state goes.
     load_game_databases(1, nullptr);
+    init_game_options(0);
+    load_challenge_database();
+    init_replay();
     load_language_file();
     for (const int32_t save_type : {SAVE_TYPE_AUTOSAVE, SAVE_TYPE_CHAMPIONSHIP, SAVE_TYPE_SETUP}) {
         if (write_save(0, 0, save_type, SLOT) != 1) {

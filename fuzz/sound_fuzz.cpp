@@ -33,7 +33,7 @@ void release_samples()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     start_fuzz_folder("sound");
-    copy_built_data("sounds\\ui\\uiaccept.wav");
+    copy_built_data("sounds/ui/uiaccept.wav");
     if (!host_open_audio_loopback(RENDER_RATE, SOUND_DEVICE_SOURCE_COUNT) || init_sound_manager() != 1) {
         std::fprintf(stderr, "fuzz: no sound output\n");
         std::abort();

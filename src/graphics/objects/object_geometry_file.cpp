@@ -181,7 +181,10 @@ void read_3d_geometry_files(t_3d_object_database& database, const char* folder)
             }
         }
     }
-    free_memory(parts);
+    // A file of no geometries has no part counts to free.
+    if (parts != nullptr) {
+        free_memory(parts);
+    }
     for (int32_t b = 0; b < database.batch_count; ++b) {
         read_index_runs(reader, database.batches[b]);
     }
