@@ -1,12 +1,15 @@
-// The track files: the input is read both as a track's data file (centre and racing lines,
-// sectors, walls) and as its render and surface settings file.
+// The track files: the input is read as a track's data file (centre and racing lines, sectors,
+// walls), as its render and surface settings file and as a trigger file.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "databases/track/track_config.h"
 #include "databases/track/track_data.h"
+#include "entity/special/trigger/tr_file.h"
 #include "fuzz_support.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -40,5 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         free_loaded();
     }
     run_fuzz_reader([] { read_track_config("fuzz"); }, [] {});
+    // The trigger reader is given the file in memory, as the trigger loader opens it.
+    run_fuzz_reader(
+        [] {
+            t_memory_file* file = open_memory_file(DATA_FILE);
+            std::vector<t_trigger> triggers;
+            read_trigger_file(file, 0, triggers);
+            close_memory_file(file);
+        },
+        [] {});
     return 0;
 }
