@@ -22,12 +22,15 @@
 #include "game/g_replay.h"
 #include "game/g_save.h"
 #include "game/g_save_blocks.h"
+#include "game/g_timeaccl.h"
 #include "game/translat.h"
 #include "host/host_files.h"
 
 namespace {
 
 constexpr int32_t SLOT = 0;
+constexpr int32_t PLAYED_ROWS = 4096;  // frame-rate rows read from a taken replay, at most
+constexpr int32_t RECORDED_ROWS = 40;  // frame-rate rows of the replay seed
 
 enum t_fuzzed_file : int32_t {
     FUZZED_AUTOSAVE,
@@ -130,7 +133,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     load_challenge_database();
     init_replay();
     load_language_file();
-    for (const int32_t save_type : {SAVE_TYPE_AUTOSAVE, SAVE_TYPE_CHAMPIONSHIP, SAVE_TYPE_SETUP}) {
+    // A replay of frame-rate rows alone: what playback reads without cars.
+    start_replay_recording();
+    for (int32_t row = 0; row < RECORDED_ROWS; ++row) {
+        record_frame_rate_row(row % FRAME_RATE_ROW_COUNT);
+    }
+    stop_replay_recording();
+    for (const int32_t save_type :
+         {SAVE_TYPE_AUTOSAVE, SAVE_TYPE_CHAMPIONSHIP, SAVE_TYPE_SETUP, SAVE_TYPE_REPLAY}) {
         if (write_save(0, 0, save_type, SLOT) != 1) {
             fail("the game's own save was not written");
         }
@@ -176,6 +186,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (dump_game_state() != before) {
             fail("a refused save changed the game state");
         }
+        return 0;
+    }
+    if (chosen == FUZZED_REPLAY) {
+        // The events are read while the replay plays: its frame-rate rows need no car.
+        start_replay_playback();
+        int32_t rows = 0;
+        while (rows < PLAYED_ROWS && play_frame_rate_row() >= 0) {
+            ++rows;
+        }
+        stop_replay_playback();
         return 0;
     }
     // Back to the state at start-up, through the game's own file of the kind, so that an input
