@@ -1,6 +1,6 @@
 // The save files and the replay file: the first byte chooses the kind (options and progress, a
 // championship, a car set-up, a slot's description, a replay) and the rest is its file in a
-// slot. A refused file must leave the game state as it was; a taken one is undone by loading
+// slot. A refused file must leave the state its kind loads into as it was; a taken one is undone by loading
 // the game's own save again. With KVR_FUZZ_SEEDS set, the game's own saves of each kind are
 // written there first, as seeds.
 #include <array>
@@ -54,18 +54,30 @@ constexpr std::array<t_fuzzed_kind, FUZZED_FILE_COUNT> KINDS = {{
     {SAVE_TYPE_REPLAY, nullptr},
 }};
 
-// What every packed kind holds, together.
-std::vector<uint8_t> dump_game_state()
+// The state that a kind of file loads into, as its blocks pack it now. A description loads
+// into no game state: the options' blocks stand for the rest of it.
+std::vector<uint8_t> dump_game_state(int32_t kind)
 {
-    auto stream = std::make_unique<t_bit_pack_buffer>();
-    std::vector<uint8_t> dump;
-    for (auto blocks : {get_autosave_blocks(), get_championship_save_blocks(), get_setup_save_blocks()}) {
-        std::fill(std::begin(stream->data), std::end(stream->data), uint8_t{0});
-        init_bit_pack_buffer(stream.get());
-        const int32_t bytes = pack_save_blocks(blocks, *stream);
-        dump.insert(dump.end(), stream->data, stream->data + bytes);
+    std::span<const t_save_block> blocks;
+    switch (kind) {
+    case FUZZED_CHAMPIONSHIP:
+        blocks = get_championship_save_blocks();
+        break;
+    case FUZZED_SETUP:
+        blocks = get_setup_save_blocks();
+        break;
+    case FUZZED_REPLAY:
+        blocks = get_replay_header_blocks();
+        break;
+    default:
+        blocks = get_autosave_blocks();
+        break;
     }
-    return dump;
+    auto stream = std::make_unique<t_bit_pack_buffer>();
+    std::fill(std::begin(stream->data), std::end(stream->data), uint8_t{0});
+    init_bit_pack_buffer(stream.get());
+    const int32_t bytes = pack_save_blocks(blocks, *stream);
+    return {stream->data, stream->data + bytes};
 }
 
 std::string file_path(const t_fuzzed_kind& kind)
@@ -169,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     const std::string path = file_path(kind);
     write_fuzz_file(path.c_str(), bytes);
-    const std::vector<uint8_t> before = dump_game_state();
+    const std::vector<uint8_t> before = dump_game_state(static_cast<int32_t>(chosen));
     int32_t taken = 0;
     const bool returned = run_fuzz_reader(
         [&kind, &taken] {
@@ -183,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         std::abort();
     }
     if (taken == 0) {
-        if (dump_game_state() != before) {
+        if (dump_game_state(static_cast<int32_t>(chosen)) != before) {
             fail("a refused save changed the game state");
         }
         return 0;
