@@ -40,14 +40,8 @@ struct t_indexed_strip {
     t_flat_box box;
 };
 
-// A piece's triangles are also listed by square tiles of its ground: each tile lists, in search
-// order (by strip, then along the strip), the chunks whose box reaches into it. A long strip that
-// curves past a point then costs the point nothing but the chunks that lie near it.
-struct t_tile_chunk {
-    int32_t strip;  // into the index's strips
-    int32_t chunk;  // within the strip: triangles 1 + chunk x CHUNK_TRIANGLES onwards
-};
-
+// A piece's strips are also listed by square tiles of its ground: each tile lists, in search
+// order, the strips whose box reaches into it.
 struct t_indexed_piece {
     const t_3d_object* piece;
     int32_t first_strip;  // the opaque strips, then the translucent ones, in their batches' order
@@ -72,8 +66,8 @@ struct t_elevation_index {
     std::vector<t_indexed_strip> strips;
     std::vector<t_vector3> corners;  // metres, in the piece's axes
     std::vector<t_flat_box> chunks;
-    std::vector<int32_t> tile_first;        // per tile of every piece, into tile_chunks; one more at the end
-    std::vector<t_tile_chunk> tile_chunks;  // ascending by strip, then chunk, within a tile
+    std::vector<int32_t> tile_first;   // per tile of every piece, into tile_strips; one more at the end
+    std::vector<int32_t> tile_strips;  // strip numbers, ascending within a tile
 };
 
 struct t_elevation_state {
@@ -159,22 +153,14 @@ const t_flat_box& chunk_box(const t_indexed_strip& strip, int32_t w)
     return state.index.chunks[static_cast<std::size_t>(strip.first_chunk + (w - 1) / CHUNK_TRIANGLES)];
 }
 
-bool triangle_holds(const t_indexed_strip& strip, int32_t w, t_flat_point point)
+// The triangle is left in `triangle` when it holds the point.
+bool triangle_holds(const t_indexed_strip& strip, int32_t w, t_flat_point point, t_strip_triangle& triangle)
 {
-    return box_holds(chunk_box(strip, w), point) && holds_origin(get_strip_triangle(strip, w, point));
-}
-
-// The middle strip position of the first triangle of a chunk that holds the point, 0 for none.
-int32_t find_chunk_hit(const t_indexed_strip& strip, int32_t chunk, t_flat_point point)
-{
-    const int32_t first = 1 + chunk * CHUNK_TRIANGLES;
-    const int32_t end = std::min(strip.length - 2, first + CHUNK_TRIANGLES - 1);
-    for (int32_t w = first; w <= end; ++w) {
-        if (holds_origin(get_strip_triangle(strip, w, point))) {
-            return w;
-        }
+    if (!box_holds(chunk_box(strip, w), point)) {
+        return false;
     }
-    return 0;
+    triangle = get_strip_triangle(strip, w, point);
+    return holds_origin(triangle);
 }
 
 // The middle strip position of the first triangle that holds the point, 0 for none.
@@ -196,8 +182,10 @@ int32_t find_strip_hit(const t_indexed_strip& strip, t_flat_point point)
 }
 
 // As find_strip_hit, but trying the triangles nearest the hint first: a point that moved a little
-// since the last query is nearly always on the same triangle or one beside it.
-int32_t find_strip_hit_near(const t_indexed_strip& strip, t_flat_point point, int32_t hint)
+// since the last query is nearly always on the same triangle or one beside it. The triangle hit
+// is left in `triangle`.
+int32_t find_strip_hit_near(const t_indexed_strip& strip, t_flat_point point, int32_t hint,
+                            t_strip_triangle& triangle)
 {
     const int32_t last = strip.length - 2;
     // Each chunk's box lies inside the strip's: a point outside it is on no triangle, and the
@@ -206,13 +194,17 @@ int32_t find_strip_hit_near(const t_indexed_strip& strip, t_flat_point point, in
         return 0;
     }
     if (hint < 1 || hint > last) {
-        return find_strip_hit(strip, point);
+        const int32_t w = find_strip_hit(strip, point);
+        if (w != 0) {
+            triangle = get_strip_triangle(strip, w, point);
+        }
+        return w;
     }
     for (int32_t step = 0; hint - step >= 1 || hint + step <= last; ++step) {
-        if (hint + step <= last && triangle_holds(strip, hint + step, point)) {
+        if (hint + step <= last && triangle_holds(strip, hint + step, point, triangle)) {
             return hint + step;
         }
-        if (step > 0 && hint - step >= 1 && triangle_holds(strip, hint - step, point)) {
+        if (step > 0 && hint - step >= 1 && triangle_holds(strip, hint - step, point, triangle)) {
             return hint - step;
         }
     }
@@ -313,9 +305,9 @@ void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
     piece.tile_origin_z = region.min_z;
     piece.tile_columns = tile_of(region.max_x, region.min_x) + 1;
     piece.tile_rows = tile_of(region.max_z, region.min_z) + 1;
-    // Count, then place: chunks go in ascending order, so each tile's list comes out sorted.
+    // Count, then place: strips go in ascending order, so each tile's list comes out sorted.
     const auto tile_count = static_cast<std::size_t>(piece.tile_columns * piece.tile_rows);
-    const std::size_t first_entry = index.tile_chunks.size();
+    const std::size_t first_entry = index.tile_strips.size();
     std::vector<int32_t> counts(tile_count, 0);
     const auto for_each_tile = [&](const t_flat_box& box, auto&& visit) {
         const int32_t first_column = std::max(0, tile_of(box.min_x - STRIP_TILE_MARGIN, piece.tile_origin_x));
@@ -330,18 +322,10 @@ void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
             }
         }
     };
-    const auto for_each_chunk = [&](auto&& visit) {
-        for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
-            const t_indexed_strip& strip = index.strips[static_cast<std::size_t>(s)];
-            const int32_t chunk_count = (strip.length - 2 + CHUNK_TRIANGLES - 1) / CHUNK_TRIANGLES;
-            for (int32_t c = 0; c < chunk_count; ++c) {
-                visit(t_tile_chunk{s, c}, index.chunks[static_cast<std::size_t>(strip.first_chunk + c)]);
-            }
-        }
-    };
-    for_each_chunk([&](t_tile_chunk, const t_flat_box& box) {
-        for_each_tile(box, [&](std::size_t tile) { ++counts[tile]; });
-    });
+    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
+        for_each_tile(index.strips[static_cast<std::size_t>(s)].box,
+                      [&](std::size_t tile) { ++counts[tile]; });
+    }
     std::vector<int32_t> next(tile_count, 0);
     int32_t end = static_cast<int32_t>(first_entry);
     for (std::size_t tile = 0; tile < tile_count; ++tile) {
@@ -349,12 +333,12 @@ void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
         end += counts[tile];
         index.tile_first.push_back(end);
     }
-    index.tile_chunks.resize(static_cast<std::size_t>(end));
-    for_each_chunk([&](t_tile_chunk entry, const t_flat_box& box) {
-        for_each_tile(box, [&](std::size_t tile) {
-            index.tile_chunks[static_cast<std::size_t>(next[tile]++)] = entry;
+    index.tile_strips.resize(static_cast<std::size_t>(end));
+    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
+        for_each_tile(index.strips[static_cast<std::size_t>(s)].box, [&](std::size_t tile) {
+            index.tile_strips[static_cast<std::size_t>(next[tile]++)] = s;
         });
-    });
+    }
 }
 
 void build_elevation_index()
@@ -368,7 +352,7 @@ void build_elevation_index()
     index.corners.clear();
     index.chunks.clear();
     index.tile_first.assign(1, 0);
-    index.tile_chunks.clear();
+    index.tile_strips.clear();
     for (int32_t row = 0; row < grid.rows; ++row) {
         for (int32_t column = 0; column < grid.columns; ++column) {
             const t_track_sector* sector = get_track_sector(column, row);
@@ -418,11 +402,11 @@ const t_indexed_piece& find_indexed_piece(int32_t column, int32_t row, const t_3
 bool try_cached_strip(t_elevation_cache& cache, t_flat_point point, float& height, t_vector4& normal)
 {
     const t_indexed_strip& strip = state.index.strips[static_cast<std::size_t>(cache.strip_index)];
-    const int32_t w = find_strip_hit_near(strip, point, cache.triangle);
+    t_strip_triangle t;
+    const int32_t w = find_strip_hit_near(strip, point, cache.triangle, t);
     if (w == 0) {
         return false;
     }
-    const t_strip_triangle t = get_strip_triangle(strip, w, point);
     t_vector4 hit_normal = cache.normal;
     if (w != cache.triangle) {
         t_vector3 n;
@@ -452,22 +436,16 @@ bool search_piece(const t_indexed_piece& indexed, t_elevation_cache& cache, cons
     }
     const t_elevation_index& index = state.index;
     const auto tile = static_cast<std::size_t>(indexed.first_tile + row * indexed.tile_columns + column);
-    // The first triangle of a strip that holds the point decides for the strip: when it gives no
-    // height the search goes on with the next strip, not along this one.
-    int32_t decided_strip = -1;
     for (int32_t i = index.tile_first[tile]; i < index.tile_first[tile + 1]; ++i) {
-        const t_tile_chunk entry = index.tile_chunks[static_cast<std::size_t>(i)];
-        const int32_t s = entry.strip;
+        const int32_t s = index.tile_strips[static_cast<std::size_t>(i)];
         const t_indexed_strip& strip = index.strips[static_cast<std::size_t>(s)];
-        if (s == decided_strip ||
-            !box_holds(index.chunks[static_cast<std::size_t>(strip.first_chunk + entry.chunk)], point)) {
+        if (!box_holds(strip.box, point)) {
             continue;
         }
-        const int32_t w = find_chunk_hit(strip, entry.chunk, point);
+        const int32_t w = find_strip_hit(strip, point);
         if (w == 0) {
             continue;
         }
-        decided_strip = s;
         const t_strip_triangle t = get_strip_triangle(strip, w, point);
         t_vector3 n;
         float h = 0.0f;
