@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/host_gpu_internal.h"
 #include "host/host_window_internal.h"
@@ -446,13 +448,16 @@ void apply_sampling(int32_t stage)
 
 // The driver's libraries stay loaded to the end of the process, so that the leak checker of the
 // checked build can still name them (and pass over their caches) after the video system quits.
-int pin_library(struct dl_phdr_info* info, std::size_t, void*)
+// Their names are gathered first and opened after the walk: opening a library inside the walk
+// takes the loader's locks in the opposite order to another thread's load (the window thread
+// loads a converter on its first key), and the two threads would wait for each other for ever.
+int gather_driver_library(struct dl_phdr_info* info, std::size_t, void* names)
 {
     const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
     constexpr std::string_view DRIVER_PARTS[] = {"GL", "gallium", "dri", "LLVM", "glapi"};
     for (std::string_view part : DRIVER_PARTS) {
         if (!name.empty() && name.find(part) != std::string_view::npos) {
-            dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            static_cast<std::vector<std::string>*>(names)->emplace_back(name);
             break;
         }
     }
@@ -461,7 +466,11 @@ int pin_library(struct dl_phdr_info* info, std::size_t, void*)
 
 void pin_driver_libraries()
 {
-    dl_iterate_phdr(pin_library, nullptr);
+    std::vector<std::string> names;
+    dl_iterate_phdr(gather_driver_library, &names);
+    for (const std::string& name : names) {
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
 }
 
 // ---- Pipeline programs
