@@ -149,7 +149,8 @@ void tour_screens(const std::string& size)
             }
         }
         // The race engineer's lap list, and the gears question over the team screen.
-        if (get_rceng_laps_screen() != nullptr) {
+        if (get_rceng_laps_screen() != nullptr && s_main_menu != nullptr) {
+            show_ui_screen(s_main_menu);  // the list is opened from a screen, through the fade
             if (!open_rceng_laps_screen()) {
                 show_ui_screen(get_rceng_laps_screen());
             }
