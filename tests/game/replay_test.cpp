@@ -71,8 +71,7 @@ t_fingerprint fingerprint_cars()
             const float value = get_entity_float(car, id);
             mix(print.hash, &value, sizeof(value));
         }
-        for (const t_int_type id :
-             {INT_TYPE_DRIVER_INDEX, INT_TYPE_CAR_RACE_STATE, INT_TYPE_CAR_CURRENT_GEAR}) {
+        for (const t_int_type id : {INT_TYPE_ID, INT_TYPE_CAR_RACE_STATE, INT_TYPE_CAR_CURRENT_GEAR}) {
             const int32_t value = get_entity_int(car, id);
             mix(print.hash, &value, sizeof(value));
         }
@@ -336,9 +335,8 @@ TEST(replay, a_race_with_collisions_and_pit_stops_plays_back_the_same_in_a_new_p
     expect_same_race(record, playback);
 }
 
-// A replay saved in one process is loaded in another through the main menu's replay button and
-// its file screen; the viewing plays the recording to its end and comes back to the main menu.
-TEST(replay, a_saved_replay_loaded_from_the_main_menu_is_watched_to_its_end)
+// The same, with the replay file loaded through the main menu's replay button and watched to its end.
+TEST(replay, a_saved_replay_loaded_from_the_main_menu_plays_the_race_to_its_end)
 {
     const std::string folder = exchange_folder() + "-menu";
     fs::create_directories(folder);
@@ -354,8 +352,8 @@ TEST(replay, a_saved_replay_loaded_from_the_main_menu_is_watched_to_its_end)
     const t_race_story record = read_prints(folder + "/recorded.txt");
     const t_race_story playback = read_prints(folder + "/played.txt");
     fs::remove_all(folder);
-    EXPECT_GE(playback.prints.size(), record.prints.size())
-        << "the viewing stopped before the recording's end";
+    ASSERT_GT(record.prints.size(), 100u);
+    expect_same_race(record, playback);
 }
 
 namespace {
