@@ -121,8 +121,12 @@ TEST(front_end_scenario, keys_walk_a_single_race_from_start_to_quitting_from_the
     EXPECT_GE(started, 0.0);
     pause_for(3000);  // the main menu slides in
 
-    // Start game, single race, one player, easy, the first team, the first track.
+    // Start game, single race, one player, easy, the first team and its gears as they stand, the
+    // first track.
     for (const int screen : {GAME_TYPE, PLAYERS, SKILL, TEAM, TRACK, RACE_OPTIONS}) {
+        if (screen == TRACK) {
+            press("Return", 1500);  // the team opens its gears panel, whose answer goes on
+        }
         ASSERT_TRUE(press_for_screen(log, "Return", screen)) << "screen " << screen << "\n"
                                                              << read_text_file(log);
     }
