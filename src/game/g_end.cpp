@@ -76,6 +76,9 @@ t_ui_object* main_screen_of_game_type()
 
 void exit_session(int32_t /*unused*/)
 {
+    // Popping the in-game layer enters the race menu again, which sets up the practice session
+    // shown behind it: what follows is decided by the session being left.
+    const int32_t session_type = get_session_type();
     close_ingame_menu(1);
     if (get_replay_mode() != REPLAY_MODE_PLAYING) {
         stop_replay_recording();
@@ -89,9 +92,9 @@ void exit_session(int32_t /*unused*/)
         set_exit_to_front_end();
         return;
     }
-    if (get_session_type() == SESSION_TYPE_QUALIFYING) {
+    if (session_type == SESSION_TYPE_QUALIFYING) {
         run_practice_session(1);
-    } else if (get_session_type() == SESSION_TYPE_PRACTICE && get_human_player_count() > 0) {
+    } else if (session_type == SESSION_TYPE_PRACTICE && get_human_player_count() > 0) {
         reset_player_cars_for_session_end();
     }
 }

@@ -489,10 +489,11 @@ void free_hud()
         close_player_pit_menu(player);
         release_dials(player);
     }
-    // The screen uncovered is entered again: the race menu below learns so that its session
-    // has ended and moves on to that session's results.
+    // While the race loop runs on, the screen uncovered is entered again: the race menu below
+    // learns so that its session has ended and moves on to that session's results. Once the
+    // loop has ended, the return to the front end decides the next screen.
     if (hud.screen != nullptr && get_active_ui_screen() == hud.screen) {
-        pop_ui_screen(0);
+        pop_ui_screen(is_game_running() != 0 ? 0 : 1);
     }
 }
 

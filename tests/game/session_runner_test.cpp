@@ -1,6 +1,7 @@
 // The session runners inside the front end's loop: a session run from a button handler leaves
 // the front end, races, comes back and shows the next screen of the path before the handler
 // returns into the loop; a race is booked once, at its exit.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,9 @@ TEST_F(session_runner_test, a_race_without_qualifying_starts_from_estimates_and_
         scored += points;
     }
     EXPECT_GT(scored, 0);
+    // Leaving the race takes the HUD off the race menu while the loop runs on: the menu is
+    // entered again there, and goes on to the race's results.
+    EXPECT_NE(std::find(events.begin(), events.end(), "race+ during the session"), events.end());
     EXPECT_EQ(get_active_ui_screen(), s_lap_times);
 }
 
