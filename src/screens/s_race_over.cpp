@@ -74,7 +74,7 @@ void enter_race_over_screen(t_ui_object* screen)
     if (!goes_on && replay == 0) {
         highlight = button_of(RACE_OVER_BUTTON_CHANGE_TRACK);
     }
-    stack_shown_buttons(screen);
+    stack_shown_buttons(screen, HEADER_FIRST_ROW_Y);
     set_highlight(highlight, 1);
 }
 

@@ -123,10 +123,12 @@ void tour_screens(const std::string& size)
             }
             SCOPED_TRACE(std::string(entry.name) + " " + size + " " + language.tag);
             init_timers();
+            // Also while it settles: a session that ends takes the front end to the next screen,
+            // which may start one again.
             watch_harness_races(&started_race);
             show_ui_screen(screen);
-            watch_harness_races(nullptr);
             const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
+            watch_harness_races(nullptr);
             EXPECT_TRUE(save_harness_frame_png(frame, picture_path(entry.name, size, language.tag)));
             if (screen != s_blank) {
                 EXPECT_GE(count_colours(frame), FEWEST_COLOURS) << "a blank picture";
