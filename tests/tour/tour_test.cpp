@@ -110,10 +110,12 @@ void tour_screens(const std::string& size)
     while (get_active_ui_screen() != nullptr) {
         pop_ui_screen(0);
     }
-    // A screen that starts a session when it is entered gets a short one.
+    // A screen that starts a session when it is entered (the race menu runs one behind itself)
+    // gets a short one, and its picture is that session's last frame: the screen over the race.
+    int32_t race_frames = 0;
     t_harness_session started_race;
-    started_race.frames = 10;
-    started_race.draw = false;
+    started_race.frames = SETTLE_FRAMES;
+    started_race.on_frame = [&race_frames](int32_t) { ++race_frames; };
     for (const t_language& language : LANGUAGES) {
         set_language(language.index);
         for (const t_named_screen_record& entry : get_named_screen_records()) {
@@ -126,9 +128,13 @@ void tour_screens(const std::string& size)
             // Also while it settles: a session that ends takes the front end to the next screen,
             // which may start one again.
             watch_harness_races(&started_race);
+            race_frames = 0;
             show_ui_screen(screen);
-            const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
+            const bool raced = race_frames > 0;
+            const t_harness_frame race_frame = get_harness_frame();
+            const t_harness_frame settled = draw_front_end_frames(SETTLE_FRAMES);
             watch_harness_races(nullptr);
+            const t_harness_frame& frame = raced ? race_frame : settled;
             EXPECT_TRUE(save_harness_frame_png(frame, picture_path(entry.name, size, language.tag)));
             if (screen != s_blank) {
                 EXPECT_GE(count_colours(frame), FEWEST_COLOURS) << "a blank picture";
