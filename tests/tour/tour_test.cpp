@@ -116,6 +116,11 @@ void tour_screens(const std::string& size)
     t_harness_session started_race;
     started_race.frames = SETTLE_FRAMES;
     started_race.on_frame = [&race_frames](int32_t) { ++race_frames; };
+    // A session that ends takes the front end to the next screen, and taking the screens off shows
+    // the ones below again: whichever starts a session then gets one undrawn frame of it.
+    t_harness_session passing_race;
+    passing_race.frames = 1;
+    passing_race.draw = false;
     for (const t_language& language : LANGUAGES) {
         set_language(language.index);
         for (const t_named_screen_record& entry : get_named_screen_records()) {
@@ -125,15 +130,13 @@ void tour_screens(const std::string& size)
             }
             SCOPED_TRACE(std::string(entry.name) + " " + size + " " + language.tag);
             init_timers();
-            // Also while it settles: a session that ends takes the front end to the next screen,
-            // which may start one again.
             watch_harness_races(&started_race);
             race_frames = 0;
             show_ui_screen(screen);
             const bool raced = race_frames > 0;
             const t_harness_frame race_frame = get_harness_frame();
+            watch_harness_races(&passing_race);
             const t_harness_frame settled = draw_front_end_frames(SETTLE_FRAMES);
-            watch_harness_races(nullptr);
             const t_harness_frame& frame = raced ? race_frame : settled;
             EXPECT_TRUE(save_harness_frame_png(frame, picture_path(entry.name, size, language.tag)));
             if (screen != s_blank) {
@@ -142,6 +145,7 @@ void tour_screens(const std::string& size)
             while (get_active_ui_screen() != nullptr) {
                 pop_ui_screen(0);
             }
+            watch_harness_races(nullptr);
         }
         // The question box with its two buttons, over the main menu.
         if (s_main_menu != nullptr) {
