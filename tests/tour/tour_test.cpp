@@ -91,6 +91,13 @@ t_harness_frame draw_front_end_frames(int32_t frames)
     return frame;
 }
 
+void take_screens_off()
+{
+    while (get_active_ui_screen() != nullptr) {
+        pop_ui_screen(0);
+    }
+}
+
 // A short undrawn race first, so that the weekend's screens have a grid, results and a track.
 void run_weekend_for_the_screens()
 {
@@ -142,8 +149,11 @@ void tour_screens(const std::string& size)
             if (screen != s_blank) {
                 EXPECT_GE(count_colours(frame), FEWEST_COLOURS) << "a blank picture";
             }
-            while (get_active_ui_screen() != nullptr) {
-                pop_ui_screen(0);
+            take_screens_off();
+            // A change that a session's end began would show its screen over the next one.
+            if (is_screen_change_pending() != 0) {
+                finish_screen_change(nullptr, 0);
+                take_screens_off();
             }
             watch_harness_races(nullptr);
         }
