@@ -110,7 +110,8 @@ void show_screen_after_session()
         }
         return;
     }
-    if (active != nullptr && active == s_race) {
+    // Both menus that stand over a running session go on along the path when it ends.
+    if (active != nullptr && (active == s_race || active == s_race_over)) {
         game_action_next_screen(active, 1);
         return;
     }

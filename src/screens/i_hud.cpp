@@ -489,8 +489,10 @@ void free_hud()
         close_player_pit_menu(player);
         release_dials(player);
     }
+    // The screen uncovered is entered again: the race menu below learns so that its session
+    // has ended and moves on to that session's results.
     if (hud.screen != nullptr && get_active_ui_screen() == hud.screen) {
-        pop_ui_screen(1);
+        pop_ui_screen(0);
     }
 }
 

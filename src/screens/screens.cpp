@@ -17,7 +17,9 @@
 #include "screens/s_champ.h"
 #include "screens/s_csetup.h"
 #include "screens/s_csmain.h"
+#include "screens/s_csmenu.h"
 #include "screens/s_ctrls.h"
+#include "screens/s_gears.h"
 #include "screens/s_gopt.h"
 #include "screens/s_gtype.h"
 #include "screens/s_kbctrl.h"
@@ -32,6 +34,7 @@
 #include "screens/s_race.h"
 #include "screens/s_race_over.h"
 #include "screens/s_rceng.h"
+#include "screens/s_rceng_laps.h"
 #include "screens/s_result.h"
 #include "screens/s_ropt.h"
 #include "screens/s_skill.h"
@@ -127,9 +130,10 @@ constexpr t_screen_create_function SCREEN_CREATION_ORDER[] = {
     create_best_laps_screen,      create_car_tuning_screens,    create_team_manager_screen,
     create_game_options_screen,   create_memory_card_screen,    create_butcfg_screen,
     create_kbctrl_screen,         create_blank_screen,          create_autosave_screen,
-    create_rceng_screen,          create_skill_screen,          create_sopt_screen,
-    create_csmain_screen,         create_victory_screen,        create_track_preview_screen,
-    create_start_screen,          create_front_end_boxes,
+    create_rceng_screen,          create_rceng_laps_screen,     create_skill_screen,
+    create_sopt_screen,           create_csmenu_screen,         create_csmain_screen,
+    create_victory_screen,        create_track_preview_screen,  create_start_screen,
+    create_gears_popup,           create_front_end_boxes,
 };
 
 // The rows by game type, as addresses of the screen records so that the table can be written

@@ -19,6 +19,8 @@
 #include "platform/timers.h"
 #include "screens/fe_start.h"
 #include "screens/i_hud.h"
+#include "screens/s_gears.h"
+#include "screens/s_rceng_laps.h"
 #include "screens/screens.h"
 #include "support/session/game_harness.h"
 #include "ui/a_popup.h"
@@ -164,6 +166,30 @@ void tour_screens(const std::string& size)
             const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
             EXPECT_TRUE(save_harness_frame_png(frame, picture_path("popup", size, language.tag)));
             close_popup_box();
+            while (get_active_ui_screen() != nullptr) {
+                pop_ui_screen(0);
+            }
+        }
+        // The race engineer's lap list, and the gears question over the team screen.
+        if (get_rceng_laps_screen() != nullptr && s_main_menu != nullptr) {
+            show_ui_screen(s_main_menu);  // the list is opened from a screen, through the fade
+            if (!open_rceng_laps_screen()) {
+                show_ui_screen(get_rceng_laps_screen());
+            }
+            const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
+            EXPECT_TRUE(save_harness_frame_png(frame, picture_path("rceng_laps", size, language.tag)));
+            EXPECT_GE(count_colours(frame), FEWEST_COLOURS) << "a blank picture";
+            while (get_active_ui_screen() != nullptr) {
+                pop_ui_screen(0);
+            }
+        }
+        if (s_team != nullptr) {
+            show_ui_screen(s_team);
+            draw_front_end_frames(SETTLE_FRAMES);
+            open_gears_popup(0, 1, nullptr);
+            const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
+            EXPECT_TRUE(save_harness_frame_png(frame, picture_path("gears_popup", size, language.tag)));
+            close_gears_popup(0, 0);
             while (get_active_ui_screen() != nullptr) {
                 pop_ui_screen(0);
             }

@@ -33,6 +33,7 @@
 #include "platform/files/files.h"
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
+#include "platform/input/keyboard.h"
 #include "platform/log.h"
 #include "platform/maths/random.h"
 #include "platform/memory.h"
@@ -102,6 +103,9 @@ bool every_car_finished()
 // session once its frames have run.
 void poll_harness_input()
 {
+    // The idle clock as the controllers' poll keeps it: the frame's time added, and back to 0 with
+    // any key.
+    input_idle_time = harness.pending_keys.empty() ? input_idle_time + frame_timer.frame_time : 0.0f;
     for (const t_pending_key& key : harness.pending_keys) {
         if (key.player < 0) {
             queue_key_event(key.key_code, key.state);
@@ -121,6 +125,7 @@ void poll_harness_input()
     for (const t_scripted_key& key : session->keys) {
         if (key.frame == harness.frame) {
             queue_key_event(key.key_code, key.state);
+            input_idle_time = 0.0f;
         }
     }
     const bool race_over = session->until_race_over && every_car_finished();
