@@ -269,7 +269,7 @@ void enter_race_screen(t_ui_object* screen)
     set_button_disabled_state(button_of(RACE_BUTTON_REPLAY), plan.disabled[RACE_BUTTON_REPLAY], 0);
     set_button_disabled_state(button_of(RACE_BUTTON_CAR_SETUP), plan.disabled[RACE_BUTTON_CAR_SETUP], 0);
     position_button_text(screen, BUTTON_TEXT_OFFSET, BUTTON_TEXT_SPACING);
-    stack_shown_buttons(screen);
+    stack_shown_buttons(screen, HEADER_FIRST_ROW_Y);
 
     if (is_game_running() != 0) {
         if (frame_timing.time_acceleration > 0.0f) {

@@ -73,7 +73,7 @@ void enter_race_over_screen(t_ui_object* screen)
     if (!goes_on && replay == 0) {
         highlight = button_of(RACE_OVER_BUTTON_CHANGE_TRACK);
     }
-    stack_shown_buttons(screen);
+    stack_shown_buttons(screen, HEADER_FIRST_ROW_Y);
     set_highlight(highlight, 1);
     // Last: the session shown behind the menu runs its loop from here, and the menu must be
     // ready for the keys that loop takes.

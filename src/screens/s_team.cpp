@@ -616,8 +616,10 @@ void create_player_panel(int32_t player)
                                    ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE)});
     panel.category_marker =
         create_picture_box(panel.panel, 0.82f, 0.03f, get_ui_graphic(UI_GRAPHIC_IC_CATS), CATEGORY_FRAMES, 0);
-    // Over the lower part of the car: a locked car is still shown.
-    panel.locked_line = create_text(panel.panel, 0.05f, 0.36f, 0.9f, 0.13f, 0);
+    // Over the lower part of the car: a locked car is still shown. Its last line stands just above
+    // the logo and further lines grow upwards over the car, so that no language's text reaches the
+    // logo.
+    panel.locked_line = create_text(panel.panel, 0.05f, 0.2f, 0.9f, 0.275f, UI_JUSTIFY_BOTTOM_CENTRE);
     set_ui_attributes(panel.locked_line,
                       {ui_rgba(UI_ATTR_TEXT_COLOUR, 255, 200, 60, 255), ui_int(UI_ATTR_VISIBLE, 0)});
     panel.selected_marker = create_ui_object(

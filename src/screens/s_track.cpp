@@ -40,9 +40,9 @@ constexpr int32_t SMALL_FONT = 4;
 
 // Left column of the screen, under the title bar; the picture stands on the right.
 constexpr float INFO_X = 0.06f;
-constexpr float LABEL_WIDTH = 0.235f;
+constexpr float LABEL_WIDTH = 0.25f;  // room for the German labels and a gap before the values
 constexpr float VALUE_X = INFO_X + LABEL_WIDTH;
-constexpr float VALUE_WIDTH = 0.205f;
+constexpr float VALUE_WIDTH = 0.19f;
 constexpr float ROW_HEIGHT = 0.05f;
 constexpr float FIRST_ROW_Y = 0.43f;
 

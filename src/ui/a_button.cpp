@@ -407,7 +407,7 @@ void refresh_button_layout(t_ui_object* button)
     }
 }
 
-void stack_shown_buttons(t_ui_object* object)
+void stack_shown_buttons(t_ui_object* object, float first_row_y)
 {
     int32_t row = 0;
     for (t_ui_object* button = find_button_child(object, nullptr); button != nullptr;
@@ -415,7 +415,7 @@ void stack_shown_buttons(t_ui_object* object)
         if (ui_common(button).visible != 0) {
             set_ui_attributes(button,
                               {ui_floats(UI_ATTR_RELATIVE_POSITION, ui_common(button).target_x,
-                                         BUTTON_FIRST_ROW_Y + BUTTON_ROW_SPACING * static_cast<float>(row))});
+                                         first_row_y + BUTTON_ROW_SPACING * static_cast<float>(row))});
             ++row;
         }
     }

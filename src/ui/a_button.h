@@ -69,9 +69,13 @@ void position_button_text(t_ui_object* parent, float offset, float spacing);
 void position_button_text_default(t_ui_object* parent);
 void refresh_button_layout(t_ui_object* button);
 
+// The first row of the screens under the header frame: its sub-text line ends at 0.19, below
+// create_button's first row.
+inline constexpr float HEADER_FIRST_ROW_Y = 0.2f;
+
 // The shown button children take the rows of create_button again, one after the other from the
 // first row, so that the buttons a screen hides leave no gaps.
-void stack_shown_buttons(t_ui_object* object);
+void stack_shown_buttons(t_ui_object* object, float first_row_y = BUTTON_FIRST_ROW_Y);
 // Every shown button child takes the horizontal position x.
 void set_child_buttons_x(t_ui_object* object, float x);
 // The shown button children slide in one after the other, 0.1 s apart.

@@ -93,6 +93,13 @@ t_harness_frame draw_front_end_frames(int32_t frames)
     return frame;
 }
 
+void take_screens_off()
+{
+    while (get_active_ui_screen() != nullptr) {
+        pop_ui_screen(0);
+    }
+}
+
 // A short undrawn race first, so that the weekend's screens have a grid, results and a track.
 void run_weekend_for_the_screens()
 {
@@ -112,10 +119,17 @@ void tour_screens(const std::string& size)
     while (get_active_ui_screen() != nullptr) {
         pop_ui_screen(0);
     }
-    // A screen that starts a session when it is entered gets a short one.
+    // A screen that starts a session when it is entered (the race menu runs one behind itself)
+    // gets a short one, and its picture is that session's last frame: the screen over the race.
+    int32_t race_frames = 0;
     t_harness_session started_race;
-    started_race.frames = 10;
-    started_race.draw = false;
+    started_race.frames = SETTLE_FRAMES;
+    started_race.on_frame = [&race_frames](int32_t) { ++race_frames; };
+    // A session that ends takes the front end to the next screen, and taking the screens off shows
+    // the ones below again: whichever starts a session then gets one undrawn frame of it.
+    t_harness_session passing_race;
+    passing_race.frames = 1;
+    passing_race.draw = false;
     for (const t_language& language : LANGUAGES) {
         set_language(language.index);
         for (const t_named_screen_record& entry : get_named_screen_records()) {
@@ -126,16 +140,24 @@ void tour_screens(const std::string& size)
             SCOPED_TRACE(std::string(entry.name) + " " + size + " " + language.tag);
             init_timers();
             watch_harness_races(&started_race);
+            race_frames = 0;
             show_ui_screen(screen);
-            watch_harness_races(nullptr);
-            const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
+            const bool raced = race_frames > 0;
+            const t_harness_frame race_frame = get_harness_frame();
+            watch_harness_races(&passing_race);
+            const t_harness_frame settled = draw_front_end_frames(SETTLE_FRAMES);
+            const t_harness_frame& frame = raced ? race_frame : settled;
             EXPECT_TRUE(save_harness_frame_png(frame, picture_path(entry.name, size, language.tag)));
             if (screen != s_blank) {
                 EXPECT_GE(count_colours(frame), FEWEST_COLOURS) << "a blank picture";
             }
-            while (get_active_ui_screen() != nullptr) {
-                pop_ui_screen(0);
+            take_screens_off();
+            // A change that a session's end began would show its screen over the next one.
+            if (is_screen_change_pending() != 0) {
+                finish_screen_change(nullptr, 0);
+                take_screens_off();
             }
+            watch_harness_races(nullptr);
         }
         // The question box with its two buttons, over the main menu.
         if (s_main_menu != nullptr) {
