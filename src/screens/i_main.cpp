@@ -265,7 +265,8 @@ void build_ingame_menu()
         menu.buttons[static_cast<std::size_t>(button)] = object;
     }
     set_ui_visible(menu.screen, 0);
-    t_in_game_key_hooks hooks{};
+    // The other hooks (the attract race's exit among them) are set by the front end's start.
+    t_in_game_key_hooks hooks = get_in_game_key_hooks();
     hooks.show_menu = on_pause_key;
     set_in_game_key_hooks(hooks);
 }
