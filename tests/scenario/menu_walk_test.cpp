@@ -1,9 +1,10 @@
 // Whole games played at the real front end with keys alone, in the game harness: a single race
 // weekend with practice, qualifying and the race, a time trial, a race for two players, and the
 // main menu's idle demo. Every session runs in the game's own race loop from the screens' own
-// buttons and is left as a player leaves it, through the in-game menu and its question; the
-// results must hold the whole field in order, and each walk must come back where its game type
-// ends.
+// buttons. Practice, qualifying and the time trial are left as a player leaves them, through the
+// in-game menu and its question; the races are driven by the players' own keys to their end, over
+// one lap set on the race options. The results must hold the whole field in order, and each walk
+// must come back where its game type ends.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -91,6 +92,15 @@ t_walk_step run_session_then_pause(const std::string& name, int32_t frames)
     step.settle_frames = frames;
     step.keys = {ESCAPE};
     return step;
+}
+
+// Escape from the screen, over and over, until the main menu shows.
+std::vector<t_walk_step> back_to_main_menu_from(t_ui_object* const* screen)
+{
+    t_walk_step back = on_screen("back from " + screen_name(*screen), screen, {ESCAPE});
+    back.repeat_until = [] { return get_active_ui_screen() == s_main_menu && is_game_running() == 0; };
+    back.key_gap_frames = WALK_SETTLE_FRAMES;
+    return {back};
 }
 
 t_walk_step answer_question(const std::string& name, std::vector<t_walk_key> keys)
@@ -261,7 +271,9 @@ TEST_F(menu_walk, a_single_race_weekend_runs_practice_qualifying_and_the_race_an
         run_session_then_pause("practice", SESSION_FRAMES), leave_session("practice"),
         press_race_button("qualifying", RACE_BUTTON_QUALIFY),
         run_session_then_pause("qualifying", SESSION_FRAMES), leave_session("qualifying"),
-        // The qualifying results, then back on the race weekend for the race, driven to its end.
+        // Back on the race weekend its qualifying button shows the qualifying results, whose
+        // Continue returns; then the race, driven to its end.
+        press_race_button("qualifying results", RACE_BUTTON_QUALIFY),
         press_return_on("qualifying results", &s_result), press_race_button("race", RACE_BUTTON_RACE),
         drive_race_until("race", race_lap_times_shown), press_return_on("lap times", &s_lap_times),
         press_return_on("race results", &s_result,
@@ -282,13 +294,13 @@ TEST_F(menu_walk, a_single_race_weekend_runs_practice_qualifying_and_the_race_an
 TEST_F(menu_walk, a_time_trial_runs_from_the_race_menu_and_is_left_from_it)
 {
     // Time trial, the third game type. Set-up is allowed at its skill: the race engineer is
-    // offered before the session.
+    // offered before the session. The time trial goes round between the race menu and the lap
+    // times; it is left by changing the team and going back from the team screen.
     const std::vector<t_walk_step> steps = walk_of(
         choose_game_type(2), press_return_on("team", &s_team), press_return_on("track", &s_track),
         press_race_button("time trial", RACE_BUTTON_PRACTICE), answer_question("race engineer?", {RETURN}),
         run_session_then_pause("time trial", SESSION_FRAMES), leave_session("time trial"),
-        press_race_button("exit", RACE_BUTTON_EXIT), answer_question("leave the time trial?", {LEFT, RETURN}),
-        back_on_main_menu());
+        press_race_button("change team", RACE_BUTTON_CHANGE_TEAM), back_to_main_menu_from(&s_team));
 
     const t_walk_result result = run_walk(steps, WALK_FRAMES);
     EXPECT_TRUE(result.finished) << describe(result);
