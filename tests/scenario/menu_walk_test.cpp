@@ -233,10 +233,15 @@ std::vector<t_walk_step> choose_game_type(int32_t down)
     return {press_return_on("main menu", &s_main_menu), on_screen("game type", &s_gtype, keys)};
 }
 
-// The race options: the laps down to one, then up round to Continue.
-t_walk_step one_lap_race_options()
+// The race options: Left on the laps until they stand at one, then up round to Continue.
+std::vector<t_walk_step> one_lap_race_options()
 {
-    return on_screen("race options", &s_ropt, {LEFT, LEFT, LEFT, LEFT, LEFT, LEFT, LEFT, LEFT, UP, RETURN});
+    t_walk_step laps = on_screen("race options", &s_ropt, {LEFT});
+    laps.repeat_until = [] { return get_number_of_laps() == 1; };
+    laps.key_gap_frames = 4;
+    t_walk_step go_on = on_screen("race options: continue", &s_ropt, {UP, RETURN});
+    go_on.settle_frames = 4;
+    return {laps, go_on};
 }
 
 t_walk_step back_on_main_menu()
