@@ -38,8 +38,6 @@ constexpr float SLIPSTREAM_DRAG_CUT = 0.4f;
 constexpr float REV_LIMIT_MARGIN = 1000.0f;  // rpm the wheels may drive the engine past its limit
 
 constexpr float GEAR_CHANGE_PAUSE = 1.0f;     // seconds
-constexpr float SHIFT_UP_SHARE = 0.9f;        // of the maximum revolutions
-constexpr float SHIFT_DOWN_SHARE = 0.9f;      // of the shift-down reference revolutions
 constexpr float STARTING_GEAR_SHARE = 0.75f;  // of the maximum revolutions
 constexpr int32_t REVERSE_AND_NEUTRAL = 2;    // gears of a gearbox's count that are not forward
 constexpr int32_t FINAL_DRIVE_INDEX = 1;      // in the set-up's ratio table; gear g is g + 1

@@ -110,8 +110,7 @@ void show_screen_after_session()
         }
         return;
     }
-    // The race menu, and the menu after the standings that ended the race weekend's session:
-    // the path goes on from the screen that was left.
+    // Both menus that stand over a running session go on along the path when it ends.
     if (active != nullptr && (active == s_race || active == s_race_over)) {
         game_action_next_screen(active, 1);
         return;

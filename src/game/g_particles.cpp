@@ -9,14 +9,22 @@
 #include "databases/track/track_config.h"
 #include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/mobile/vehicle/car/cr_steps.h"
+#include "entity/special/player/pl_funcs.h"
+#include "entity/system/en_attrib.h"
+#include "game/g_tyre_marks.h"
 #include "graphics/device/render_state.h"
 #include "graphics/engine3d/effect_sprites.h"
+#include "physics/car_model.h"
+#include "physics/ph_body.h"
 #include "physics/ph_collide.h"
 
 namespace {
 
 constexpr float QUARTER_TURN = 1.5708f;
 constexpr float SPRAY_TURN = 1.41372f;
+constexpr float HUMAN_SLIDE_ANGLE = 0.26f;           // radians of tyre slip angle: the tyre slides
+constexpr int32_t WHEEL_EFFECT_KIND_EMITTERS = 5;    // at most, of one kind
+constexpr int32_t EMITTERS_KEPT_FOR_COLLISIONS = 2;  // free emitters the wheels leave alone
 
 struct t_kind_settings {
     float lifetime;
@@ -296,6 +304,33 @@ t_vector3 unit(const t_vector3& v, float& length)
     return length > 0.0f ? t_vector3{v.x / length, v.y / length, v.z / length} : t_vector3{0.0f, 0.0f, 0.0f};
 }
 
+// A human's car runs on its rigid body: its wheels are where the body's wheel contacts touch the
+// ground, and one slides when its tyre spins, locks or runs at a wide slip angle.
+void read_human_car_wheels(t_entity* car, t_wheel_effect_inputs& in)
+{
+    t_entity* player = get_car_player(car);
+    const auto* model = player != nullptr
+                            ? static_cast<const t_car_model*>(get_entity_ptr(player, PTR_TYPE_CAR_MODEL))
+                            : nullptr;
+    const t_rigid_body* body = model != nullptr ? model->rigid_body : nullptr;
+    if (body == nullptr || body->contact_points == nullptr || body->contact_count < 4) {
+        return;
+    }
+    t_vector4 v{};
+    get_entity_vector(car, VECTOR_TYPE_VELOCITY, v);
+    for (int32_t wheel = 0; wheel < 4; ++wheel) {
+        const t_contact_point& point = body->contact_points[wheel];
+        if (point.kind != CONTACT_KIND_WHEEL || point.wheel == nullptr) {
+            continue;
+        }
+        in.point[wheel] = point.ground_point;
+        in.velocity[wheel] = {v.x, v.y, v.z};
+        const bool sliding =
+            point.spin_or_lock != 0 || std::fabs(point.wheel->slip_angle) > HUMAN_SLIDE_ANGLE;
+        in.sliding[wheel] = point.in_contact != 0 && sliding ? 1 : 0;
+    }
+}
+
 void fire(int32_t kind, int32_t count, float size, float spread, const t_vector3& v, const t_vector3& at,
           const uint32_t* colour)
 {
@@ -508,8 +543,42 @@ t_wheel_effect_inputs update_car_particle_emitters(t_entity* car)
             ++wheel;
         }
     }
+    read_human_car_wheels(car, in);
     return in;
 }
+
+namespace {
+
+// Every wheel of every car throws its effects; no one kind may take the whole pool. A kind fills
+// the room its own emitters have, takes a fresh one only while it holds few, and the last free
+// ones are left to the collisions' sparks and smoke.
+bool wheel_effect_has_room(int32_t kind, int32_t count)
+{
+    int32_t held = 0;
+    for (const t_particle_emitter* e = pool.kind_heads[static_cast<size_t>(kind)]; e != nullptr;
+         e = e->next) {
+        if (e->active_count + count <= e->capacity) {
+            return true;
+        }
+        ++held;
+    }
+    int32_t free_count = 0;
+    for (const t_particle_emitter* e = pool.free_head; e != nullptr; e = e->next) {
+        ++free_count;
+    }
+    return held < WHEEL_EFFECT_KIND_EMITTERS && free_count > EMITTERS_KEPT_FOR_COLLISIONS;
+}
+
+// A wheel effect, when its kind has room.
+void fire_wheel_effect(int32_t kind, int32_t count, float size, float spread, const t_vector3& v,
+                       const t_vector3& at)
+{
+    if (wheel_effect_has_room(kind, count)) {
+        fire(kind, count, size, spread, v, at, nullptr);
+    }
+}
+
+}  // namespace
 
 void fire_wheel_effects(const t_wheel_effect_inputs& in)
 {
@@ -521,23 +590,23 @@ void fire_wheel_effects(const t_wheel_effect_inputs& in)
         const t_vector3 at{in.point[wheel].x, in.point[wheel].y + 0.05f, in.point[wheel].z};
         if (surface == SURFACE_GRASS) {
             if (speed > 3.0f && particle_random() < 0.6f) {
-                fire(PARTICLE_GRASS, 2, 0.12f, 3.0f, {0.4f * v.x, 0.06f, 0.4f * v.z}, at, nullptr);
+                fire_wheel_effect(PARTICLE_GRASS, 2, 0.12f, 3.0f, {0.4f * v.x, 0.06f, 0.4f * v.z}, at);
             }
         } else if (surface == SURFACE_DIRT || surface == SURFACE_GRAVEL) {
             if (speed > 3.0f && particle_random() < 0.25f) {
-                fire(PARTICLE_DUST, 1, 1.6f, 0.0f, {0.3f * v.x, 1.2f, 0.3f * v.z}, at, nullptr);
+                fire_wheel_effect(PARTICLE_DUST, 1, 1.6f, 0.0f, {0.3f * v.x, 1.2f, 0.3f * v.z}, at);
             }
             if (speed > 3.0f && particle_random() < 0.4f) {
-                fire(speed > 15.0f ? PARTICLE_GRIT_SHORT : PARTICLE_GRIT_LONG, 2, 0.05f, 2.0f,
-                     {0.5f * v.x, 0.05f, 0.5f * v.z}, at, nullptr);
+                fire_wheel_effect(speed > 15.0f ? PARTICLE_GRIT_SHORT : PARTICLE_GRIT_LONG, 2, 0.05f, 2.0f,
+                                  {0.5f * v.x, 0.05f, 0.5f * v.z}, at);
             }
         } else {
             if (in.sliding[wheel] != 0 && speed > 2.0f && particle_random() < 0.3f) {
-                fire(PARTICLE_SMOKE, 1, 2.0f, 1.0f, {0.2f * v.x, 0.015f, 0.2f * v.z}, at, nullptr);
+                fire_wheel_effect(PARTICLE_SMOKE, 1, 2.0f, 1.0f, {0.2f * v.x, 0.015f, 0.2f * v.z}, at);
             }
             if (wetness > 0.0f && speed > 8.0f && particle_random() < 0.25f + 0.5f * wetness) {
-                fire(PARTICLE_SPRAY, 1, 0.6f + 0.8f * wetness, 1.5f, {0.5f * v.x, 0.04f, 0.5f * v.z}, at,
-                     nullptr);
+                fire_wheel_effect(PARTICLE_SPRAY, 1, 0.6f + 0.8f * wetness, 1.5f,
+                                  {0.5f * v.x, 0.04f, 0.5f * v.z}, at);
             }
         }
     }
@@ -546,7 +615,9 @@ void fire_wheel_effects(const t_wheel_effect_inputs& in)
 void update_car_wheel_effects(t_entity* car)
 {
     if (car != nullptr) {
-        fire_wheel_effects(update_car_particle_emitters(car));
+        const t_wheel_effect_inputs inputs = update_car_particle_emitters(car);
+        lay_car_tyre_marks(car, inputs);
+        fire_wheel_effects(inputs);
     }
 }
 

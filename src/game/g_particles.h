@@ -104,7 +104,7 @@ t_wheel_effect_inputs update_car_particle_emitters(t_entity* car);
 // Cuttings on grass, dust and grit off dirt and gravel, smoke from sliding tyres on a hard
 // surface, spray in the wet. The chance of each is drawn from the particle generator.
 void fire_wheel_effects(const t_wheel_effect_inputs& inputs);
-// The cars' per-frame wheel step: both of the above.
+// The cars' per-frame wheel step: both of the above, and the tyre marks (g_tyre_marks.h).
 void update_car_wheel_effects(t_entity* car);
 
 // The pool's own generator: 16 bits of state, a draw in [0, 1). Shared with the tyre marks.

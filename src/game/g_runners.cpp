@@ -10,6 +10,7 @@
 #include "databases/db_track.h"
 #include "entity/special/race/rc_creat.h"
 #include "game/c_career.h"
+#include "game/c_champ.h"
 #include "game/g_actions.h"
 #include "game/g_challenge.h"
 #include "game/g_end.h"
@@ -250,6 +251,12 @@ void run_demo_race()
     after_race_weekend();
 }
 
+void run_career_test_session()
+{
+    setup_race_grid();
+    run_practice_session(0);
+}
+
 int32_t is_demo_race()
 {
     return runners.demo_race;
@@ -268,6 +275,11 @@ void begin_race_weekend(int32_t from_replay)
     clear_new_lap_record();
     if (get_game_type() == GAME_TYPE_CHAMPIONSHIP && from_replay == 0) {
         set_race_grid_mark(2);
+        // The whole career is one weekend: it begins when the players have named themselves, and
+        // a loaded one brings its own record.
+        if (get_game_flow_flag(GAME_FLOW_CAREER_RUNNING) == 0 && !championship_record_exists()) {
+            start_career();
+        }
     } else {
         for (int32_t player = 0; player < get_human_player_count(); ++player) {
             put_player_in_team(player, get_player_team_id(player));
@@ -286,6 +298,9 @@ void after_race_weekend()
         set_lap_record_name(get_language_text(TXT_PLAYER_ONE));
     }
     clear_race_weekend();
+    if (get_game_type() == GAME_TYPE_CHAMPIONSHIP) {
+        end_career();
+    }
     for (int32_t driver = 0; driver < DRIVER_COUNT; ++driver) {
         if (t_driver_record* record = get_driver(driver)) {
             record->score = 0;

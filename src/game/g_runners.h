@@ -26,6 +26,10 @@ void run_demo_race();
 // starts again from its beginning.
 void start_replay_viewing();
 
+// The time trial of a career contract test, between the two halves of the test session: the
+// player drives the offering team's car; the session's end shows the team manager again.
+void run_career_test_session();
+
 int32_t is_demo_race();
 int32_t is_replay_from_front_end();
 

@@ -31,6 +31,7 @@
 #include "game/g_race_loop.h"
 #include "game/g_replay.h"
 #include "game/g_timeaccl.h"
+#include "game/g_tyre_marks.h"
 #include "game/run_flags.h"
 #include "game/view/g_view3d.h"
 #include "graphics/device/screens.h"
@@ -204,7 +205,8 @@ void start_race_session()
     }
     const int32_t track_index = get_current_track_index();
     const char* folder = choose_session_track_folder(track_index, get_weather_setting());
-    load_track(folder);  // refuses a track that has no folder at all
+    reset_car_tyre_marks();  // while the last track's cells, which own the old marks, are still there
+    load_track(folder);      // refuses a track that has no folder at all
     reset_race_3d_view();
     set_draw_distance_for_views();
     reset_particle_emitters();
@@ -269,6 +271,7 @@ void end_race_session()
         session_state.track_data = nullptr;
     }
     destroy_world_family();
+    reset_car_tyre_marks();
     set_draw_distance_for_views();
     unload_cockpit();
     unload_track();

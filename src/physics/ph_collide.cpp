@@ -198,7 +198,7 @@ float get_box_reach(t_entity* entity)
 // during those passes, and an entry only for the entity it was gathered from; anything else falls
 // back to the shape lookup.
 struct t_gathered_extent {
-    const t_entity* entity;
+    t_entity* entity;
     float radius;
     float reach;
 };
@@ -207,6 +207,11 @@ struct t_gathered_extents {
     std::array<t_gathered_extent, ENTITY_POOL_CAPACITY> cars;  // by entity index
     std::array<int32_t, ENTITY_POOL_CAPACITY> filled;          // the indices set, to clear them after
     int32_t filled_count = 0;
+    // The race's cars in list order, when every car of the list was gathered: a pass walks this
+    // instead of the list. Collisions move cars but never change the list.
+    std::array<t_gathered_extent, ENTITY_POOL_CAPACITY> in_order;
+    int32_t in_order_count = 0;
+    bool whole_list = false;
     bool active = false;
 };
 
@@ -214,15 +219,24 @@ t_gathered_extents gathered_extents = {};
 
 void gather_car_extents(t_entity* race)
 {
-    for (t_entity* car = get_entity_first(race, LIST_TYPE_CAR);
-         car != nullptr && gathered_extents.filled_count < ENTITY_POOL_CAPACITY;
+    gathered_extents.whole_list = true;
+    gathered_extents.in_order_count = 0;
+    t_entity* car = get_entity_first(race, LIST_TYPE_CAR);
+    for (; car != nullptr && gathered_extents.filled_count < ENTITY_POOL_CAPACITY;
          car = get_entity_successor(car, LIST_TYPE_CAR)) {
         const int32_t index = get_entity_index(car);
         if (index >= 0 && index < ENTITY_POOL_CAPACITY) {
             const t_shape_extent& extent = get_shape_extent(car);
-            gathered_extents.cars[static_cast<std::size_t>(index)] = {car, extent.radius, extent.reach};
+            const t_gathered_extent gathered{car, extent.radius, extent.reach};
+            gathered_extents.cars[static_cast<std::size_t>(index)] = gathered;
             gathered_extents.filled[static_cast<std::size_t>(gathered_extents.filled_count++)] = index;
+            gathered_extents.in_order[static_cast<std::size_t>(gathered_extents.in_order_count++)] = gathered;
+        } else {
+            gathered_extents.whole_list = false;
         }
+    }
+    if (car != nullptr) {
+        gathered_extents.whole_list = false;
     }
     gathered_extents.active = true;
 }
@@ -234,6 +248,8 @@ void release_car_extents()
             .entity = nullptr;
     }
     gathered_extents.filled_count = 0;
+    gathered_extents.in_order_count = 0;
+    gathered_extents.whole_list = false;
     gathered_extents.active = false;
 }
 
@@ -706,59 +722,85 @@ void resolve_wall_collision(const t_collision_wall& wall, t_collision_proxy& pro
                           std::clamp(WALL_FORCE_PER_SPEED * vn / approach, 0.0f, WALL_FORCE_LIMIT));
 }
 
+namespace {
+
+// One car's pass against the others: the car's place and extents, and its proxy once a pair
+// comes close enough to need it.
+struct t_car_pass {
+    t_entity* car;
+    t_vector3 position;
+    float radius;
+    float corner_reach;
+    t_collision_proxy proxy;
+    bool proxy_built;
+};
+
+void meet_other_car(t_car_pass& pass, t_entity* other, float other_radius, float other_reach)
+{
+    t_entity* car = pass.car;
+    const t_vector3 other_position = get_mobile_position(other);
+    const float reach = pass.radius + other_radius;
+    if (!(reach * reach > vector_distance_squared(pass.position, other_position))) {
+        return;
+    }
+    // Boxes whose corners cannot meet give no contact: the test is spared.
+    const float boxes = pass.corner_reach + other_reach;
+    if (!(boxes * boxes > vector_distance_xz_squared(pass.position, other_position))) {
+        return;
+    }
+    t_collision_proxy& a = pass.proxy;
+    if (!pass.proxy_built) {
+        build_proxy_without_corners(a, car);
+        pass.proxy_built = true;
+    }
+    t_collision_proxy b;
+    build_proxy_without_corners(b, other);
+    t_proxy_contact contact;
+    const int32_t code = test_proxy_contact(a, b, contact, PROXY_TEST_CENTRE_FIRST);
+    if (code == 0) {
+        return;
+    }
+    t_entity* responding = is_human_car(car) ? car : is_human_car(other) ? other : nullptr;
+    if (code == PROXY_CONTACT_INSIDE) {
+        // Between two computer cars there is nothing to do: no contact data and no human car.
+        if (responding != nullptr) {
+            move_human_car_along(responding);
+        }
+        return;
+    }
+    resolve_car_collision(a, &b, car, other, code, contact, responding);
+    play_collision_sound(car, COLLISION_SOUND_CAR, pass.position, vector_length(sub(a.velocity, b.velocity)));
+    // The next test starts from the car as it stands, like this one.
+    build_proxy_without_corners(a, car);
+}
+
+}  // namespace
+
 void car_collision_pass(t_entity* car)
 {
     t_entity* race = get_race_entity();
     if (race == nullptr) {
         return;
     }
-    float radius = 0.0f;
-    float corner_reach = 0.0f;
-    get_car_extent(car, radius, corner_reach);
-    const t_vector3 position = get_mobile_position(car);
-    t_collision_proxy a;
-    bool a_built = false;
+    t_car_pass pass{car, get_mobile_position(car), 0.0f, 0.0f, {}, false};
+    get_car_extent(car, pass.radius, pass.corner_reach);
+    if (gathered_extents.active && gathered_extents.whole_list) {
+        for (int32_t i = 0; i < gathered_extents.in_order_count; ++i) {
+            const t_gathered_extent& other = gathered_extents.in_order[static_cast<std::size_t>(i)];
+            if (other.entity != car) {
+                meet_other_car(pass, other.entity, other.radius, other.reach);
+            }
+        }
+        return;
+    }
     for (t_entity* other = get_entity_first(race, LIST_TYPE_CAR); other != nullptr;
          other = get_entity_successor(other, LIST_TYPE_CAR)) {
-        if (other == car) {
-            continue;
+        if (other != car) {
+            float other_radius = 0.0f;
+            float other_reach = 0.0f;
+            get_car_extent(other, other_radius, other_reach);
+            meet_other_car(pass, other, other_radius, other_reach);
         }
-        const t_vector3 other_position = get_mobile_position(other);
-        float other_radius = 0.0f;
-        float other_reach = 0.0f;
-        get_car_extent(other, other_radius, other_reach);
-        const float reach = radius + other_radius;
-        if (!(reach * reach > vector_distance_squared(position, other_position))) {
-            continue;
-        }
-        // Boxes whose corners cannot meet give no contact: the test is spared.
-        const float boxes = corner_reach + other_reach;
-        if (!(boxes * boxes > vector_distance_xz_squared(position, other_position))) {
-            continue;
-        }
-        if (!a_built) {
-            build_proxy_without_corners(a, car);
-            a_built = true;
-        }
-        t_collision_proxy b;
-        build_proxy_without_corners(b, other);
-        t_proxy_contact contact;
-        const int32_t code = test_proxy_contact(a, b, contact, PROXY_TEST_CENTRE_FIRST);
-        if (code == 0) {
-            continue;
-        }
-        t_entity* responding = is_human_car(car) ? car : is_human_car(other) ? other : nullptr;
-        if (code == PROXY_CONTACT_INSIDE) {
-            // Between two computer cars there is nothing to do: no contact data and no human car.
-            if (responding != nullptr) {
-                move_human_car_along(responding);
-            }
-            continue;
-        }
-        resolve_car_collision(a, &b, car, other, code, contact, responding);
-        play_collision_sound(car, COLLISION_SOUND_CAR, position, vector_length(sub(a.velocity, b.velocity)));
-        // The next test starts from the car as it stands, like this one.
-        build_proxy_without_corners(a, car);
     }
 }
 

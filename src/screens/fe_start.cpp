@@ -472,7 +472,7 @@ void set_background_movie_type(int32_t kind, t_ui_object* /*screen*/)
 {
     front_end.movie_requested = kind;
     if (kind == BACKGROUND_MOVIE_NONE) {
-        stop_movie_stream();
+        clear_background_movie();
     }
     start_background_movie();
 }

@@ -33,9 +33,11 @@ constexpr float BOARD_MARGIN_Y = 10.0f;
 constexpr float LAP_LABEL_GAP = 6.0f;
 constexpr float TIMES_GAP = 4.0f;
 // Tops of the split column, fractions of the viewport's height: below the start lights with one
-// player; with two the lights sit on the middle of the screen.
+// player; with two the lights sit on the middle of the screen, across both views, so the column
+// starts below the part of them that reaches into the lower view.
 constexpr float SPLIT_Y_ONE_PLAYER = 0.3f;
-constexpr float SPLIT_Y_TWO_PLAYERS = 0.12f;
+constexpr float SPLIT_Y_TWO_PLAYERS = 0.16f;
+constexpr float GROUP_ROWS = 3.5f;  // font rows from one group's top to the next
 constexpr int32_t PREVIOUS_LAPS_SHOWN = 3;
 constexpr float SECTOR_FACTOR = 0.3333f;
 constexpr int32_t SPLIT_EVERY = 3;
@@ -276,11 +278,23 @@ void draw_split_and_gaps(t_hud_player& p, const t_hud_viewport& v, int32_t playe
     const float top =
         (v.y + v.height * (players == 2 ? SPLIT_Y_TWO_PLAYERS : SPLIT_Y_ONE_PLAYER)) * display_h();
     const float row = hud_font_height(HUD_FONT_MESSAGE);
+    // With one player each group keeps its own row of the column. Two players' views are only half
+    // as high: the groups that are drawn close up from the column's top, so that none runs off the
+    // bottom of the view.
+    float y = top;
+    const auto place = [&](const t_hud_text_group& group, bool signed_colour) {
+        if (players == 2 && group.seconds <= 0.0f) {
+            return;
+        }
+        draw_group(group, centre_x, y, signed_colour);
+        y += row * GROUP_ROWS;
+    };
+    // The split of a two-player race is not shown and takes no row.
     if (players == 1 || get_session_type() != SESSION_TYPE_RACE) {
-        draw_group(p.split, centre_x, top, true);
+        place(p.split, true);
     }
-    draw_group(p.gaps[0], centre_x, top + row * 3.5f, false);
-    draw_group(p.gaps[1], centre_x, top + row * 7.0f, false);
+    place(p.gaps[0], false);
+    place(p.gaps[1], false);
 }
 
 // The car one place ahead of the car in its driver category, or null.

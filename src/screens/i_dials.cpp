@@ -14,6 +14,7 @@
 #include "graphics/device/screens.h"
 #include "graphics/draw2d/draw_2d.h"
 #include "graphics/pictures/texture_graphics.h"
+#include "physics/car_controls.h"
 #include "screens/i_hud.h"
 #include "screens/i_hud_draw.h"
 #include "ui/a_pictures.h"
@@ -187,6 +188,15 @@ void draw_gear(t_entity* car, float centre_x, float y, bool big)
                       gear_frame(get_entity_int(car, INT_TYPE_CAR_CURRENT_GEAR)), GEAR_FRAMES, OPAQUE_WHITE);
 }
 
+}  // namespace
+
+bool is_assist_lamp_lit(int32_t player, int32_t assist)
+{
+    return player_assist_on(player, assist);
+}
+
+namespace {
+
 void draw_lamps(int32_t player, float centre_x, float y)
 {
     const std::array<std::pair<const t_texture_graphic*, int32_t>, 2> lamps = {{
@@ -196,7 +206,7 @@ void draw_lamps(int32_t player, float centre_x, float y)
     const float spread = hud_picture_width(panel_picture(DIAL_MODE_ANALOGUE)) * LAMP_SPREAD;
     float x = centre_x - spread;
     for (const auto& [picture, assist] : lamps) {
-        if (picture != nullptr && is_player_assist_off(player, assist) == 0) {
+        if (picture != nullptr && is_assist_lamp_lit(player, assist)) {
             draw_hud_picture(picture, x - hud_picture_width(picture) * 0.5f, y, OPAQUE_WHITE);
         }
         x += spread * 2.0f;

@@ -35,6 +35,8 @@ void load_dial_graphics();
 void free_dial_graphics();
 
 void draw_dials(t_entity* viewed_car, int32_t player);
+// The anti-lock and traction-control lamps are lit while the car model applies the assist.
+bool is_assist_lamp_lit(int32_t player, int32_t assist);
 
 // The rev dial's full scale for an engine's limit (rpm): its limit plus 500 rounded down to whole
 // thousands, at least 8000; and the scale class, 3 from 12000 on, else 1.

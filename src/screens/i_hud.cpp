@@ -61,7 +61,7 @@ constexpr float BLINK_SECONDS = 1.0f;
 // The end-of-session band.
 constexpr float BAND_HEIGHT = 0.1395833f;
 constexpr float BAND_TEXT_MARGIN_Y = 0.1f;
-constexpr int32_t BAND_FONT = HUD_FONT_NOTICE;
+constexpr int32_t BAND_FONT = HUD_FONT_BAND;
 constexpr int32_t BAND_COLOUR_ENTRY = 14;
 
 // Start lights: the picture's top as a fraction of the screen, the fade rate and the hold.
@@ -546,6 +546,10 @@ void update_hud(t_entity* player)
         draw_player_messages(player);
     }
     draw_start_lights(player);
+    // Whatever the panels drew last, the band finds the same font.
+    if (font_is_loaded(HUD_FONT_MESSAGE) != 0) {
+        set_font(HUD_FONT_MESSAGE);
+    }
 }
 
 void set_player_hud_text(t_entity* entity, const char16_t* text, float seconds)

@@ -32,6 +32,9 @@ enum t_hud_font : int32_t {
     HUD_FONT_MESSAGE = 1,
     HUD_FONT_SMALL = 2,
     HUD_FONT_NOTICE = 3,
+    // The end-of-session band's. The game loads no font 6, so the band draws in the font that is
+    // current when the UI draws it: the HUD leaves the message font current for it.
+    HUD_FONT_BAND = 6,
 };
 
 inline constexpr float HUD_SPLIT_SECONDS = 4.0f;

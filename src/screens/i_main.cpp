@@ -23,6 +23,8 @@
 #include "screens/i_hud.h"
 #include "screens/i_pitstop.h"
 #include "screens/s_memcrd.h"
+#include "ui/a_button.h"
+#include "ui/a_hilite.h"
 #include "ui/a_popup.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
@@ -37,11 +39,9 @@ constexpr std::array<int32_t, INGAME_MENU_BUTTON_COUNT> BUTTON_TEXTS = {
     TXT_CONTINUE,  TXT_RETURN_TO_PIT_GARAGE, TXT_RESTART_RACE,
     TXT_CAR_SETUP, TXT_REPLAY_SAVE,          TXT_EXIT_SESSION,
 };
-constexpr float BUTTON_X = 0.3f;
-constexpr float BUTTON_TOP = 0.3f;
+// The shown buttons stand in a column centred on the screen, each row this much of the screen's
+// height below the one before; the button maker gives them their size.
 constexpr float BUTTON_STEP = 0.075f;
-constexpr float BUTTON_WIDTH = 0.4f;
-constexpr float BUTTON_HEIGHT = 0.06f;
 constexpr int32_t MENU_FONT = 1;
 constexpr int32_t KEY_CODE_ESCAPE = 1;
 constexpr int32_t KEY_CODE_RETURN = 0x1C;
@@ -82,15 +82,16 @@ int32_t count_race_cars()
     return count;
 }
 
+// The highlight cursors of the front end carry the menu's highlights, so that the buttons glow
+// as every other screen's do. The second player's only in a two-player race: a stale second cursor
+// would keep a button lit.
 void show_highlights()
 {
-    for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
-        const bool on =
-            button == menu.highlighted[0] || (get_human_player_count() == 2 && button == menu.highlighted[1]);
-        t_ui_object* object = menu.buttons[static_cast<std::size_t>(button)];
-        set_ui_highlight_state(object, on ? UI_HIGHLIGHT_ON : UI_HIGHLIGHT_NONE);
-        set_ui_attributes(object, {on ? ui_rgba(UI_ATTR_FILL_COLOUR, 55, 127, 0, 255)
-                                      : ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 192)});
+    const int32_t players = get_human_player_count() == 2 ? 2 : 1;
+    for (int32_t player = 0; player < players; ++player) {
+        set_highlight_on(
+            player,
+            menu.buttons[static_cast<std::size_t>(menu.highlighted[static_cast<std::size_t>(player)])], 1);
     }
 }
 
@@ -98,14 +99,19 @@ void show_highlights()
 void lay_out_buttons()
 {
     int32_t shown = 0;
-    for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
-        shown += is_shown(button) ? 1 : 0;
-    }
-    float y = 0.5f - (static_cast<float>(shown) * BUTTON_STEP - (BUTTON_STEP - BUTTON_HEIGHT)) * 0.5f;
+    float height = 0.0f;
     for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
         if (is_shown(button)) {
-            set_ui_attributes(menu.buttons[static_cast<std::size_t>(button)],
-                              {ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_X, y)});
+            ++shown;
+            height = ui_common(menu.buttons[static_cast<std::size_t>(button)]).target_height;
+        }
+    }
+    float y = 0.5f - (static_cast<float>(shown - 1) * BUTTON_STEP + height) * 0.5f;
+    for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
+        if (is_shown(button)) {
+            t_ui_object* object = menu.buttons[static_cast<std::size_t>(button)];
+            set_ui_attributes(object, {ui_floats(UI_ATTR_RELATIVE_POSITION,
+                                                 (1.0f - ui_common(object).target_width) * 0.5f, y)});
             y += BUTTON_STEP;
         }
     }
@@ -246,23 +252,11 @@ void build_ingame_menu()
         UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, menu.frame), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.8f),
                        ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 0.05f),
                        ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0), ui_int(UI_ATTR_MAIN_FONT, MENU_FONT)});
+    // One ring of buttons in creation order, as on every front-end screen.
     for (int32_t button = 0; button < INGAME_MENU_BUTTON_COUNT; ++button) {
-        t_ui_object* object = create_ui_object(
-            UI_TYPE_BUTTON,
-            {ui_attr(UI_ATTR_PARENT, menu.frame),
-             ui_floats(UI_ATTR_RELATIVE_POSITION, BUTTON_X,
-                       BUTTON_TOP + BUTTON_STEP * static_cast<float>(button)),
-             ui_floats(UI_ATTR_RELATIVE_SIZE, BUTTON_WIDTH, BUTTON_HEIGHT), ui_int(UI_ATTR_NUMBER, button),
-             ui_rgba(UI_ATTR_FILL_COLOUR, 25, 50, 110, 192),
-             ui_attr(UI_ATTR_MAIN_ACTION, static_cast<t_ui_function>(on_ingame_menu_button))});
-        // The label is the button's child, as the front end's buttons have it.
-        create_ui_object(UI_TYPE_AREA,
-                         {ui_attr(UI_ATTR_PARENT, object), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
-                          ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f),
-                          ui_int(UI_ATTR_TEXT_ID, BUTTON_TEXTS[static_cast<std::size_t>(button)]),
-                          ui_int(UI_ATTR_MAIN_FONT, MENU_FONT), ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0),
-                          ui_rgba(UI_ATTR_TEXT_COLOUR, 220, 220, 220, 255)});
-        menu.buttons[static_cast<std::size_t>(button)] = object;
+        menu.buttons[static_cast<std::size_t>(button)] =
+            create_button(button, menu.frame, BUTTON_TEXTS[static_cast<std::size_t>(button)],
+                          static_cast<t_ui_function>(on_ingame_menu_button));
     }
     set_ui_visible(menu.screen, 0);
     // The other hooks (the attract race's exit among them) are set by the front end's start.
@@ -323,11 +317,14 @@ void show_ingame_menu(t_input_event* event)
             hide(INGAME_MENU_EXIT);
         }
     }
+    // The in-race look of the buttons, which the game being run decides.
+    for (t_ui_object* button : menu.buttons) {
+        set_button_look(button, 0, 0);
+    }
     lay_out_buttons();
     put_highlights_on_first();
     menu.exit_text = exit_label();
-    set_ui_attributes(ui_common(menu.buttons[INGAME_MENU_EXIT]).first_child,
-                      {ui_int(UI_ATTR_TEXT_ID, menu.exit_text)});
+    set_ui_attributes(menu.buttons[INGAME_MENU_EXIT], {ui_int(UI_ATTR_TEXT_ID, menu.exit_text)});
     push_event(MENU_KEYS[static_cast<std::size_t>(player)],
                MENU_EVENT_NAMES[static_cast<std::size_t>(player)]);
     show_ui_screen(menu.screen);

@@ -166,13 +166,14 @@ void create_main_menu_screen()
 {
     s_main_menu = create_screen(MAIN_MENU_SCREEN_NUMBER, build_main_menu);
     set_main_menu_screen(s_main_menu);
-    main_menu.side_panel =
-        create_ui_object(UI_TYPE_GRAPHIC, {ui_attr(UI_ATTR_PARENT, s_main_menu),
-                                           ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
-                                           ui_floats(UI_ATTR_RELATIVE_SIZE, SIDE_PANEL_WIDTH, 1.0f),
-                                           // A shade over the backdrop: the backdrop's own picture squeezed
-                                           // into the panel would draw its curves a second time.
-                                           ui_rgba(UI_ATTR_FILL_COLOUR, 8, 16, 32, 150)});
+    main_menu.side_panel = create_ui_object(
+        UI_TYPE_GRAPHIC,
+        {ui_attr(UI_ATTR_PARENT, s_main_menu), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, SIDE_PANEL_WIDTH, 1.0f),
+         // A shade over the backdrop that fades out towards its right
+         // edge, so that the panel leaves no edge on the backdrop.
+         ui_int(UI_ATTR_STRETCH, 1), ui_attr(UI_ATTR_PICTURE, get_ui_graphic(UI_GRAPHIC_CV_DRKL)),
+         ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 255)});
     main_menu.logo = create_ui_object(
         UI_TYPE_GRAPHIC,
         {ui_attr(UI_ATTR_PARENT, s_main_menu), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.55f, 0.06f),

@@ -12,6 +12,7 @@
 #include "game/g_actions.h"
 #include "game/g_keys.h"
 #include "game/g_options.h"
+#include "game/g_runners.h"
 #include "game/translat.h"
 #include "game/translat_keys.h"
 #include "graphics/pictures/texture_graphics.h"
@@ -375,7 +376,7 @@ void enter_manager(t_ui_object* screen)
         manager.set_up = 1;
         manager.offer = 0;
         manager.message_index = 0;
-        manager.offers = offers ? count_player_offers(manager.player) : 0;
+        manager.offers = offers ? build_player_offers(manager.player) : 0;
         const t_ui_rgba colour = get_car_slot_colour(manager.player);
         set_ui_attributes(manager.player_name,
                           {ui_attr(UI_ATTR_TEXT, get_player_name(manager.player)),
@@ -445,6 +446,8 @@ t_ui_object* create_frame(float x, float y, float width, float height)
 void create_team_manager_screen()
 {
     s_manage = create_screen(TEAM_MANAGER_SCREEN_NUMBER, build_manager);
+    // The offers' test sessions are driven as time trials from this screen, and end back on it.
+    set_career_test_session_runner(run_career_test_session);
     manager.message_frame = create_frame(0.06f, 0.715f, 0.88f, 0.14f);
     manager.offers_frame = create_frame(0.53f, 0.34f, 0.41f, 0.36f);
     manager.player_name = create_text(0.08f, 0.17f, 0.4f, 0.05f, 1, 0);

@@ -59,7 +59,6 @@ void press_race_over_button(t_ui_object* button, int32_t /*argument*/)
 void enter_race_over_screen(t_ui_object* screen)
 {
     build_screen(screen, TXT_RACE_OVER, 0, SCREEN_KIND_STANDINGS, 0, FOOTER_MODE_ACCEPT, 0);
-    run_practice_session(1);
     const int32_t replay = get_replay_flag() != 0 ? 1 : 0;
     set_button_disabled_state(button_of(RACE_OVER_BUTTON_REPLAY), replay != 0 ? 0 : 1, 0);
     t_ui_object* highlight = button_of(replay != 0 ? RACE_OVER_BUTTON_REPLAY : RACE_OVER_BUTTON_CONTINUE);
@@ -76,6 +75,9 @@ void enter_race_over_screen(t_ui_object* screen)
     }
     stack_shown_buttons(screen);
     set_highlight(highlight, 1);
+    // Last: the session shown behind the menu runs its loop from here, and the menu must be
+    // ready for the keys that loop takes.
+    run_practice_session(1);
 }
 
 void build_race_over_screen(t_ui_object* screen, int32_t /*argument*/)

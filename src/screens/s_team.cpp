@@ -27,6 +27,7 @@
 #include "platform/maths/maths_matrix.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
+#include "screens/s_gears.h"
 #include "screens/screens.h"
 #include "ui/a_hilite.h"
 #include "ui/a_pictures.h"
@@ -339,6 +340,14 @@ void go_on_when_all_selected()
     game_action_next_screen(s_team, 1);
 }
 
+// The player has chosen the gears: the pick stands.
+void answer_gears(int32_t player)
+{
+    close_gears_popup(player, 1);
+    mark_selected(player);
+    go_on_when_all_selected();
+}
+
 void team_accept(t_input_event& event)
 {
     if (popup_box_is_open() != 0) {
@@ -349,6 +358,12 @@ void team_accept(t_input_event& event)
         return;
     }
     const int32_t player = event.player;
+    if (get_game_type() == GAME_TYPE_CHAMPIONSHIP && player < team_screen.player_count) {
+        // The career's teams were confirmed on entry: the accept key goes on to the race weekend.
+        play_ui_sound(UI_VOICE_ACCEPT, get_sound_volume());
+        go_on_when_all_selected();
+        return;
+    }
     if (player >= HUMAN_PLAYER_LIMIT || player_of(player).selected != 0) {
         return;
     }
@@ -361,8 +376,7 @@ void team_accept(t_input_event& event)
         set_player_team(player, team_id_of(player_of(player).pick));
     }
     play_ui_sound(UI_VOICE_ACCEPT, get_sound_volume());
-    mark_selected(player);
-    go_on_when_all_selected();
+    open_gears_popup(player, team_screen.player_count, answer_gears);
 }
 
 void bind_team_keys()
@@ -528,6 +542,7 @@ void leave_team_screen_record(t_ui_object* screen)
     unbuild_screen(screen);
     set_ui_attributes(screen, {ui_null(UI_ATTR_DRAW_HOOK)});
     for (int32_t player = 0; player < HUMAN_PLAYER_LIMIT; ++player) {
+        close_gears_popup(player, 0);
         destroy_player_car(player);
         set_ui_attributes(panel_of(player).logo, {ui_null(UI_ATTR_PICTURE)});
         free_car_logo(player);

@@ -4,6 +4,7 @@
 
 #include "game/g_options.h"
 #include "game/g_race.h"
+#include "game/translat_keys.h"
 #include "platform/log.h"
 #include "screens/i_modify.h"
 #include "screens/s_assist.h"
@@ -16,7 +17,9 @@
 #include "screens/s_champ.h"
 #include "screens/s_csetup.h"
 #include "screens/s_csmain.h"
+#include "screens/s_csmenu.h"
 #include "screens/s_ctrls.h"
+#include "screens/s_gears.h"
 #include "screens/s_gopt.h"
 #include "screens/s_gtype.h"
 #include "screens/s_kbctrl.h"
@@ -31,6 +34,7 @@
 #include "screens/s_race.h"
 #include "screens/s_race_over.h"
 #include "screens/s_rceng.h"
+#include "screens/s_rceng_laps.h"
 #include "screens/s_result.h"
 #include "screens/s_ropt.h"
 #include "screens/s_skill.h"
@@ -44,6 +48,8 @@
 #include "ui/a_error.h"
 #include "ui/a_popup.h"
 #include "ui/a_screen.h"
+#include "ui/ui_attributes.h"
+#include "ui/ui_object.h"
 
 t_ui_object* s_main_menu = nullptr;
 t_ui_object* s_gtype = nullptr;
@@ -95,9 +101,17 @@ void create_front_end_boxes()
     create_error_box(s_main_menu);
 }
 
+// Without a build callback nothing colours it: it is black like the fade that the main menu comes
+// in from, with the loading line of the loading picture while the autosave is read.
 void create_blank_screen()
 {
     s_blank = create_screen(BLANK_SCREEN_NUMBER, nullptr);
+    set_ui_attributes(s_blank, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 255)});
+    create_ui_object(UI_TYPE_TEXT,
+                     {ui_attr(UI_ATTR_PARENT, s_blank), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.85f),
+                      ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 0.075f), ui_int(UI_ATTR_MAIN_FONT, 1),
+                      ui_int(UI_ATTR_JUSTIFICATION, 0), ui_int(UI_ATTR_TEXT_ID, TXT_MEMCARD_LOADING),
+                      ui_rgba(UI_ATTR_TEXT_COLOUR, 157, 174, 200, 255)});
 }
 
 using t_screen_create_function = void (*)();
@@ -116,9 +130,10 @@ constexpr t_screen_create_function SCREEN_CREATION_ORDER[] = {
     create_best_laps_screen,      create_car_tuning_screens,    create_team_manager_screen,
     create_game_options_screen,   create_memory_card_screen,    create_butcfg_screen,
     create_kbctrl_screen,         create_blank_screen,          create_autosave_screen,
-    create_rceng_screen,          create_skill_screen,          create_sopt_screen,
-    create_csmain_screen,         create_victory_screen,        create_track_preview_screen,
-    create_start_screen,          create_front_end_boxes,
+    create_rceng_screen,          create_rceng_laps_screen,     create_skill_screen,
+    create_sopt_screen,           create_csmenu_screen,         create_csmain_screen,
+    create_victory_screen,        create_track_preview_screen,  create_start_screen,
+    create_gears_popup,           create_front_end_boxes,
 };
 
 // The rows by game type, as addresses of the screen records so that the table can be written

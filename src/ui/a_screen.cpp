@@ -290,17 +290,18 @@ void finish_screen_change(t_ui_object* /*object*/, int32_t /*argument*/)
         return;
     }
     t_ui_object* target = state.pending;
+    // Cleared first: entering a screen may run a whole session (the menus over a running race do)
+    // and ask for the next change from inside it.
+    state.pending = nullptr;
     state.previous = get_active_ui_screen();
     if (state.blocking) {
         pop_event(bind_no_screen_keys);
         state.blocking = false;
     }
+    // The way a player takes through the front end, for reading a run back from its log; logged
+    // before the entry, which may run that whole session.
+    debug_log_printf("UI: screen %d", ui_common(target).number);
     show_ui_screen(target);
-    state.pending = nullptr;
-    // The way a player takes through the front end, for reading a run back from its log.
-    if (const t_ui_object* active = get_active_ui_screen()) {
-        debug_log_printf("UI: screen %d", ui_common(active).number);
-    }
 }
 
 int32_t is_screen_change_pending()

@@ -668,12 +668,12 @@ void set_title_bar_colour(int32_t red, int32_t green, int32_t blue, int32_t alph
 void clear_background_movie()
 {
     t_ui_object* frame = state.title_bar.root;
-    if (frame == nullptr) {
-        return;
+    if (frame != nullptr) {
+        set_ui_attributes(frame,
+                          {ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 255), ui_int(UI_ATTR_PROPAGATE_UP, 0),
+                           ui_int(UI_ATTR_FILL_KIND, UI_FILL_MOVIE_FRAMES)});
     }
-    set_ui_attributes(frame,
-                      {ui_rgba(UI_ATTR_FILL_COLOUR, 255, 255, 255, 255), ui_int(UI_ATTR_PROPAGATE_UP, 0),
-                       ui_int(UI_ATTR_FILL_KIND, UI_FILL_MOVIE_FRAMES)});
+    // The stream stops even before the title bar exists.
     set_ui_movie_stream(frame, nullptr);
 }
 

@@ -70,6 +70,67 @@ TEST(track_triggers, each_corner_gets_its_gear_shortly_before_it_and_fast_bends_
     }
 }
 
+TEST(track_triggers, corner_icons_show_the_way_the_bend_and_the_braking)
+{
+    const float pi = std::numbers::pi_v<float>;
+    // A line turns by curvature and angle; negative angles turn left.
+    const auto arc = [](float straight, float radius, float angle) { return t_arc{straight, radius, angle}; };
+    struct t_case {
+        const char* name;
+        std::vector<t_arc> arcs;
+        int icon;  // of the first corner
+    } const cases[] = {
+        {"right hairpin",
+         {arc(600, 25, pi), arc(600, 25, pi)},
+         corner_icon(BEND_HAIRPIN, true, CORNER_BRAKE_HARD)},
+        {"tight third-gear right",
+         {arc(600, 60, 1.8f), arc(600, 60, 2 * pi - 1.8f)},
+         corner_icon(BEND_TIGHT, true, CORNER_BRAKE)},
+        {"medium fourth-gear right",
+         {arc(600, 110, 1.2f), arc(600, 60, 2 * pi - 1.2f)},
+         corner_icon(BEND_MEDIUM, true, CORNER_LIFT)},
+        {"chicane, left then right",
+         {arc(600, 25, -1.0f), arc(30, 25, 1.0f), arc(600, 40, 2 * pi)},
+         corner_icon(BEND_CHICANE, false, CORNER_BRAKE_HARD)},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Left turns as mirrored curvature.
+        t_racing_line line{};
+        {
+            float x = 0.0f;
+            float z = 0.0f;
+            float heading = 0.0f;
+            for (const t_arc& a : c.arcs) {
+                for (int i = 0; i < static_cast<int>(a.straight); ++i) {
+                    line.points.push_back({x, 0.0f, z});
+                    line.curvature.push_back(0.0f);
+                    x += std::sin(heading);
+                    z += std::cos(heading);
+                }
+                const float k = (a.angle < 0.0f ? -1.0f : 1.0f) / a.radius;
+                for (int i = 0; i < static_cast<int>(a.radius * std::fabs(a.angle)); ++i) {
+                    line.points.push_back({x, 0.0f, z});
+                    line.curvature.push_back(k);
+                    x += std::sin(heading);
+                    z += std::cos(heading);
+                    heading += k;
+                }
+            }
+            line.length = static_cast<float>(line.points.size());
+            line.offset.assign(line.points.size(), 0.0f);
+        }
+        const std::vector<t_corner_trigger> found = find_corner_triggers(line);
+        ASSERT_GE(found.size(), 2u);
+        EXPECT_EQ(found[0].icon, c.icon);
+        EXPECT_GT(found[0].exit, found[0].interpolant) << "cleared after it is shown";
+        if (c.icon == corner_icon(BEND_CHICANE, false, CORNER_BRAKE_HARD)) {
+            EXPECT_EQ(found[1].icon, -1) << "the chicane's second bend is shown with the first";
+            EXPECT_FLOAT_EQ(found[0].exit, found[1].exit);
+        }
+    }
+}
+
 TEST(track_triggers, written_triggers_read_back_and_fire_at_their_corners)
 {
     const float half = std::numbers::pi_v<float>;
@@ -82,21 +143,42 @@ TEST(track_triggers, written_triggers_read_back_and_fire_at_their_corners)
     ASSERT_TRUE(read_trigger_file(&file, 5, read));
     const std::vector<t_corner_trigger> corners = find_corner_triggers(line);
     ASSERT_EQ(corners.size(), 2u);
-    ASSERT_EQ(read.size(), 3u) << "a start-line message and two gears";
+    ASSERT_EQ(read.size(), 7u) << "a start-line message, and per corner its gear, its icon and the clearing";
     EXPECT_EQ(read[0].sub_type, ENTITY_SUB_TYPE_TRIGGER_STATIC_ICON_START_FINISH);
+    EXPECT_EQ(read[0].icon_preset, corners[0].icon);
     for (size_t i = 0; i < 2; ++i) {
-        t_trigger& t = read[i + 1];
-        EXPECT_EQ(t.sub_type, ENTITY_SUB_TYPE_TRIGGER_STATIC_SUGGESTED_GEAR);
-        EXPECT_EQ(t.track, 5);
-        // A car driving round passes it once and is told the corner's gear.
-        int shown = 0;
+        SCOPED_TRACE(i);
+        t_trigger& gear = read[1 + 3 * i];
+        t_trigger& icon = read[2 + 3 * i];
+        t_trigger& clear = read[3 + 3 * i];
+        EXPECT_EQ(gear.sub_type, ENTITY_SUB_TYPE_TRIGGER_STATIC_SUGGESTED_GEAR);
+        EXPECT_EQ(icon.sub_type, ENTITY_SUB_TYPE_TRIGGER_STATIC_ICON_PRESET);
+        EXPECT_EQ(clear.sub_type, ENTITY_SUB_TYPE_TRIGGER_STATIC_ICON_CLEAR);
+        EXPECT_EQ(gear.track, 5);
+        // A car driving round passes them once: told the corner's gear and shown its icon at the
+        // braking point, the icon hidden again where the corner ends.
+        int gears = 0;
+        int icons = 0;
+        float shown_at = -1.0f;
+        float hidden_at = -1.0f;
         for (float x = 0.0f; x < 1.0f; x += 0.0005f) {
-            const t_trigger_hint hint = update_player_trigger(t, x, 1.0f, 1);
-            shown += hint.show_gear == corners[i].gear ? 1 : 0;
-            EXPECT_TRUE(hint.show_gear == -1 || hint.show_gear == corners[i].gear);
+            const t_trigger_hint g = update_player_trigger(gear, x, 1.0f, 1);
+            gears += g.show_gear == corners[i].gear ? 1 : 0;
+            EXPECT_TRUE(g.show_gear == -1 || g.show_gear == corners[i].gear);
+            const t_trigger_hint h = update_player_trigger(icon, x, 1.0f, 1);
+            if (h.show_preset == corners[i].icon) {
+                ++icons;
+                shown_at = x;
+            }
+            if (update_player_trigger(clear, x, 1.0f, 1).hide_message != 0) {
+                hidden_at = x;
+            }
         }
-        EXPECT_GE(shown, 1);
-        EXPECT_LE(shown, 5);
+        EXPECT_GE(gears, 1);
+        EXPECT_LE(gears, 5);
+        EXPECT_GE(icons, 1);
+        EXPECT_LE(icons, 5);
+        EXPECT_GT(hidden_at, shown_at);
     }
 }
 
@@ -104,7 +186,7 @@ TEST(track_triggers, written_triggers_read_back_and_fire_at_their_corners)
 
 namespace {
 
-TEST(track_triggers, the_built_file_has_gear_hints_for_every_track_but_the_oval)
+TEST(track_triggers, the_built_file_has_gear_and_corner_hints_for_every_track_but_the_oval)
 {
     FILE* f = std::fopen(KVR_DIST_DIR "/data/triggers/tr_game.dat", "rb");
     ASSERT_NE(f, nullptr);
@@ -117,14 +199,21 @@ TEST(track_triggers, the_built_file_has_gear_hints_for_every_track_but_the_oval)
         std::vector<t_trigger> read;
         ASSERT_TRUE(read_trigger_file(&file, track, read));
         int32_t gears = 0;
+        int32_t icons = 0;
         for (const t_trigger& t : read) {
             EXPECT_GE(t.interpolant, 0.0f);
             EXPECT_LT(t.interpolant, 1.0f);
             gears += t.sub_type == ENTITY_SUB_TYPE_TRIGGER_STATIC_SUGGESTED_GEAR ? 1 : 0;
+            icons += t.sub_type == ENTITY_SUB_TYPE_TRIGGER_STATIC_ICON_PRESET ? 1 : 0;
+            if (t.sub_type == ENTITY_SUB_TYPE_TRIGGER_STATIC_ICON_PRESET) {
+                EXPECT_GE(t.icon_preset, 0);
+                EXPECT_LE(t.icon_preset, 29);
+            }
         }
         EXPECT_EQ(read.front().sub_type, ENTITY_SUB_TYPE_TRIGGER_STATIC_ICON_START_FINISH);
         if (track != 11) {
             EXPECT_GE(gears, 3);
+            EXPECT_GE(icons, 2);
         }
     }
 }

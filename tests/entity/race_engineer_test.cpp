@@ -325,6 +325,11 @@ protected:
         race_engineer_test::SetUp();
         set_session_type(SESSION_TYPE_PRACTICE);
         set_player_practice_flag(0, 1);
+        // The player's choice outlives a session, so a test that switched a group off would
+        // leave it off for the next.
+        for (int32_t group = SETUP_GROUP_BRAKES; group <= SETUP_GROUP_WINGS; ++group) {
+            set_race_engineer_group(0, group, 1);
+        }
         setup.brake_distribution = 0.6f;
         setup.gear_ratios[1] = 3.5f;  // final drive
         setup.aerofoil_angles[0] = 0.0f;
@@ -423,6 +428,20 @@ TEST_F(setup_review_test, gearing_too_long_for_the_track_is_shortened)
         EXPECT_EQ(spoken(), c.said);
         reset_race_engineer();
     }
+}
+
+TEST_F(setup_review_test, the_groups_chosen_before_the_session_hold_in_it)
+{
+    set_race_engineer_group(0, SETUP_GROUP_GEARS, 0);
+    init_setup_review();
+    EXPECT_EQ(is_race_engineer_group_enabled(0, SETUP_GROUP_GEARS), 0);
+    EXPECT_EQ(is_race_engineer_group_enabled(0, SETUP_GROUP_WINGS), 1);
+    setup.gear_ratios[1] = 3.5f;
+    for (int32_t i = 0; i < 100; ++i) {
+        tick(0.0f, 0.0f, 0.0f, 6, 5600.0f);  // gearing too long: the final drive would shorten
+    }
+    review();
+    EXPECT_FLOAT_EQ(setup.gear_ratios[1], 3.5f) << "the gears stay the player's";
 }
 
 TEST_F(setup_review_test, a_spin_gets_the_errors_message_and_no_change)

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -5,11 +7,22 @@
 
 #include "databases/db_track.h"
 #include "databases/track/track_config.h"
+#include "databases/track/track_sectors.h"
+#include "entity/mobile/camera/ca_funcs.h"
+#include "entity/mobile/mb_funcs.h"
 #include "entity/mobile/vehicle/car/cr_steps.h"
+#include "entity/special/player/pl_funcs.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
+#include "entity/system/en_funcs.h"
 #include "entity/system/en_lists.h"
+#include "game/g_options.h"
 #include "game/g_particles.h"
+#include "game/g_tyre_marks.h"
+#include "graphics/engine3d/tyre_marks.h"
+#include "physics/car_controls.h"
+#include "physics/car_model.h"
+#include "platform/input/input_events.h"
 #include "support/session/game_harness.h"
 
 namespace {
@@ -94,6 +107,137 @@ TEST_F(particle_pictures, effects_thrown_in_front_of_the_car_are_drawn)
     run_harness_session(session);
     const t_harness_frame& thrown = get_harness_frame();
     EXPECT_GT(changed_share(plain, thrown), 0.01) << "the effects are not seen";
+}
+
+// The tyre-mark strips the track's cells hold, and the vertices in them.
+int32_t count_laid_mark_vertices()
+{
+    int32_t vertices = 0;
+    const t_track_grid& grid = track_sectors.grid;
+    for (int32_t row = 0; row < grid.rows; ++row) {
+        for (int32_t column = 0; column < grid.columns; ++column) {
+            const t_track_sector* cell = get_track_sector(column, row);
+            for (const t_tyre_mark_strip* s = cell != nullptr ? cell->tyre_marks : nullptr; s != nullptr;
+                 s = s->next) {
+                vertices += s->vertex_count;
+            }
+        }
+    }
+    return vertices;
+}
+
+// A wet race: the player floors it, then stands on the brakes without anti-lock. The locked
+// wheels smoke and lay black marks, and the field throws spray. The pictures (with
+// KVR_TEST_PICTURES) are looked at by eye.
+TEST_F(particle_pictures, locked_wheels_in_the_wet_smoke_mark_the_road_and_the_field_throws_spray)
+{
+    constexpr int32_t BRAKE_FRAME = 330;
+    const char* pictures = std::getenv("KVR_TEST_PICTURES");
+    t_harness_session session;
+    session.track = 0;
+    session.weather = WEATHER_WET;
+    session.session_type = 2;
+    session.max_ai_cars = 5;
+    session.frames = BRAKE_FRAME + 45;
+    const int32_t anti_lock = get_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES);
+    const int32_t braking = get_player_assist(0, DRIVER_ASSIST_BRAKE);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, 1);  // off
+    set_player_assist(0, DRIVER_ASSIST_BRAKE, 1);
+    int32_t most_spray = 0;
+    int32_t most_smoke = 0;
+    int32_t mark_vertices = 0;
+    session.on_frame = [&](int32_t frame) {
+        if (t_car_model* model = get_player_car_model(0)) {
+            t_input_event full{};
+            full.value = FULL_KEY_VALUE;
+            if (frame < BRAKE_FRAME) {
+                accelerate_pressed(model, full);
+            } else {
+                accelerate_released(model);
+                brake_pressed(model, full);
+            }
+        }
+        most_spray = std::max(most_spray, count_live_particles(PARTICLE_SPRAY));
+        most_smoke = std::max(most_smoke, count_live_particles(PARTICLE_SMOKE));
+        mark_vertices = std::max(mark_vertices, count_laid_mark_vertices());
+    };
+    if (pictures != nullptr) {
+        session.screenshot = std::string(pictures) + "/locked_wheels_wet_track0.png";
+    }
+    run_harness_session(session);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, anti_lock);
+    set_player_assist(0, DRIVER_ASSIST_BRAKE, braking);
+    EXPECT_GT(most_spray, 0) << "no spray in the wet";
+    EXPECT_GT(most_smoke, 0) << "no smoke off the locked wheels";
+    EXPECT_GE(mark_vertices, TYRE_MARK_DRAWN_MINIMUM) << "no tyre marks laid";
+}
+
+// In the dry the player floors it and then locks the wheels; for the last frames his camera
+// stands above the braking point, looking down the road along the black lines.
+TEST_F(particle_pictures, locked_wheels_in_the_dry_leave_black_lines_behind_the_car)
+{
+    constexpr int32_t BRAKE_FRAME = 330;
+    constexpr int32_t LOOK_FRAMES = 3;
+    const char* pictures = std::getenv("KVR_TEST_PICTURES");
+    t_harness_session session;
+    session.track = 0;
+    session.weather = WEATHER_SUNNY;
+    session.session_type = 2;
+    session.max_ai_cars = 0;
+    session.frames = BRAKE_FRAME + 60;
+    const int32_t anti_lock = get_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES);
+    const int32_t braking = get_player_assist(0, DRIVER_ASSIST_BRAKE);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, 1);  // off
+    set_player_assist(0, DRIVER_ASSIST_BRAKE, 1);
+    t_matrix look{};
+    int32_t mark_vertices = 0;
+    session.on_frame = [&](int32_t frame) {
+        t_entity* car = first_player_car();
+        t_car_model* model = get_player_car_model(0);
+        if (car == nullptr || model == nullptr) {
+            return;
+        }
+        t_input_event full{};
+        full.value = FULL_KEY_VALUE;
+        if (frame < BRAKE_FRAME) {
+            accelerate_pressed(model, full);
+        } else {
+            accelerate_released(model);
+            brake_pressed(model, full);
+        }
+        if (frame == BRAKE_FRAME) {
+            // 4 m up and 8 m back from where the braking starts, looking 25 degrees down the road.
+            const t_vector3 way = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
+            const t_vector3 side = get_mobile_axis(car, ATTITUDE_ROW_SIDE);
+            const t_vector3 at = get_mobile_position(car);
+            const float down = 0.436f;
+            const t_vector3 f{way.x * std::cos(down), -std::sin(down), way.z * std::cos(down)};
+            const t_vector3 u{f.y * side.z - f.z * side.y, f.z * side.x - f.x * side.z,
+                              f.x * side.y - f.y * side.x};
+            set_identity_matrix(look);
+            const t_vector3 rows[4] = {side, u, f, {at.x - way.x * 8.0f, at.y + 4.0f, at.z - way.z * 8.0f}};
+            for (int32_t row = 0; row < 4; ++row) {
+                look.element[static_cast<std::size_t>(row * 4 + 0)] = rows[row].x;
+                look.element[static_cast<std::size_t>(row * 4 + 1)] = rows[row].y;
+                look.element[static_cast<std::size_t>(row * 4 + 2)] = rows[row].z;
+            }
+        }
+        if (frame >= session.frames - LOOK_FRAMES) {
+            t_entity* camera = get_player_camera_entity(get_player_entity_by_id(0));
+            if (camera != nullptr) {
+                set_camera_sub_type(camera, CAMERA_SUB_TYPE_FREE_ROAMING);
+                set_entity_attitude(camera, look);
+            }
+        }
+        mark_vertices = std::max(mark_vertices, count_laid_mark_vertices());
+    };
+    if (pictures != nullptr) {
+        session.screenshot = std::string(pictures) + "/locked_wheels_dry_track0.png";
+    }
+    run_harness_session(session);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, anti_lock);
+    set_player_assist(0, DRIVER_ASSIST_BRAKE, braking);
+    EXPECT_GE(mark_vertices, 4 * TYRE_MARK_STRIP_VERTICES) << "the four locked wheels lay their lines";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "platform/sound/sound_device.h"
 #include "platform/sound/sound_manager.h"
 #include "screens/fe_voice_lists.h"
+#include "screens/s_sopt.h"
 #include "support/session/game_harness.h"
 
 namespace {
@@ -449,4 +450,48 @@ TEST(race_sound, a_passing_car_crosses_from_left_to_right_and_fades)
     EXPECT_EQ(second_crash, first_crash) << "started again within 0.05 s";
     EXPECT_GT(window_rms(recording.frames.back().left), 0.01) << "the crash is heard";
     EXPECT_LT(recording.peak, 1.0f);
+}
+
+TEST(race_sound, the_sound_options_slider_sets_how_loud_the_race_is_heard)
+{
+    if (!start_game_with_sound()) {
+        GTEST_SKIP() << "no display";
+    }
+    constexpr int32_t FRAMES = 240;
+    constexpr int32_t FIRST_HEARD = 100;  // the rolling start is under way
+    // The same race twice, the second after the player lowered the sound on the sound options.
+    const auto race_loudness = [] {
+        t_race_recording recording;
+        t_harness_session session;
+        session.track = 0;
+        session.session_type = 2;
+        session.max_ai_cars = 0;
+        session.camera_view = CAMERA_SUB_TYPE_CHASE;
+        session.draw = false;
+        session.frames = FRAMES;
+        session.on_frame = [&](int32_t frame) {
+            if (frame > 0) {
+                hear_frame(recording, player_car());
+            }
+        };
+        run_harness_session(session);
+        double sum = 0.0;
+        int32_t count = 0;
+        for (std::size_t f = FIRST_HEARD; f < recording.frames.size(); ++f) {
+            sum += window_rms(recording.frames[f].left) + window_rms(recording.frames[f].right);
+            ++count;
+        }
+        return count > 0 ? sum / count : 0.0;
+    };
+    set_sound_volume(1.0f);
+    const double full = race_loudness();
+    ASSERT_GT(full, 1e-3) << "the race is heard";
+    for (int32_t step = 0; step < 5; ++step) {
+        change_sopt_volume(SOPT_SLIDER_SOUND, -SOPT_VOLUME_STEP);
+    }
+    ASSERT_NEAR(get_sound_volume(), 0.5f, 1e-4f);
+    const double half = race_loudness();
+    set_sound_volume(1.0f);
+    EXPECT_LT(half, full * 0.8);
+    EXPECT_GT(half, full * 0.2);
 }

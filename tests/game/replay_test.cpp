@@ -12,6 +12,7 @@
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_lists.h"
+#include "game/g_keys.h"
 #include "game/g_options.h"
 #include "game/g_race_loop.h"
 #include "game/g_replay.h"
@@ -19,8 +20,15 @@
 #include "game/g_skill.h"
 #include "host/host_keys.h"
 #include "platform/input/input_events.h"
+#include "screens/fe_start.h"
+#include "screens/s_main_menu.h"
+#include "screens/s_memcrd.h"
+#include "screens/screens.h"
 #include "support/child_case.h"
 #include "support/session/game_harness.h"
+#include "ui/a_popup.h"
+#include "ui/ui_loop.h"
+#include "ui/ui_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -193,9 +201,113 @@ void play_race(const std::string& folder)
     }
 }
 
+// As player 0's controller presses the key: whatever the event stack binds to it runs now.
+void press_key_now(int32_t key)
+{
+    t_key_handler_function handler = find_key_handler(0, key, MODIFIER_NONE, STATE_DOWN);
+    if (handler == nullptr) {
+        fail_child("nothing takes key " + std::to_string(key) + " on this screen");
+    }
+    t_input_event event{};
+    event.source = INPUT_SOURCE_KEYBOARD;
+    event.state = STATE_DOWN;
+    event.key_slot = static_cast<uint16_t>(key);
+    event.value = 255;
+    handler(event);
+}
+
+int32_t ui_frames_left = 0;
+
+void run_ui_frames(int32_t frames)
+{
+    ui_frames_left = frames;
+    set_ui_loop_callback([] {
+        if (--ui_frames_left <= 0) {
+            end_ui_loop(1);
+        }
+    });
+    run_ui_loop();
+    set_ui_loop_callback(nullptr);
+    end_ui_loop(0);
+}
+
+// The saved replay loaded and watched as a player does it: the main menu's replay button, the
+// first file, and the "loaded" box's OK, which starts the viewing; it ends on the main menu.
+void play_race_from_main_menu(const std::string& folder)
+{
+    start_game_or_leave();
+    fs::create_directories("savedata/replay1");
+    fs::copy_file(folder + "/replay1", "savedata/replay1/replay1", fs::copy_options::overwrite_existing);
+    push_ui_events_overlay();
+    show_ui_screen(s_main_menu);
+    run_ui_frames(60);
+    for (int32_t step = 0; step < MAIN_MENU_BUTTON_REPLAY; ++step) {
+        press_key_now(PAD_KEY_DOWN);
+        run_ui_frames(2);
+    }
+    press_key_now(PAD_KEY_CROSS);
+    run_ui_frames(60);
+    if (get_active_ui_screen() != s_memcrd) {
+        fail_child("the replay button does not open the file screen");
+    }
+    press_key_now(PAD_KEY_CROSS);
+    run_ui_frames(30);
+    if (popup_box_is_open() == 0) {
+        fail_child("the load shows no box");
+    }
+    t_race_story story;
+    bool ended = false;
+    bool playing = true;
+    t_harness_session watched;
+    watched.draw = false;
+    watched.frames = RACE_FRAMES + 60;
+    watched.on_frame = [&](int32_t) {
+        follow_race(story);
+        playing = playing && get_replay_mode() == REPLAY_MODE_PLAYING;
+        ended = ended || replay_end_reached() != 0;
+        if (replay_end_reached() != 0) {
+            set_exit_to_front_end();
+        }
+    };
+    watch_harness_races(&watched);
+    press_key_now(PAD_KEY_CROSS);  // the box's OK: the viewing runs
+    watch_harness_races(nullptr);
+    run_ui_frames(60);
+    write_prints(folder + "/played.txt", story);
+    if (!playing || !ended) {
+        fail_child("the viewing was not the whole replay");
+    }
+    if (get_active_ui_screen() != s_main_menu) {
+        fail_child("the viewing does not end on the main menu");
+    }
+    stop_harness_game();
+}
+
 bool exited_cleanly(int code, const std::string&)
 {
     return code == 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The race's fingerprints from the first frame it was recorded on, one for each recorded frame.
+void expect_same_race(const t_race_story& record, const t_race_story& playback)
+{
+    // Playback may show the starting grid for a frame more than the recording did; from the
+    // first frame of the recorded race on, every frame must match.
+    std::size_t start = 0;
+    while (start + 1 < playback.prints.size() && (playback.prints[start].hash != record.prints[0].hash ||
+                                                  playback.prints[start + 1].hash != record.prints[1].hash)) {
+        ++start;
+    }
+    ASSERT_LT(start + 1, playback.prints.size()) << "the played race never starts like the recorded one";
+    ASSERT_GE(playback.prints.size() - start, record.prints.size());
+    for (std::size_t frame = 0; frame < record.prints.size(); ++frame) {
+        ASSERT_EQ(playback.prints[start + frame].hash, record.prints[frame].hash) << "frame " << frame;
+        ASSERT_EQ(playback.prints[start + frame].cars, record.prints[frame].cars);
+    }
 }
 
 }  // namespace
@@ -220,19 +332,28 @@ TEST(replay, a_race_with_collisions_and_pit_stops_plays_back_the_same_in_a_new_p
     EXPECT_TRUE(record.collided) << "no car touched another";
     EXPECT_TRUE(record.pitted) << "no car stopped in the pits";
     ASSERT_GT(record.prints.size(), 100u);
-    // Playback may show the starting grid for a frame more than the recording did; from the
-    // first frame of the recorded race on, every frame must match.
-    std::size_t start = 0;
-    while (start + 1 < playback.prints.size() && (playback.prints[start].hash != record.prints[0].hash ||
-                                                  playback.prints[start + 1].hash != record.prints[1].hash)) {
-        ++start;
+    expect_same_race(record, playback);
+}
+
+// The same, with the replay file loaded through the main menu's replay button and watched to its end.
+TEST(replay, a_saved_replay_loaded_from_the_main_menu_plays_the_race_to_its_end)
+{
+    const std::string folder = exchange_folder() + "-menu";
+    fs::create_directories(folder);
+    const std::string recorded = run_case_in_child(
+        900, [&] { record_race(folder); }, exited_cleanly);
+    if (recorded.starts_with("exit " + std::to_string(NO_DISPLAY_EXIT))) {
+        GTEST_SKIP() << "no display with OpenGL 3.3";
     }
-    ASSERT_LT(start + 1, playback.prints.size()) << "the played race never starts like the recorded one";
-    ASSERT_GE(playback.prints.size() - start, record.prints.size());
-    for (std::size_t frame = 0; frame < record.prints.size(); ++frame) {
-        ASSERT_EQ(playback.prints[start + frame].hash, record.prints[frame].hash) << "frame " << frame;
-        ASSERT_EQ(playback.prints[start + frame].cars, record.prints[frame].cars);
-    }
+    ASSERT_EQ(recorded, "");
+    EXPECT_EQ(run_case_in_child(
+                  900, [&] { play_race_from_main_menu(folder); }, exited_cleanly),
+              "");
+    const t_race_story record = read_prints(folder + "/recorded.txt");
+    const t_race_story playback = read_prints(folder + "/played.txt");
+    fs::remove_all(folder);
+    ASSERT_GT(record.prints.size(), 100u);
+    expect_same_race(record, playback);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -196,6 +198,106 @@ TEST(save_processes, every_kind_of_save_loads_in_a_new_process_as_it_was_saved)
     EXPECT_EQ(saved, "");
     EXPECT_EQ(run_case_in_child(
                   300, [&] { load_everything(folder); }, exited_cleanly),
+              "");
+    fs::remove_all(folder);
+}
+
+namespace {
+
+constexpr rlim_t CUT_FILE_BYTES = 65536;  // a file limit well inside a championship save
+
+// The child plays on the exchange folder's saves, as a game of its own would on its savedata.
+void use_exchange_saves(const std::string& folder)
+{
+    start_game_or_leave();
+    fs::remove_all("savedata");
+    fs::create_directory_symlink(folder + "/savedata", "savedata");
+}
+
+// A save of another state, cut off at CUT_FILE_BYTES: with the default action of SIGXFSZ the
+// process dies in the middle of its write; with the signal ignored the write fails as it would
+// on a full disk, and the failure is reported.
+void cut_save(const std::string& folder, bool killed)
+{
+    use_exchange_saves(folder);
+    set_number_of_laps(3);
+    unlock_track(9);
+    std::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+    const rlimit limit{CUT_FILE_BYTES, CUT_FILE_BYTES};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    if (write_save(0, 0, SAVE_TYPE_CHAMPIONSHIP, 0) != 0) {
+        fail_child("a save cut short was reported as written");
+    }
+    if (killed) {
+        fail_child("the write went through the file limit");
+    }
+    // Still in the failing process: the slot holds the previous save whole.
+    const std::vector<uint8_t> saved = read_bytes(folder + "/champ.bin");
+    if (load_save(0, 0, SAVE_TYPE_CHAMPIONSHIP, 0) != 1 ||
+        dump_state(get_championship_save_blocks()) != saved) {
+        fail_child("the previous save no longer loads as it was");
+    }
+    ::_exit(0);
+}
+
+}  // namespace
+
+// A process killed in the middle of a save, and a save that fails for want of room, leave the
+// slot's previous save; it loads whole in a new process.
+TEST(save_processes, a_save_killed_midway_or_cut_short_keeps_the_previous_one)
+{
+    const std::string folder = exchange_folder() + "-cut";
+    fs::remove_all(folder);
+    fs::create_directories(folder + "/savedata");
+    const std::string saved = run_case_in_child(
+        300,
+        [&] {
+            use_exchange_saves(folder);
+            play_a_little();
+            if (write_save(0, 0, SAVE_TYPE_CHAMPIONSHIP, 0) != 1) {
+                fail_child("the first save was not written");
+            }
+            write_bytes(folder + "/champ.bin", dump_state(get_championship_save_blocks()));
+            ::_exit(0);
+        },
+        exited_cleanly);
+    if (saved.starts_with("exit " + std::to_string(NO_DISPLAY_EXIT))) {
+        fs::remove_all(folder);
+        GTEST_SKIP() << "no display with OpenGL 3.3";
+    }
+    ASSERT_EQ(saved, "");
+    const std::vector<uint8_t> first = read_bytes(folder + "/savedata/champ1/champ1");
+
+    EXPECT_EQ(run_case_in_child(
+                  300, [&] { cut_save(folder, true); }, exited_cleanly),
+              "signal " + std::to_string(SIGXFSZ));
+    // The kill came while the save was being written: its temporary file stops at the limit.
+    int32_t cut_files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder + "/savedata/champ1")) {
+        if (entry.path().filename().string().starts_with("champ1.tmp")) {
+            EXPECT_EQ(entry.file_size(), CUT_FILE_BYTES);
+            ++cut_files;
+        }
+    }
+    EXPECT_EQ(cut_files, 1);
+    EXPECT_EQ(read_bytes(folder + "/savedata/champ1/champ1"), first);
+
+    EXPECT_EQ(run_case_in_child(
+                  300, [&] { cut_save(folder, false); }, exited_cleanly),
+              "");
+    EXPECT_EQ(read_bytes(folder + "/savedata/champ1/champ1"), first);
+
+    EXPECT_EQ(run_case_in_child(
+                  300,
+                  [&] {
+                      use_exchange_saves(folder);
+                      if (load_save(0, 0, SAVE_TYPE_CHAMPIONSHIP, 0) != 1 ||
+                          dump_state(get_championship_save_blocks()) != read_bytes(folder + "/champ.bin")) {
+                          fail_child("the previous save does not load as it was saved");
+                      }
+                      ::_exit(0);
+                  },
+                  exited_cleanly),
               "");
     fs::remove_all(folder);
 }

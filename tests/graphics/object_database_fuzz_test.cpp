@@ -161,3 +161,31 @@ INSTANTIATE_TEST_SUITE_P(each_file, object_database_fuzz, ::testing::ValuesIn(DA
                              }
                              return name;
                          });
+
+namespace {
+
+// Inputs that once crashed the loader, each in place of one file of the test database.
+struct t_database_fixture {
+    const char* fixture;   // in tests/graphics/fixtures
+    std::size_t replaces;  // the index in DATABASE_FILES
+};
+
+constexpr t_database_fixture DATABASE_FIXTURES[] = {
+    // A geometry file of no geometries freed a part table that was never made.
+    {"no_geometries.xbx", 1},
+};
+
+}  // namespace
+
+TEST_F(object_database_fuzz, inputs_that_once_crashed_load_or_are_refused)
+{
+    for (const t_database_fixture& entry : DATABASE_FIXTURES) {
+        const std::string target = folder.path + "/" + DATABASE_FILES[entry.replaces];
+        const t_bytes fixture =
+            read_bytes(std::string(KVR_SOURCE_DIR) + "/tests/graphics/fixtures/" + entry.fixture);
+        ASSERT_FALSE(fixture.empty()) << entry.fixture;
+        write_bytes(target, fixture);
+        EXPECT_EQ(load_in_child(folder.path), "") << entry.fixture;
+        write_bytes(target, originals[entry.replaces]);
+    }
+}

@@ -1,4 +1,5 @@
-// A keyboard driver laps the tracks in the player's car, with the player's own keys alone.
+// The keyboard driver laps the tracks in the player's car near their reference times, in a car
+// of every category, without spinning, with the player's own keys alone.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -7,8 +8,8 @@
 
 #include "databases/track/track_data.h"
 #include "game/g_race_loop.h"
-#include "scenario/drive_keys.h"
 #include "support/session/game_harness.h"
+#include "support/session/lap_driver.h"
 
 namespace {
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "game/g_keys.h"
+#include "graphics/movies/play_mov.h"
 #include "host/host_keys.h"
 #include "screens/fe_start.h"
 #include "support/session/game_harness.h"
+#include "ui/a_title2.h"
+#include "ui/ui_attributes.h"
+#include "ui/ui_handlers.h"
 #include "ui/ui_loop.h"
 
 namespace {
@@ -110,4 +114,19 @@ TEST_F(front_end_start_test, the_menus_sleep_until_the_next_frame_is_due)
     EXPECT_EQ(passes, 30);
     EXPECT_GE(seconds, 29 * 0.016);
     EXPECT_LT(seconds, 31 * 0.016 + 0.05);
+}
+
+// A screen without a background movie takes the title-bar frame off the stream: the frame goes
+// back to its plain white look, whatever movie ran before.
+TEST_F(front_end_start_test, no_background_movie_resets_the_title_bar_frame)
+{
+    t_ui_object* frame = get_title_bar_frame();
+    ASSERT_NE(frame, nullptr);
+    set_ui_attributes(frame, {ui_rgba(UI_ATTR_FILL_COLOUR, 10, 20, 30, 40),
+                              ui_int(UI_ATTR_FILL_KIND, UI_FILL_MOVIE_STREAM)});
+    set_background_movie_type(BACKGROUND_MOVIE_NONE, nullptr);
+    EXPECT_EQ(ui_ops(frame).get_fill_kind(frame), UI_FILL_MOVIE_FRAMES);
+    EXPECT_EQ(ui_ops(frame).get_current_colour(frame, UI_COLOUR_FILL), make_ui_colour(255, 255, 255, 255));
+    EXPECT_EQ(movie_stream_playing(), 0);
+    EXPECT_EQ(get_requested_background_movie(), BACKGROUND_MOVIE_NONE);
 }

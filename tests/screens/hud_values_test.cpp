@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "game/g_options.h"
 #include "game/g_timeaccl.h"
 #include "game/translat.h"
+#include "physics/car_controls.h"
 #include "screens/i_board.h"
 #include "screens/i_dials.h"
 #include "screens/i_hud.h"
@@ -196,4 +198,18 @@ TEST(hud_values, the_pit_stopwatch_is_off_until_reset_and_the_panel_stays_closed
     EXPECT_EQ(is_player_pit_panel_open(0), 0) << "the opening step opens nothing";
     close_player_pit_menu(0);
     EXPECT_EQ(is_player_pit_panel_open(0), 0);
+}
+
+TEST(hud_values, the_assist_lamps_are_lit_while_the_car_applies_the_assist)
+{
+    // The car model applies anti-lock brakes and traction control at the stored value 0.
+    for (const int32_t assist : {DRIVER_ASSIST_ANTI_LOCK_BRAKES, DRIVER_ASSIST_TRACTION_CONTROL}) {
+        for (const int32_t value : {0, 1}) {
+            set_player_assist(0, assist, value);
+            EXPECT_EQ(is_assist_lamp_lit(0, assist), value == 0) << "assist " << assist << " value " << value;
+            EXPECT_EQ(is_assist_lamp_lit(0, assist), player_assist_on(0, assist));
+        }
+    }
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, 0);
+    set_player_assist(0, DRIVER_ASSIST_TRACTION_CONTROL, 0);
 }

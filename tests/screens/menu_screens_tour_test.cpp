@@ -20,12 +20,14 @@
 #include "graphics/device/device.h"
 #include "graphics/pictures/texture_graphics.h"
 #include "host/host_gpu.h"
+#include "physics/car_controls.h"
 #include "platform/files/async_load.h"
 #include "platform/input/input_events.h"
 #include "platform/timers.h"
 #include "screens/fe_start.h"
 #include "screens/s_career_hub.h"
 #include "screens/s_champ.h"
+#include "screens/s_gears.h"
 #include "screens/s_team.h"
 #include "screens/s_team_pick.h"
 #include "screens/screens.h"
@@ -331,20 +333,53 @@ TEST_F(team_screen_flow, each_controller_steps_its_own_pick_and_both_must_confir
     EXPECT_EQ(get_team_screen_pick(0).category, 2);
     EXPECT_EQ(get_team_screen_pick(0).index, get_team_count(2) - 1);
 
+    // Confirming asks for the gears, the player's standing choice highlighted; the pick stands
+    // once they are chosen.
+    set_player_assist(1, DRIVER_ASSIST_GEAR, 1);  // manual
+    set_player_assist(0, DRIVER_ASSIST_GEAR, 0);  // automatic
+    ASSERT_TRUE(press_key(1, PAD_KEY_CROSS));
+    EXPECT_EQ(get_player_team_id(1), 1);
+    EXPECT_EQ(is_gears_popup_open(1), 1);
+    EXPECT_EQ(is_team_screen_player_selected(1), 0);
+    EXPECT_FALSE(press_key(0, PAD_KEY_LEFT)) << "no key is taken while the panel slides";
+    run_frames(10);
+    EXPECT_EQ(is_gears_popup_sliding(), 0);
+    EXPECT_EQ(get_highlight(1), get_gears_popup_button(1, GEARS_BUTTON_MANUAL));
+    ASSERT_TRUE(press_key(1, PAD_KEY_RIGHT));
+    EXPECT_EQ(get_highlight(1), get_gears_popup_button(1, GEARS_BUTTON_AUTOMATIC));
     ASSERT_TRUE(press_key(1, PAD_KEY_CROSS));
     EXPECT_EQ(is_team_screen_player_selected(1), 1);
-    EXPECT_EQ(get_player_team_id(1), 1);
+    EXPECT_EQ(player_assist_on(1, DRIVER_ASSIST_GEAR), true) << "the car changes gear itself";
+    run_frames(10);
+    EXPECT_EQ(is_gears_popup_open(1), 0);
     // A confirmed pick no longer moves.
     ASSERT_TRUE(press_key(1, PAD_KEY_LEFT));
     EXPECT_EQ(get_team_screen_pick(1).index, 1);
     EXPECT_EQ(get_active_ui_screen(), s_team);
     EXPECT_FALSE(is_screen_change_pending());
 
+    // Back from the gears leaves the pick open to change.
+    ASSERT_TRUE(press_key(0, PAD_KEY_CROSS));
+    run_frames(10);
+    ASSERT_TRUE(press_key(0, PAD_KEY_TRIANGLE));
+    run_frames(10);
+    EXPECT_EQ(is_gears_popup_open(0), 0);
+    EXPECT_EQ(is_team_screen_player_selected(0), 0);
+    EXPECT_EQ(get_active_ui_screen(), s_team);
+    ASSERT_TRUE(press_key(0, PAD_KEY_LEFT));
+    EXPECT_EQ(get_team_screen_pick(0).category, 0) << "forward from C's last team to A's first";
+
     // The path's next screen, whichever exists yet.
     screen_path_override = s_gtype;
     ASSERT_TRUE(press_key(0, PAD_KEY_CROSS));
+    run_frames(10);
+    EXPECT_EQ(get_highlight(0), get_gears_popup_button(0, GEARS_BUTTON_AUTOMATIC));
+    ASSERT_TRUE(press_key(0, PAD_KEY_LEFT));
+    ASSERT_TRUE(press_key(0, PAD_KEY_CROSS));  // manual gears
     EXPECT_EQ(is_team_screen_player_selected(0), 1);
+    EXPECT_EQ(player_assist_on(0, DRIVER_ASSIST_GEAR), false);
     EXPECT_EQ(get_pending_screen(), s_gtype) << "with both picks confirmed the screen moves on";
+    set_player_assist(0, DRIVER_ASSIST_GEAR, 0);
 }
 
 TEST(menu_screens_tour, english_at_640_by_480)

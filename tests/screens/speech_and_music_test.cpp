@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "entity/special/raceeng/re_funcs.h"
 #include "game/g_timeaccl.h"
 #include "screens/fe_music.h"
 #include "screens/fe_sound_table.h"
@@ -104,6 +105,15 @@ TEST_F(speech_test, a_clip_outliving_the_playing_head_still_plays)
     }
     EXPECT_GE(static_cast<float>(frames) * FRAME, 0.4f - FRAME);
     EXPECT_LT(frames, 60);
+}
+
+TEST_F(speech_test, a_new_session_cuts_off_a_call_still_on_the_air)
+{
+    queue_speech_sample(LONG_CLIP, 5.0f, 10.0f);
+    frame();
+    ASSERT_EQ(is_speech_channel_playing(), 1);
+    reset_race_engineer();
+    EXPECT_EQ(is_speech_channel_playing(), 0);
 }
 
 TEST(music_playlist, the_race_list_is_a_permutation_set_by_the_seed)

@@ -18,6 +18,9 @@
 #include "platform/input/input_events.h"
 #include "platform/timers.h"
 #include "screens/fe_start.h"
+#include "screens/i_hud.h"
+#include "screens/s_gears.h"
+#include "screens/s_rceng_laps.h"
 #include "screens/screens.h"
 #include "support/session/game_harness.h"
 #include "ui/a_popup.h"
@@ -145,6 +148,30 @@ void tour_screens(const std::string& size)
                 pop_ui_screen(0);
             }
         }
+        // The race engineer's lap list, and the gears question over the team screen.
+        if (get_rceng_laps_screen() != nullptr && s_main_menu != nullptr) {
+            show_ui_screen(s_main_menu);  // the list is opened from a screen, through the fade
+            if (!open_rceng_laps_screen()) {
+                show_ui_screen(get_rceng_laps_screen());
+            }
+            const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
+            EXPECT_TRUE(save_harness_frame_png(frame, picture_path("rceng_laps", size, language.tag)));
+            EXPECT_GE(count_colours(frame), FEWEST_COLOURS) << "a blank picture";
+            while (get_active_ui_screen() != nullptr) {
+                pop_ui_screen(0);
+            }
+        }
+        if (s_team != nullptr) {
+            show_ui_screen(s_team);
+            draw_front_end_frames(SETTLE_FRAMES);
+            open_gears_popup(0, 1, nullptr);
+            const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
+            EXPECT_TRUE(save_harness_frame_png(frame, picture_path("gears_popup", size, language.tag)));
+            close_gears_popup(0, 0);
+            while (get_active_ui_screen() != nullptr) {
+                pop_ui_screen(0);
+            }
+        }
     }
     set_language(0);
 }
@@ -162,6 +189,18 @@ void tour_races(const std::string& size)
             run_harness_session(race);
             EXPECT_GE(count_colours(get_harness_frame()), FEWEST_COLOURS) << race.screenshot;
         }
+        // The band that takes the place of the panels when the player's session ends.
+        t_harness_session finished;
+        finished.frames = 60;
+        finished.max_ai_cars = 3;
+        finished.on_frame = [](int32_t frame) {
+            if (frame == 40) {
+                show_session_end_band(0);
+            }
+        };
+        finished.screenshot = picture_path("hud_band", size, language.tag);
+        run_harness_session(finished);
+        EXPECT_GE(count_colours(get_harness_frame()), FEWEST_COLOURS) << finished.screenshot;
         t_harness_session menu;
         menu.frames = 60;
         menu.max_ai_cars = 3;

@@ -12,8 +12,62 @@ constexpr float BRAKING = 25.0f;         // metres per second squared
 constexpr float STRAIGHT_SPEED = 80.0f;  // metres per second at the end of a long straight
 constexpr float READ_AHEAD = 40.0f;      // metres more, for the driver to take the hint
 
+constexpr float CHICANE_RUN = 60.0f;  // metres at most between the two bends of a chicane
+constexpr float HAIRPIN_TURN = 2.4f;  // radians turned, at least
+constexpr float TIGHT_TURN = 1.6f;
+constexpr float MEDIUM_TURN = 1.0f;
+
 // Highest speed, metres per second, for each gear from 2.
 constexpr float GEAR_SPEEDS[] = {20.0f, 30.0f, 40.0f, 52.0f};
+
+int corner_class_for_gear(int gear)
+{
+    return gear == 2 ? CORNER_BRAKE_HARD : gear == 3 ? CORNER_BRAKE : CORNER_LIFT;
+}
+
+int bend_for_turn(float turn)
+{
+    const float angle = std::fabs(turn);
+    return angle >= HAIRPIN_TURN  ? BEND_HAIRPIN
+           : angle >= TIGHT_TURN  ? BEND_TIGHT
+           : angle >= MEDIUM_TURN ? BEND_MEDIUM
+                                  : BEND_FAST;
+}
+
+// A corner as the walk finds it, before its icon is chosen.
+struct t_found_corner {
+    t_corner_trigger trigger;
+    float entry;  // metres along the line
+    float end;    // metres
+    float turn;   // radians, positive to the right
+};
+
+// Bends close behind a bend the other way make a chicane, shown once at the first.
+void choose_corner_icons(std::vector<t_found_corner>& corners, float length)
+{
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        t_found_corner& c = corners[i];
+        const bool right = c.turn > 0.0f;
+        const int corner_class = corner_class_for_gear(c.trigger.gear);
+        if (c.trigger.icon == -1) {
+            continue;  // already the second bend of a chicane
+        }
+        c.trigger.icon = corner_icon(bend_for_turn(c.turn), right, corner_class);
+        if (n < 2) {
+            continue;
+        }
+        t_found_corner& next = corners[(i + 1) % n];
+        const float run = std::fmod(next.entry - c.end + length, length);
+        if (&next != &c && run <= CHICANE_RUN && (next.turn > 0.0f) != right && next.trigger.icon != -1) {
+            // As hard as the slower of its two bends.
+            c.trigger.icon = corner_icon(BEND_CHICANE, right,
+                                         corner_class_for_gear(std::min(c.trigger.gear, next.trigger.gear)));
+            c.trigger.exit = next.trigger.exit;
+            next.trigger.icon = -1;
+        }
+    }
+}
 
 int gear_for_speed(float speed)
 {
@@ -51,6 +105,7 @@ std::vector<t_corner_trigger> find_corner_triggers(const t_racing_line& line)
     if (start == n) {
         return out;
     }
+    std::vector<t_found_corner> found;
     std::size_t k = 1;
     while (k <= n) {
         const std::size_t i = (start + k) % n;
@@ -60,8 +115,14 @@ std::vector<t_corner_trigger> find_corner_triggers(const t_racing_line& line)
         }
         const std::size_t entry = i;
         float tightest = 0.0f;
+        float turn = 0.0f;
+        std::size_t last = entry;
         while (k <= n && tight((start + k) % n)) {
-            tightest = std::max(tightest, std::fabs(line.curvature[(start + k) % n]));
+            last = (start + k) % n;
+            const std::size_t following = (last + 1) % n;
+            const float step = following > last ? at[following] - at[last] : line.length - at[last];
+            tightest = std::max(tightest, std::fabs(line.curvature[last]));
+            turn += line.curvature[last] * step;
             ++k;
         }
         const float radius = 1.0f / tightest;
@@ -74,7 +135,12 @@ std::vector<t_corner_trigger> find_corner_triggers(const t_racing_line& line)
             std::max(0.0f, (STRAIGHT_SPEED * STRAIGHT_SPEED - speed * speed) / (2.0f * BRAKING));
         float place = at[entry] - std::min(braking * 0.5f + READ_AHEAD, 0.25f * line.length);
         place = std::fmod(place + line.length, line.length);
-        out.push_back({place / line.length, gear, radius});
+        found.push_back(
+            {{place / line.length, gear, radius, at[last] / line.length, 0}, at[entry], at[last], turn});
+    }
+    choose_corner_icons(found, line.length);
+    for (const t_found_corner& c : found) {
+        out.push_back(c.trigger);
     }
     std::sort(out.begin(), out.end(), [](const t_corner_trigger& a, const t_corner_trigger& b) {
         return a.interpolant < b.interpolant;
@@ -85,17 +151,38 @@ std::vector<t_corner_trigger> find_corner_triggers(const t_racing_line& line)
 std::string make_track_triggers(const t_racing_line& line, const std::string& track_id)
 {
     std::string text = "// " + track_id + "\n";
-    char row[160];
+    char row[512];
+    const std::vector<t_corner_trigger> corners = find_corner_triggers(line);
+    // Out of the start the line shows the first corner to come.
+    int first_icon = 0;
+    for (const t_corner_trigger& t : corners) {
+        if (t.icon >= 0) {
+            first_icon = t.icon;
+            break;
+        }
+    }
     std::snprintf(row, sizeof(row),
                   "TYPE ENTITY_SUB_TYPE_TRIGGER_STATIC_ICON_START_FINISH\n:TRIGGER_TRACK %s\n"
-                  ":TRIGGER_ICON_PRESET 0\n:TRIGGER_INTERPOLANT 0.0005\n:TRIGGER_END\n",
-                  track_id.c_str());
+                  ":TRIGGER_ICON_PRESET %d\n:TRIGGER_INTERPOLANT 0.0005\n:TRIGGER_END\n",
+                  track_id.c_str(), first_icon);
     text += row;
-    text += "TYPE ENTITY_SUB_TYPE_TRIGGER_STATIC_SUGGESTED_GEAR\n";
-    for (const t_corner_trigger& t : find_corner_triggers(line)) {
-        std::snprintf(row, sizeof(row),
-                      ":TRIGGER_INTERPOLANT %.5f\n:TRIGGER_SUGGESTED_GEAR %d\n:TRIGGER_END\n// %.0f m\n",
-                      static_cast<double>(t.interpolant), t.gear, static_cast<double>(t.radius));
+    for (const t_corner_trigger& t : corners) {
+        const double at = static_cast<double>(t.interpolant);
+        std::snprintf(
+            row, sizeof(row),
+            "// %.0f m\nTYPE ENTITY_SUB_TYPE_TRIGGER_STATIC_SUGGESTED_GEAR\n:TRIGGER_INTERPOLANT %.5f\n"
+            ":TRIGGER_SUGGESTED_GEAR %d\n:TRIGGER_END\n",
+            static_cast<double>(t.radius), at, t.gear);
+        text += row;
+        if (t.icon < 0) {
+            continue;
+        }
+        std::snprintf(
+            row, sizeof(row),
+            "TYPE ENTITY_SUB_TYPE_TRIGGER_STATIC_ICON_PRESET\n:TRIGGER_INTERPOLANT %.5f\n"
+            ":TRIGGER_ICON_PRESET %d\n:TRIGGER_END\n"
+            "TYPE ENTITY_SUB_TYPE_TRIGGER_STATIC_ICON_CLEAR\n:TRIGGER_INTERPOLANT %.5f\n:TRIGGER_END\n",
+            at, t.icon, static_cast<double>(t.exit));
         text += row;
     }
     return text;

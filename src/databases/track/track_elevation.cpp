@@ -153,9 +153,14 @@ const t_flat_box& chunk_box(const t_indexed_strip& strip, int32_t w)
     return state.index.chunks[static_cast<std::size_t>(strip.first_chunk + (w - 1) / CHUNK_TRIANGLES)];
 }
 
-bool triangle_holds(const t_indexed_strip& strip, int32_t w, t_flat_point point)
+// The triangle is left in `triangle` when it holds the point.
+bool triangle_holds(const t_indexed_strip& strip, int32_t w, t_flat_point point, t_strip_triangle& triangle)
 {
-    return box_holds(chunk_box(strip, w), point) && holds_origin(get_strip_triangle(strip, w, point));
+    if (!box_holds(chunk_box(strip, w), point)) {
+        return false;
+    }
+    triangle = get_strip_triangle(strip, w, point);
+    return holds_origin(triangle);
 }
 
 // The middle strip position of the first triangle that holds the point, 0 for none.
@@ -177,8 +182,10 @@ int32_t find_strip_hit(const t_indexed_strip& strip, t_flat_point point)
 }
 
 // As find_strip_hit, but trying the triangles nearest the hint first: a point that moved a little
-// since the last query is nearly always on the same triangle or one beside it.
-int32_t find_strip_hit_near(const t_indexed_strip& strip, t_flat_point point, int32_t hint)
+// since the last query is nearly always on the same triangle or one beside it. The triangle hit
+// is left in `triangle`.
+int32_t find_strip_hit_near(const t_indexed_strip& strip, t_flat_point point, int32_t hint,
+                            t_strip_triangle& triangle)
 {
     const int32_t last = strip.length - 2;
     // Each chunk's box lies inside the strip's: a point outside it is on no triangle, and the
@@ -187,13 +194,17 @@ int32_t find_strip_hit_near(const t_indexed_strip& strip, t_flat_point point, in
         return 0;
     }
     if (hint < 1 || hint > last) {
-        return find_strip_hit(strip, point);
+        const int32_t w = find_strip_hit(strip, point);
+        if (w != 0) {
+            triangle = get_strip_triangle(strip, w, point);
+        }
+        return w;
     }
     for (int32_t step = 0; hint - step >= 1 || hint + step <= last; ++step) {
-        if (hint + step <= last && triangle_holds(strip, hint + step, point)) {
+        if (hint + step <= last && triangle_holds(strip, hint + step, point, triangle)) {
             return hint + step;
         }
-        if (step > 0 && hint - step >= 1 && triangle_holds(strip, hint - step, point)) {
+        if (step > 0 && hint - step >= 1 && triangle_holds(strip, hint - step, point, triangle)) {
             return hint - step;
         }
     }
@@ -391,11 +402,11 @@ const t_indexed_piece& find_indexed_piece(int32_t column, int32_t row, const t_3
 bool try_cached_strip(t_elevation_cache& cache, t_flat_point point, float& height, t_vector4& normal)
 {
     const t_indexed_strip& strip = state.index.strips[static_cast<std::size_t>(cache.strip_index)];
-    const int32_t w = find_strip_hit_near(strip, point, cache.triangle);
+    t_strip_triangle t;
+    const int32_t w = find_strip_hit_near(strip, point, cache.triangle, t);
     if (w == 0) {
         return false;
     }
-    const t_strip_triangle t = get_strip_triangle(strip, w, point);
     t_vector4 hit_normal = cache.normal;
     if (w != cache.triangle) {
         t_vector3 n;

@@ -13,7 +13,6 @@ constexpr const char* VERTEX_FILE = "3dobjsp.xbx";
 
 constexpr std::size_t GEOMETRY_RECORD_BYTES = 68;
 constexpr std::size_t BATCH_HEADER_BYTES = 16;
-constexpr std::size_t BATCH_WORD_BYTES = 4;
 constexpr uint32_t MAXIMUM_GEOMETRY_COUNT = OBJECT_ID_INDEX_MASK + 1;
 constexpr std::size_t STREAM_ALIGNMENT = 4;
 constexpr std::size_t POSITION_BYTES = 12;  // per vertex
@@ -182,7 +181,10 @@ void read_3d_geometry_files(t_3d_object_database& database, const char* folder)
             }
         }
     }
-    free_memory(parts);
+    // A file of no geometries has no part counts to free.
+    if (parts != nullptr) {
+        free_memory(parts);
+    }
     for (int32_t b = 0; b < database.batch_count; ++b) {
         read_index_runs(reader, database.batches[b]);
     }

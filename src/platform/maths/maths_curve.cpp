@@ -54,22 +54,29 @@ t_spline_weights spline_basis(float t)
     };
 }
 
-void spline_interpolate_float(float& out, float p0, float p1, float p2, float p3, float t)
+namespace {
+
+float spline_with_weights(const t_spline_weights& w, float p0, float p1, float p2, float p3)
 {
-    const t_spline_weights w = spline_basis(t);
     const float m1 = (p2 - p0) * TANGENT_SCALE;
     const float m2 = (p3 - p1) * TANGENT_SCALE;
-    out = w.h00 * p1 + w.h01 * p2 + w.h10 * m1 + w.h11 * m2;
+    return w.h00 * p1 + w.h01 * p2 + w.h10 * m1 + w.h11 * m2;
+}
+
+}  // namespace
+
+void spline_interpolate_float(float& out, float p0, float p1, float p2, float p3, float t)
+{
+    out = spline_with_weights(spline_basis(t), p0, p1, p2, p3);
 }
 
 void spline_interpolate_vector(t_vector3& out, const t_vector3& p0, const t_vector3& p1, const t_vector3& p2,
                                const t_vector3& p3, float t)
 {
-    t_vector3 result = {};
-    spline_interpolate_float(result.x, p0.x, p1.x, p2.x, p3.x, t);
-    spline_interpolate_float(result.y, p0.y, p1.y, p2.y, p3.y, t);
-    spline_interpolate_float(result.z, p0.z, p1.z, p2.z, p3.z, t);
-    out = result;
+    // One basis for the three components.
+    const t_spline_weights w = spline_basis(t);
+    out = {spline_with_weights(w, p0.x, p1.x, p2.x, p3.x), spline_with_weights(w, p0.y, p1.y, p2.y, p3.y),
+           spline_with_weights(w, p0.z, p1.z, p2.z, p3.z)};
 }
 
 int32_t intersect_lines_xz(const t_vector3& a0, const t_vector3& a1, const t_vector3& b0, const t_vector3& b1,

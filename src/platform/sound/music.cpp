@@ -298,3 +298,8 @@ int32_t is_sample_file_playing()
                ? 1
                : 0;
 }
+
+void stop_sample_file()
+{
+    unload(music_state.file_player);
+}

@@ -39,3 +39,5 @@ void update_music();
 void set_sound_file_sample(t_sound_sample* sample, const char* name);
 int32_t play_sample_file(t_sound_sample* sample, float volume);
 int32_t is_sample_file_playing();
+// Stops and releases what the second player plays (the race engineer's speech among it).
+void stop_sample_file();

@@ -12,6 +12,7 @@
 #include "game/g_race.h"
 #include "game/g_replay.h"
 #include "platform/maths/random.h"
+#include "platform/sound/music.h"
 #include "screens/fe_speech.h"
 
 namespace {
@@ -161,6 +162,8 @@ void reset_race_engineer()
     }
     state.last_overtaken = nullptr;
     state.lap_flag = 0;
+    // A call of the last session still on the air ends here.
+    stop_sample_file();
 }
 
 float get_race_engineer_session_clock()

@@ -90,7 +90,20 @@ struct t_setup_review_state {
     std::array<t_car_setup, SETUP_REVIEW_PLAYERS> reference_setups;
 };
 
-t_setup_review_state state{};
+// The engineer may change every group but 0 until the player chooses otherwise on the race
+// engineer screen; that choice lasts from session to session.
+constexpr std::array<uint8_t, SETUP_GROUP_COUNT> DEFAULT_GROUPS = {0, 1, 1, 1, 1};
+
+t_setup_review_state make_initial_state()
+{
+    t_setup_review_state initial{};
+    for (t_setup_review& review : initial.reviews) {
+        review.group_enabled = DEFAULT_GROUPS;
+    }
+    return initial;
+}
+
+t_setup_review_state state = make_initial_state();
 
 bool valid_player(int32_t player)
 {
@@ -380,7 +393,6 @@ void init_setup_review()
 {
     for (int32_t p = 0; p < SETUP_REVIEW_PLAYERS; ++p) {
         t_setup_review& r = review_of(p);
-        r.group_enabled = {0, 1, 1, 1, 1};
         t_car_setup& reference = state.reference_setups[static_cast<std::size_t>(p)];
         t_entity* player = get_player_entity_by_id(p);
         const t_car_setup* stored =

@@ -67,8 +67,8 @@ struct t_setup_review {
 // Players outside 0 and 1 read player 0's.
 const t_setup_review& get_setup_review(int32_t player);
 
-// At session start, after the race's set-up: every group but 0 enabled, each player's stored
-// team set-up kept as the reference, no advice.
+// At session start, after the race's set-up: each player's stored team set-up kept as the
+// reference, no advice. The groups the player chose on the race engineer screen are kept.
 void init_setup_review();
 // Clears both players' telemetry (the car model's initialisation), or one player's.
 void clear_setup_telemetry();

@@ -149,7 +149,7 @@ t_car_slot_mix mix_car_sample(const t_car_sound_inputs& in, int32_t sample, t_ca
         clamp01(in.player_car ? safe_ratio(in.drive_value, engine.max_rpm) : speed_fraction);
     const double step = pitch_step(engine, sample);
     // The engine's samples play at the rate the rpm gives; without a reference they play as made.
-    double frequency = step > 0.0 ? step * in.rpm : CAR_SOUND_BASE_FREQUENCY;
+    double frequency = step > 0.0 ? std::trunc(step * in.rpm) : CAR_SOUND_BASE_FREQUENCY;
     if (step > 0.0 && in.pitch_follows_load) {
         frequency *= std::max(0.95f, k);
     }

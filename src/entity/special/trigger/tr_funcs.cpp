@@ -10,9 +10,6 @@
 
 namespace {
 
-// Below this the car is not heading along the track: across it, or the wrong way.
-constexpr float HEADING_ALONG_TRACK = 0.1f;
-
 t_trigger trigger_values(const t_trigger_record& record)
 {
     return {record.sub_type,

@@ -40,7 +40,6 @@ constexpr float HEAD_STEP_LIMIT = 0.05f;        // seconds; longer steps reset t
 constexpr float RADIANS_TO_DEGREES = 57.29577951307855f;
 constexpr float SECTOR_REFERENCE_SCALE = 1.3f;
 constexpr float SECTOR_MARGIN_SCALE = 0.02f;
-constexpr float NEW_LAP_RECORD_SECONDS = 2.0f;
 
 // The sector reports at three checkpoints: the ninths of the reference lap allowed, and the race
 // engineer's messages for a faster, an equal and a slightly slower sector than the best lap.

@@ -1,4 +1,4 @@
-#include "scenario/drive_keys.h"
+#include "support/session/lap_driver.h"
 
 #include <algorithm>
 #include <cmath>
