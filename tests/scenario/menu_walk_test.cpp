@@ -233,10 +233,11 @@ std::vector<t_walk_step> choose_game_type(int32_t down)
     return {press_return_on("main menu", &s_main_menu), on_screen("game type", &s_gtype, keys)};
 }
 
-// The race options: Left on the laps until they stand at one, then up round to Continue.
+// The race options: Left held on the laps until they stand at one, then up round to Continue.
 std::vector<t_walk_step> one_lap_race_options()
 {
-    t_walk_step laps = on_screen("race options", &s_ropt, {LEFT});
+    // The laps step while the key is held, not on its press.
+    t_walk_step laps = on_screen("race options", &s_ropt, {{KEY_LEFT, -1, 2}});
     laps.repeat_until = [] { return get_number_of_laps() == 1; };
     laps.key_gap_frames = 4;
     t_walk_step go_on = on_screen("race options: continue", &s_ropt, {UP, RETURN});
