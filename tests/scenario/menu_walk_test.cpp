@@ -94,6 +94,14 @@ t_walk_step run_session_then_pause(const std::string& name, int32_t frames)
     return step;
 }
 
+// The team screen: the first team, then the gears it asks for.
+t_walk_step team_and_gears(std::vector<t_walk_key> keys = {RETURN, RETURN})
+{
+    t_walk_step team = on_screen("team", &s_team, std::move(keys));
+    team.key_gap_frames = 30;
+    return team;
+}
+
 // Escape from the screen, over and over, until the main menu shows.
 std::vector<t_walk_step> back_to_main_menu_from(t_ui_object* const* screen)
 {
@@ -270,26 +278,26 @@ protected:
 
 TEST_F(menu_walk, a_single_race_weekend_runs_practice_qualifying_and_the_race_and_ends_on_the_main_menu)
 {
-    const std::vector<t_walk_step> steps = walk_of(
-        choose_game_type(0), press_return_on("players", &s_num_pl), press_return_on("skill", &s_skill),
-        press_return_on("team", &s_team), press_return_on("track", &s_track), one_lap_race_options(),
-        press_race_button("practice", RACE_BUTTON_PRACTICE),
-        run_session_then_pause("practice", SESSION_FRAMES), leave_session("practice"),
-        press_race_button("qualifying", RACE_BUTTON_QUALIFY),
-        run_session_then_pause("qualifying", SESSION_FRAMES), leave_session("qualifying"),
-        // Back on the race weekend its qualifying button shows the qualifying results, whose
-        // Continue returns; then the race, driven to its end.
-        press_race_button("qualifying results", RACE_BUTTON_QUALIFY),
-        press_return_on("qualifying results", &s_result), press_race_button("race", RACE_BUTTON_RACE),
-        drive_race_until("race", race_lap_times_shown), press_return_on("lap times", &s_lap_times),
-        press_return_on("race results", &s_result,
-                        [] {
-                            expect_complete_race_order();
-                            save_picture("walk_single_race_results");
-                        }),
-        press_return_on("standings", &s_champ),
-        // After the standings: exit, the last button.
-        on_screen("race over", &s_race_over, {UP, RETURN}), back_on_main_menu());
+    const std::vector<t_walk_step> steps =
+        walk_of(choose_game_type(0), press_return_on("players", &s_num_pl),
+                press_return_on("skill", &s_skill), team_and_gears(), press_return_on("track", &s_track),
+                one_lap_race_options(), press_race_button("practice", RACE_BUTTON_PRACTICE),
+                run_session_then_pause("practice", SESSION_FRAMES), leave_session("practice"),
+                press_race_button("qualifying", RACE_BUTTON_QUALIFY),
+                run_session_then_pause("qualifying", SESSION_FRAMES), leave_session("qualifying"),
+                // Back on the race weekend its qualifying button shows the qualifying results, whose
+                // Continue returns; then the race, driven to its end.
+                press_race_button("qualifying results", RACE_BUTTON_QUALIFY),
+                press_return_on("qualifying results", &s_result), press_race_button("race", RACE_BUTTON_RACE),
+                drive_race_until("race", race_lap_times_shown), press_return_on("lap times", &s_lap_times),
+                press_return_on("race results", &s_result,
+                                [] {
+                                    expect_complete_race_order();
+                                    save_picture("walk_single_race_results");
+                                }),
+                press_return_on("standings", &s_champ),
+                // After the standings: exit, the last button.
+                on_screen("race over", &s_race_over, {UP, RETURN}), back_on_main_menu());
 
     const t_walk_result result = run_walk(steps, WALK_FRAMES);
     EXPECT_TRUE(result.finished) << describe(result);
@@ -303,7 +311,7 @@ TEST_F(menu_walk, a_time_trial_runs_from_the_race_menu_and_is_left_from_it)
     // offered before the session. The time trial goes round between the race menu and the lap
     // times; it is left by changing the team and going back from the team screen.
     const std::vector<t_walk_step> steps = walk_of(
-        choose_game_type(2), press_return_on("team", &s_team), press_return_on("track", &s_track),
+        choose_game_type(2), team_and_gears(), press_return_on("track", &s_track),
         press_race_button("time trial", RACE_BUTTON_PRACTICE), answer_question("race engineer?", {RETURN}),
         run_session_then_pause("time trial", SESSION_FRAMES), leave_session("time trial"),
         press_race_button("change team", RACE_BUTTON_CHANGE_TEAM), back_to_main_menu_from(&s_team));
@@ -320,9 +328,10 @@ TEST_F(menu_walk, a_race_for_two_players_goes_from_the_grid_to_the_results_and_t
                 press_return_on("skill", &s_skill),
                 // Each player takes a team: the keyboard the first, the second controller's Cross
                 // the second.
-                on_screen("teams", &s_team, {RETURN, {PAD_KEY_CROSS, 1}}), press_return_on("track", &s_track),
-                one_lap_race_options(), press_race_button("race", RACE_BUTTON_RACE),
-                drive_race_until("race", race_lap_times_shown), press_return_on("lap times", &s_lap_times),
+                team_and_gears({RETURN, RETURN, {PAD_KEY_CROSS, 1}, {PAD_KEY_CROSS, 1}}),
+                press_return_on("track", &s_track), one_lap_race_options(),
+                press_race_button("race", RACE_BUTTON_RACE), drive_race_until("race", race_lap_times_shown),
+                press_return_on("lap times", &s_lap_times),
                 press_return_on("race results", &s_result,
                                 [] {
                                     EXPECT_EQ(get_human_player_count(), 2);
