@@ -259,7 +259,8 @@ void build_ingame_menu()
                           static_cast<t_ui_function>(on_ingame_menu_button));
     }
     set_ui_visible(menu.screen, 0);
-    t_in_game_key_hooks hooks{};
+    // The other hooks (the attract race's exit among them) are set by the front end's start.
+    t_in_game_key_hooks hooks = get_in_game_key_hooks();
     hooks.show_menu = on_pause_key;
     set_in_game_key_hooks(hooks);
 }

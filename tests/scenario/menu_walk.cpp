@@ -38,6 +38,7 @@ struct t_walk_state {
     std::size_t key = 0;      // the next of them
     int32_t key_wait = 0;     // frames to the next tap
     bool key_down = false;    // the last tap is still to be let go
+    int32_t held_for = 0;     // frames the last tap has been reported held
     const t_ui_object* last_screen = nullptr;
     bool done = false;
 };
@@ -95,7 +96,13 @@ void note_screen()
 bool tap_keys(const t_walk_step& step)
 {
     if (walk.key_down) {
-        press(step.keys[(walk.key - 1) % step.keys.size()], STATE_UP);
+        const t_walk_key& key = step.keys[(walk.key - 1) % step.keys.size()];
+        if (walk.held_for < key.hold_frames) {
+            press(key, STATE_HELD_DOWN);
+            ++walk.held_for;
+            return false;
+        }
+        press(key, STATE_UP);
         walk.key_down = false;
         return false;
     }
@@ -116,6 +123,7 @@ bool tap_keys(const t_walk_step& step)
         return true;
     }
     press(step.keys[walk.key % step.keys.size()], STATE_DOWN);
+    walk.held_for = 0;
     ++walk.key;
     walk.key_down = true;
     walk.key_wait = step.key_gap_frames;

@@ -21,6 +21,7 @@ inline constexpr int32_t WALK_SETTLE_FRAMES = 45;
 struct t_walk_key {
     int32_t code;
     int32_t player = -1;
+    int32_t hold_frames = 0;  // reported held for these frames before it is let go
 };
 
 struct t_walk_step {

@@ -1,9 +1,10 @@
 // Whole games played at the real front end with keys alone, in the game harness: a single race
 // weekend with practice, qualifying and the race, a time trial, a race for two players, and the
 // main menu's idle demo. Every session runs in the game's own race loop from the screens' own
-// buttons and is left as a player leaves it, through the in-game menu and its question; the
-// results must hold the whole field in order, and each walk must come back where its game type
-// ends.
+// buttons. Practice, qualifying and the time trial are left as a player leaves them, through the
+// in-game menu and its question; the races are driven by the players' own keys to their end, over
+// one lap set on the race options. The results must hold the whole field in order, and each walk
+// must come back where its game type ends.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -91,6 +92,23 @@ t_walk_step run_session_then_pause(const std::string& name, int32_t frames)
     step.settle_frames = frames;
     step.keys = {ESCAPE};
     return step;
+}
+
+// The team screen: the first team, then the gears it asks for.
+t_walk_step team_and_gears(std::vector<t_walk_key> keys = {RETURN, RETURN})
+{
+    t_walk_step team = on_screen("team", &s_team, std::move(keys));
+    team.key_gap_frames = 30;
+    return team;
+}
+
+// Escape from the screen, over and over, until the main menu shows.
+std::vector<t_walk_step> back_to_main_menu_from(t_ui_object* const* screen)
+{
+    t_walk_step back = on_screen("back from " + screen_name(*screen), screen, {ESCAPE});
+    back.repeat_until = [] { return get_active_ui_screen() == s_main_menu && is_game_running() == 0; };
+    back.key_gap_frames = WALK_SETTLE_FRAMES;
+    return {back};
 }
 
 t_walk_step answer_question(const std::string& name, std::vector<t_walk_key> keys)
@@ -223,10 +241,16 @@ std::vector<t_walk_step> choose_game_type(int32_t down)
     return {press_return_on("main menu", &s_main_menu), on_screen("game type", &s_gtype, keys)};
 }
 
-// The race options: the laps down to one, then up round to Continue.
-t_walk_step one_lap_race_options()
+// The race options: Left held on the laps until they stand at one, then up round to Continue.
+std::vector<t_walk_step> one_lap_race_options()
 {
-    return on_screen("race options", &s_ropt, {LEFT, LEFT, LEFT, LEFT, LEFT, LEFT, LEFT, LEFT, UP, RETURN});
+    // The laps step while the key is held, not on its press.
+    t_walk_step laps = on_screen("race options", &s_ropt, {{KEY_LEFT, -1, 2}});
+    laps.repeat_until = [] { return get_number_of_laps() == 1; };
+    laps.key_gap_frames = 4;
+    t_walk_step go_on = on_screen("race options: continue", &s_ropt, {UP, RETURN});
+    go_on.settle_frames = 4;
+    return {laps, go_on};
 }
 
 t_walk_step back_on_main_menu()
@@ -254,24 +278,26 @@ protected:
 
 TEST_F(menu_walk, a_single_race_weekend_runs_practice_qualifying_and_the_race_and_ends_on_the_main_menu)
 {
-    const std::vector<t_walk_step> steps = walk_of(
-        choose_game_type(0), press_return_on("players", &s_num_pl), press_return_on("skill", &s_skill),
-        press_return_on("team", &s_team), press_return_on("track", &s_track), one_lap_race_options(),
-        press_race_button("practice", RACE_BUTTON_PRACTICE),
-        run_session_then_pause("practice", SESSION_FRAMES), leave_session("practice"),
-        press_race_button("qualifying", RACE_BUTTON_QUALIFY),
-        run_session_then_pause("qualifying", SESSION_FRAMES), leave_session("qualifying"),
-        // The qualifying results, then back on the race weekend for the race, driven to its end.
-        press_return_on("qualifying results", &s_result), press_race_button("race", RACE_BUTTON_RACE),
-        drive_race_until("race", race_lap_times_shown), press_return_on("lap times", &s_lap_times),
-        press_return_on("race results", &s_result,
-                        [] {
-                            expect_complete_race_order();
-                            save_picture("walk_single_race_results");
-                        }),
-        press_return_on("standings", &s_champ),
-        // After the standings: exit, the last button.
-        on_screen("race over", &s_race_over, {UP, RETURN}), back_on_main_menu());
+    const std::vector<t_walk_step> steps =
+        walk_of(choose_game_type(0), press_return_on("players", &s_num_pl),
+                press_return_on("skill", &s_skill), team_and_gears(), press_return_on("track", &s_track),
+                one_lap_race_options(), press_race_button("practice", RACE_BUTTON_PRACTICE),
+                run_session_then_pause("practice", SESSION_FRAMES), leave_session("practice"),
+                press_race_button("qualifying", RACE_BUTTON_QUALIFY),
+                run_session_then_pause("qualifying", SESSION_FRAMES), leave_session("qualifying"),
+                // Back on the race weekend its qualifying button shows the qualifying results, whose
+                // Continue returns; then the race, driven to its end.
+                press_race_button("qualifying results", RACE_BUTTON_QUALIFY),
+                press_return_on("qualifying results", &s_result), press_race_button("race", RACE_BUTTON_RACE),
+                drive_race_until("race", race_lap_times_shown), press_return_on("lap times", &s_lap_times),
+                press_return_on("race results", &s_result,
+                                [] {
+                                    expect_complete_race_order();
+                                    save_picture("walk_single_race_results");
+                                }),
+                press_return_on("standings", &s_champ),
+                // After the standings: exit, the last button.
+                on_screen("race over", &s_race_over, {UP, RETURN}), back_on_main_menu());
 
     const t_walk_result result = run_walk(steps, WALK_FRAMES);
     EXPECT_TRUE(result.finished) << describe(result);
@@ -282,13 +308,13 @@ TEST_F(menu_walk, a_single_race_weekend_runs_practice_qualifying_and_the_race_an
 TEST_F(menu_walk, a_time_trial_runs_from_the_race_menu_and_is_left_from_it)
 {
     // Time trial, the third game type. Set-up is allowed at its skill: the race engineer is
-    // offered before the session.
+    // offered before the session. The time trial goes round between the race menu and the lap
+    // times; it is left by changing the team and going back from the team screen.
     const std::vector<t_walk_step> steps = walk_of(
-        choose_game_type(2), press_return_on("team", &s_team), press_return_on("track", &s_track),
+        choose_game_type(2), team_and_gears(), press_return_on("track", &s_track),
         press_race_button("time trial", RACE_BUTTON_PRACTICE), answer_question("race engineer?", {RETURN}),
         run_session_then_pause("time trial", SESSION_FRAMES), leave_session("time trial"),
-        press_race_button("exit", RACE_BUTTON_EXIT), answer_question("leave the time trial?", {LEFT, RETURN}),
-        back_on_main_menu());
+        press_race_button("change team", RACE_BUTTON_CHANGE_TEAM), back_to_main_menu_from(&s_team));
 
     const t_walk_result result = run_walk(steps, WALK_FRAMES);
     EXPECT_TRUE(result.finished) << describe(result);
@@ -302,9 +328,10 @@ TEST_F(menu_walk, a_race_for_two_players_goes_from_the_grid_to_the_results_and_t
                 press_return_on("skill", &s_skill),
                 // Each player takes a team: the keyboard the first, the second controller's Cross
                 // the second.
-                on_screen("teams", &s_team, {RETURN, {PAD_KEY_CROSS, 1}}), press_return_on("track", &s_track),
-                one_lap_race_options(), press_race_button("race", RACE_BUTTON_RACE),
-                drive_race_until("race", race_lap_times_shown), press_return_on("lap times", &s_lap_times),
+                team_and_gears({RETURN, RETURN, {PAD_KEY_CROSS, 1}, {PAD_KEY_CROSS, 1}}),
+                press_return_on("track", &s_track), one_lap_race_options(),
+                press_race_button("race", RACE_BUTTON_RACE), drive_race_until("race", race_lap_times_shown),
+                press_return_on("lap times", &s_lap_times),
                 press_return_on("race results", &s_result,
                                 [] {
                                     EXPECT_EQ(get_human_player_count(), 2);
