@@ -139,7 +139,9 @@ TEST_F(particle_pictures, locked_wheels_in_the_wet_smoke_mark_the_road_and_the_f
     session.session_type = 2;
     session.max_ai_cars = 5;
     session.frames = BRAKE_FRAME + 45;
-    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, 1);
+    const int32_t anti_lock = get_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES);
+    const int32_t braking = get_player_assist(0, DRIVER_ASSIST_BRAKE);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, 1);  // off
     set_player_assist(0, DRIVER_ASSIST_BRAKE, 1);
     int32_t most_spray = 0;
     int32_t most_smoke = 0;
@@ -163,8 +165,8 @@ TEST_F(particle_pictures, locked_wheels_in_the_wet_smoke_mark_the_road_and_the_f
         session.screenshot = std::string(pictures) + "/locked_wheels_wet_track0.png";
     }
     run_harness_session(session);
-    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, 0);
-    set_player_assist(0, DRIVER_ASSIST_BRAKE, 0);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, anti_lock);
+    set_player_assist(0, DRIVER_ASSIST_BRAKE, braking);
     EXPECT_GT(most_spray, 0) << "no spray in the wet";
     EXPECT_GT(most_smoke, 0) << "no smoke off the locked wheels";
     EXPECT_GE(mark_vertices, TYRE_MARK_DRAWN_MINIMUM) << "no tyre marks laid";
@@ -183,7 +185,9 @@ TEST_F(particle_pictures, locked_wheels_in_the_dry_leave_black_lines_behind_the_
     session.session_type = 2;
     session.max_ai_cars = 0;
     session.frames = BRAKE_FRAME + 60;
-    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, 1);
+    const int32_t anti_lock = get_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES);
+    const int32_t braking = get_player_assist(0, DRIVER_ASSIST_BRAKE);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, 1);  // off
     set_player_assist(0, DRIVER_ASSIST_BRAKE, 1);
     t_matrix look{};
     int32_t mark_vertices = 0;
@@ -231,8 +235,8 @@ TEST_F(particle_pictures, locked_wheels_in_the_dry_leave_black_lines_behind_the_
         session.screenshot = std::string(pictures) + "/locked_wheels_dry_track0.png";
     }
     run_harness_session(session);
-    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, 0);
-    set_player_assist(0, DRIVER_ASSIST_BRAKE, 0);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, anti_lock);
+    set_player_assist(0, DRIVER_ASSIST_BRAKE, braking);
     EXPECT_GE(mark_vertices, 4 * TYRE_MARK_STRIP_VERTICES) << "the four locked wheels lay their lines";
 }
 

@@ -141,9 +141,11 @@ TEST_F(session_runner_test, a_session_run_from_a_button_returns_into_the_loop_on
     run_ui_loop();
 
     // The HUD screen covers the race menu while the session runs (its callback is told it was
-    // hidden) and is taken off quietly at the end, before the menu is left for the lap times.
-    const std::vector<std::string> expected = {"handler", "race- during the session", "race",     "race-",
-                                               "laps+",   "handler returned",         "loop pass"};
+    // hidden); at the end the HUD is taken off and the menu below is entered again, so that it
+    // learns its session has ended, before it is left for the lap times.
+    const std::vector<std::string> expected = {
+        "handler", "race- during the session", "race",     "race+ during the session", "race-",
+        "laps+",   "handler returned",         "loop pass"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(get_active_ui_screen(), s_lap_times);
     EXPECT_EQ(is_game_running(), 0);
