@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     write_fuzz_file(registry.c_str(), bytes);
     run_fuzz_reader(
         [bytes] {
-            t_startup_settings settings = DEFAULT_STARTUP_SETTINGS;
+            t_display_settings settings = DEFAULT_STARTUP_SETTINGS;
             read_setbench_ini(settings);
             read_game_language();
             parse_tool_settings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -170,7 +170,7 @@ struct t_game_options {
     t_options_game_data game;
     int32_t max_ai_cars;
     int32_t cheat_flags[CHEAT_CODE_COUNT];
-    t_player_view_options views[HUMAN_PLAYER_LIMIT];
+    t_player_view_options player_view_options[HUMAN_PLAYER_LIMIT];
     t_player_slot players[HUMAN_PLAYER_LIMIT];
     int32_t human_player_count;
     t_input_devices devices;
@@ -210,7 +210,7 @@ t_player_slot& player_slot(int32_t player)
 t_player_view_options& player_view(int32_t player)
 {
     player_slot(player);
-    return game_options.views[player];
+    return game_options.player_view_options[player];
 }
 
 int32_t checked_index(int32_t value, int32_t count, const char* what)
@@ -266,7 +266,7 @@ void set_default_player_rows()
             std::copy(DEFAULT_ACTION_KEYS.begin(), DEFAULT_ACTION_KEYS.end(), keys);
         }
         slot.assists[DRIVER_ASSIST_BRAKE] = 1;
-        game_options.views[player] = {
+        game_options.player_view_options[player] = {
             .camera_view = 0, .speed_in_mph = 1, .unused = 0, .controller_vibration = 1};
     }
 }
@@ -1278,15 +1278,15 @@ int32_t unpack_player_options(t_bit_pack_buffer* buffer)
 
 int32_t pack_view_options(t_bit_pack_buffer* buffer)
 {
-    pack_block(buffer, game_options.views, sizeof(game_options.views));
+    pack_block(buffer, game_options.player_view_options, sizeof(game_options.player_view_options));
     pack_block(buffer, game_options.devices.names, sizeof(game_options.devices.names));
     pack_block(buffer, game_options.devices.choices, sizeof(game_options.devices.choices));
-    return sizeof(game_options.views) + sizeof(t_input_devices);
+    return sizeof(game_options.player_view_options) + sizeof(t_input_devices);
 }
 
 int32_t unpack_view_options(t_bit_pack_buffer* buffer)
 {
-    unpack_bytes(buffer, game_options.views, sizeof(game_options.views));
+    unpack_bytes(buffer, game_options.player_view_options, sizeof(game_options.player_view_options));
     t_input_devices& saved = game_options.saved_devices;
     unpack_bytes(buffer, saved.names, sizeof(saved.names));
     unpack_bytes(buffer, saved.choices, sizeof(saved.choices));
@@ -1296,7 +1296,7 @@ int32_t unpack_view_options(t_bit_pack_buffer* buffer)
             game_options.devices.choices[player].device_index = saved.choices[player].device_index;
         }
     }
-    return sizeof(game_options.views) + sizeof(t_input_devices);
+    return sizeof(game_options.player_view_options) + sizeof(t_input_devices);
 }
 
 int32_t game_feature_stub_off()

@@ -233,7 +233,7 @@ void run_race_loop(int32_t start_without_layer)
     game_run_state.in_game_events_popped = start_without_layer != 0 ? 1 : 0;
     if (start_without_layer != 0) {
         pause_game_time();
-        stop_all_sound_channels();
+        pause_all_sounds();
     }
     resume_paused_sounds();
     start_race_music();

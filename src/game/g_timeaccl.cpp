@@ -80,7 +80,7 @@ void time_acceleration_command(const char* arguments)
             restart_game_time();
         } else {
             pause_game_time();
-            stop_all_sound_channels();
+            pause_all_sounds();
         }
     } else if (is("+INC_TIME_ACCELERATION")) {
         if (acceleration == 0.0f) {

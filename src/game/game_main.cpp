@@ -79,7 +79,7 @@
 #include "ui/ui_loop.h"
 #include "ui/ui_object.h"
 
-t_startup_settings startup_settings;
+t_display_settings startup_settings;
 
 namespace {
 
@@ -177,7 +177,7 @@ void read_colour_depth(const char* line, int32_t& depth)
     }
 }
 
-void store_settings_line(t_startup_settings& settings, int32_t index, const char* line)
+void store_settings_line(t_display_settings& settings, int32_t index, const char* line)
 {
     switch (index) {
     case SETTINGS_LINE_ADAPTER:
@@ -222,7 +222,7 @@ void start_settings_program()
 
 // The device and the renderer in the mode of the settings; the subsystems that hold device
 // state follow a lost device through the focus-change functions.
-void start_graphics(const t_startup_settings& settings)
+void start_graphics(const t_display_settings& settings)
 {
     set_adapter_description(settings.adapter);
     set_device_hooks({reset_2d_drawing_state, init_screens, release_render_target_screens,
@@ -264,7 +264,7 @@ void quit_console_command(const char* /*arguments*/)
 
 }  // namespace
 
-int32_t read_setbench_ini(t_startup_settings& settings)
+int32_t read_setbench_ini(t_display_settings& settings)
 {
     t_memory_file* file = open_memory_file(SETTINGS_FILE);
     if (file == nullptr) {
@@ -305,7 +305,7 @@ void start_game_thread_services()
     init_console();
 }
 
-void start_display(const t_startup_settings& settings)
+void start_display(const t_display_settings& settings)
 {
     start_graphics(settings);
     set_sound_device_name(settings.sound_device);

@@ -7,7 +7,7 @@
 inline constexpr std::size_t SETTINGS_TEXT_SIZE = 256;  // bytes, with the terminating zero
 
 // The settings file written by the configuration program.
-struct t_startup_settings {
+struct t_display_settings {
     char adapter[SETTINGS_TEXT_SIZE];
     int32_t width;         // pixels
     int32_t height;        // pixels
@@ -22,20 +22,20 @@ struct t_startup_settings {
 inline constexpr int32_t DEFAULT_COLOUR_DEPTH = 32;
 
 // What the game runs with where the file is silent.
-inline constexpr t_startup_settings DEFAULT_STARTUP_SETTINGS = {{}, 640, 480, DEFAULT_COLOUR_DEPTH, 0, {},
+inline constexpr t_display_settings DEFAULT_STARTUP_SETTINGS = {{}, 640, 480, DEFAULT_COLOUR_DEPTH, 0, {},
                                                                 0,  0,   0};
 
-extern t_startup_settings startup_settings;
+extern t_display_settings startup_settings;
 
 // Reads config/setbench.ini; 0 when it does not exist. Blank lines are passed over; a value the
 // file lacks, or holds garbled or out of range, keeps what the record held.
-int32_t read_setbench_ini(t_startup_settings& settings);
+int32_t read_setbench_ini(t_display_settings& settings);
 
 // The game main's steps, in the order it runs them; the test harness runs the same ones.
 // The random generators, controllers, music, movies and console of the game thread.
 void start_game_thread_services();
 // The device in the settings' mode, the renderer and the sound manager.
-void start_display(const t_startup_settings& settings);
+void start_display(const t_display_settings& settings);
 // The five texture fonts of the game.
 void create_ui_fonts();
 // Every subsystem that the front end and the races use, in its order; config.cfg runs last but

@@ -27,9 +27,9 @@ constexpr int32_t SCREEN_SPACE_SCENE = 1;
 constexpr uint32_t UI_FRAME_MILLISECONDS = 16;
 
 struct t_ui_loop_state {
-    int32_t end;
-    t_ui_loop_callback callback;
-    t_ui_object* current_object;
+    int32_t ui_loop_end;
+    t_ui_loop_callback ui_loop_callback;
+    t_ui_object* current_ui_object;
     uint32_t frame;  // drawn UI frames; new objects hold 0, so the count starts at 1
     t_frame_pacer pacer;
 };
@@ -63,12 +63,12 @@ void run_ui_loop()
 {
     init_timers();
     ui_loop.pacer.frame_start = frame_timer.last_milliseconds;
-    while (ui_loop.end == 0) {
+    while (ui_loop.ui_loop_end == 0) {
         service_async_loads(1);
         poll_texture_graphic_loads();
         process_input_events();
-        if (ui_loop.callback != nullptr) {
-            ui_loop.callback();
+        if (ui_loop.ui_loop_callback != nullptr) {
+            ui_loop.ui_loop_callback();
         }
         draw_ui_frame();
         update_sound_manager();
@@ -84,33 +84,33 @@ void run_ui_loop()
 
 void end_ui_loop(int32_t flag)
 {
-    ui_loop.end = flag;
+    ui_loop.ui_loop_end = flag;
 }
 
 int32_t get_ui_loop_end()
 {
-    return ui_loop.end;
+    return ui_loop.ui_loop_end;
 }
 
 void set_ui_loop_callback(t_ui_loop_callback callback)
 {
-    ui_loop.callback = callback;
+    ui_loop.ui_loop_callback = callback;
 }
 
 void set_current_ui_object(t_ui_object* object)
 {
-    ui_loop.current_object = object;
+    ui_loop.current_ui_object = object;
 }
 
 t_ui_object* get_current_ui_object()
 {
-    return ui_loop.current_object;
+    return ui_loop.current_ui_object;
 }
 
 void forget_current_ui_object(const t_ui_object* object)
 {
-    if (ui_loop.current_object == object) {
-        ui_loop.current_object = nullptr;
+    if (ui_loop.current_ui_object == object) {
+        ui_loop.current_ui_object = nullptr;
     }
 }
 
@@ -173,8 +173,8 @@ void draw_ui_frame()
 void step_ui_frame()
 {
     draw_ui_frame();
-    if (ui_loop.callback != nullptr) {
-        ui_loop.callback();
+    if (ui_loop.ui_loop_callback != nullptr) {
+        ui_loop.ui_loop_callback();
     }
 }
 

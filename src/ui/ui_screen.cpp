@@ -7,10 +7,10 @@
 namespace {
 
 struct t_screen_stack {
-    t_ui_object* top;
-    t_ui_object* bottom;
-    t_ui_object* last_shown;
-    int32_t depth;  // the next pushed screen's stack depth
+    t_ui_object* top_screen;
+    t_ui_object* bottom_screen;
+    t_ui_object* last_shown_screen;
+    int32_t screen_depth;  // the next pushed screen's stack depth
 };
 
 t_screen_stack screen_stack = {};
@@ -42,7 +42,7 @@ bool has_action(const t_ui_object* screen)
 
 bool is_on_stack(const t_ui_object* screen)
 {
-    for (const t_ui_object* at = screen_stack.top; at != nullptr; at = at->stack_prev) {
+    for (const t_ui_object* at = screen_stack.top_screen; at != nullptr; at = at->stack_prev) {
         if (at == screen) {
             return true;
         }
@@ -52,8 +52,8 @@ bool is_on_stack(const t_ui_object* screen)
 
 void take_stack_depth(t_ui_object* screen)
 {
-    screen->stack_depth = static_cast<int16_t>(screen_stack.depth);
-    ++screen_stack.depth;
+    screen->stack_depth = static_cast<int16_t>(screen_stack.screen_depth);
+    ++screen_stack.screen_depth;
 }
 
 void create_screen_object(t_ui_object* object, t_ui_type type, std::span<const t_ui_attribute>& attributes)
@@ -67,9 +67,9 @@ void create_screen_object(t_ui_object* object, t_ui_type type, std::span<const t
 
 void show_ui_screen(t_ui_object* screen)
 {
-    screen_stack.last_shown = screen;
-    if (screen_stack.top == nullptr) {
-        screen_stack.top = screen_stack.bottom = screen;
+    screen_stack.last_shown_screen = screen;
+    if (screen_stack.top_screen == nullptr) {
+        screen_stack.top_screen = screen_stack.bottom_screen = screen;
         // A screen that was shown before keeps no old link and is visible again.
         screen->stack_prev = nullptr;
         screen->stack_next = nullptr;
@@ -83,8 +83,8 @@ void show_ui_screen(t_ui_object* screen)
     }
     if (is_on_stack(screen)) {
         bool first = true;
-        while (screen_stack.top != screen && screen_stack.top != nullptr) {
-            t_ui_object* left = screen_stack.top;
+        while (screen_stack.top_screen != screen && screen_stack.top_screen != nullptr) {
+            t_ui_object* left = screen_stack.top_screen;
             pop_ui_screen(1);
             if (first) {
                 call_screen_action(left);
@@ -95,14 +95,14 @@ void show_ui_screen(t_ui_object* screen)
         call_screen_action(screen);
         return;
     }
-    t_ui_object* old_top = screen_stack.top;
+    t_ui_object* old_top = screen_stack.top_screen;
     screen->stack_prev = old_top;
     set_ui_visible(old_top, 0);
     if (has_action(old_top) && is_left_by(old_top)) {
         call_screen_action(old_top);
     }
     old_top->stack_next = screen;
-    screen_stack.top = screen;
+    screen_stack.top_screen = screen;
     take_stack_depth(screen);
     set_ui_visible(screen, 1);
     screen->stack_next = nullptr;
@@ -114,38 +114,38 @@ void show_ui_screen(t_ui_object* screen)
 
 void pop_ui_screen(int32_t quiet)
 {
-    t_ui_object* current = screen_stack.top;
+    t_ui_object* current = screen_stack.top_screen;
     if (current == nullptr) {
         return;
     }
-    screen_stack.top = current->stack_prev;
+    screen_stack.top_screen = current->stack_prev;
     set_ui_visible(current, 0);
     if (has_action(current) && is_left_by(current) && quiet == 0) {
         call_screen_action(current);
     }
-    if (t_ui_object* uncovered = screen_stack.top) {
+    if (t_ui_object* uncovered = screen_stack.top_screen) {
         uncovered->stack_next = nullptr;
         set_ui_visible(uncovered, 1);
-        screen_stack.last_shown = uncovered;
+        screen_stack.last_shown_screen = uncovered;
         scale_ui_tree_to_graphics(uncovered);
         if (has_action(uncovered) && is_entered_by(uncovered) && quiet == 0) {
             call_screen_action(uncovered);
         }
     } else {
-        screen_stack.bottom = nullptr;
+        screen_stack.bottom_screen = nullptr;
     }
     current->stack_prev = nullptr;
-    --screen_stack.depth;
+    --screen_stack.screen_depth;
 }
 
 t_ui_object* get_active_ui_screen()
 {
-    return screen_stack.top;
+    return screen_stack.top_screen;
 }
 
 t_ui_object* get_first_ui_screen()
 {
-    return screen_stack.bottom;
+    return screen_stack.bottom_screen;
 }
 
 t_ui_object* get_screen_below(const t_ui_object* screen)
@@ -155,12 +155,12 @@ t_ui_object* get_screen_below(const t_ui_object* screen)
 
 t_ui_object* get_last_shown_ui_screen()
 {
-    return screen_stack.last_shown;
+    return screen_stack.last_shown_screen;
 }
 
 int32_t get_ui_screen_depth()
 {
-    return screen_stack.depth;
+    return screen_stack.screen_depth;
 }
 
 int32_t get_ui_screen_creation_count(const t_ui_object* screen)
@@ -173,20 +173,20 @@ int32_t get_ui_screen_creation_count(const t_ui_object* screen)
 
 void forget_ui_screen(const t_ui_object* object)
 {
-    if (screen_stack.top == object) {
-        screen_stack.top = object->stack_prev;
-        --screen_stack.depth;
+    if (screen_stack.top_screen == object) {
+        screen_stack.top_screen = object->stack_prev;
+        --screen_stack.screen_depth;
     } else if (is_on_stack(object)) {
-        --screen_stack.depth;
+        --screen_stack.screen_depth;
     }
-    if (screen_stack.bottom == object) {
-        screen_stack.bottom = object->stack_next;
+    if (screen_stack.bottom_screen == object) {
+        screen_stack.bottom_screen = object->stack_next;
     }
-    if (screen_stack.last_shown == object) {
-        screen_stack.last_shown = nullptr;
+    if (screen_stack.last_shown_screen == object) {
+        screen_stack.last_shown_screen = nullptr;
     }
-    if (screen_stack.top == nullptr) {
-        screen_stack.bottom = nullptr;
+    if (screen_stack.top_screen == nullptr) {
+        screen_stack.bottom_screen = nullptr;
     }
 }
 

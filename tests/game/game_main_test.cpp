@@ -55,7 +55,7 @@ TEST(run_flags, every_switch_matches_the_start_of_a_word_ignoring_case)
 TEST(settings, the_ten_lines_are_read_and_missing_ones_keep_their_defaults)
 {
     t_test_folder folder = make_test_folder("settings");
-    t_startup_settings settings{};
+    t_display_settings settings{};
     EXPECT_EQ(read_setbench_ini(settings), 0);
 
     write_test_file("config/setbench.ini",

@@ -245,7 +245,11 @@ TEST(race_sound, engine_pitch_follows_the_rpm_a_slide_squeals_and_pause_is_silen
     int32_t frames_at_top = 0;
     int32_t press = 0;
     float loudest_slide = 0.0f;  // the tyres' voices, squeal and squall, while they sound
+    int32_t held_frames = 0;     // paused frames with the voices held, to go on where they stopped
     session.on_frame = [&](int32_t frame) {
+        if (frame > DRIVE_FRAMES && frame < DRIVE_FRAMES + PAUSE_FRAMES && sounds_paused() != 0) {
+            ++held_frames;
+        }
         if (frame > 0) {
             hear_frame(recording, player_car());
         }
@@ -346,6 +350,8 @@ TEST(race_sound, engine_pitch_follows_the_rpm_a_slide_squeals_and_pause_is_silen
         EXPECT_LT(window_rms(recording.frames[f].left), 1e-4) << "frame " << f;
     }
     EXPECT_GT(window_rms(recording.frames.back().left), 1e-3);
+    EXPECT_EQ(held_frames, PAUSE_FRAMES - 1) << "the pause holds the voices rather than ending them";
+    EXPECT_EQ(sounds_paused(), 0);
     EXPECT_LT(recording.peak, 1.0f) << "the mix clips";
 }
 

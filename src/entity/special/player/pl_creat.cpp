@@ -134,12 +134,12 @@ void set_car_model(t_entity* entity, t_ptr_type /*id*/, void* pointer)
     player_record(entity).car_model = pointer;
 }
 
-t_entity* get_first(t_entity* entity, t_list_type list_type)
+t_entity* get_frst(t_entity* entity, t_list_type list_type)
 {
     return player_record(entity).first[static_cast<std::size_t>(owned_slot(list_type))];
 }
 
-void set_first(t_entity* entity, t_list_type list_type, t_entity* link)
+void set_frst(t_entity* entity, t_list_type list_type, t_entity* link)
 {
     player_record(entity).first[static_cast<std::size_t>(owned_slot(list_type))] = link;
 }
@@ -165,8 +165,8 @@ constexpr t_list_accessors MEMBER_ACCESSORS = {
     get_link<&t_entity_links::predecessor>,
     set_link<&t_entity_links::predecessor>,
 };
-constexpr t_list_accessors OWNER_ACCESSORS = {get_first, set_first, nullptr, nullptr,
-                                              nullptr,   nullptr,   nullptr, nullptr};
+constexpr t_list_accessors OWNER_ACCESSORS = {get_frst, set_frst, nullptr, nullptr,
+                                              nullptr,  nullptr,  nullptr, nullptr};
 
 t_entity* create_player(t_entity_type type, t_entity_attributes attributes)
 {
