@@ -226,18 +226,14 @@ void bind_stepping_keys(int32_t slot)
     register_key_handler(slot, 0, PAD_KEY_RIGHT, STATE_HELD_DOWN, hold_right);
 }
 
-void bind_first_player_keys()
-{
-    bind_stepping_keys(0);
-}
-
+// The second player's layer brings the highlight keys of its own slot as well.
 void bind_second_player_keys()
 {
     bind_highlight_keys_default();
     bind_stepping_keys(1);
 }
 
-constexpr t_event_function PLAYER_KEY_BINDINGS[HUMAN_PLAYER_LIMIT] = {bind_first_player_keys,
+constexpr t_event_function PLAYER_KEY_BINDINGS[HUMAN_PLAYER_LIMIT] = {bind_player_keys<bind_stepping_keys, 0>,
                                                                       bind_second_player_keys};
 
 // ---- Entering and leaving
