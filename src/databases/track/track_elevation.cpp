@@ -53,6 +53,13 @@ struct t_indexed_piece {
     int32_t first_tile;  // into the index's tile_first
 };
 
+// A tile's entry: the strip and a copy of its box, so that the boxes a search passes over lie
+// together.
+struct t_tile_strip {
+    t_flat_box box;
+    int32_t strip;
+};
+
 constexpr float STRIP_TILE_SIZE = 8.0f;     // metres
 constexpr float STRIP_TILE_MARGIN = 0.01f;  // metres: a point on a tile's edge finds the strips of both
 
@@ -66,8 +73,8 @@ struct t_elevation_index {
     std::vector<t_indexed_strip> strips;
     std::vector<t_vector3> corners;  // metres, in the piece's axes
     std::vector<t_flat_box> chunks;
-    std::vector<int32_t> tile_first;   // per tile of every piece, into tile_strips; one more at the end
-    std::vector<int32_t> tile_strips;  // strip numbers, ascending within a tile
+    std::vector<int32_t> tile_first;        // per tile of every piece, into tile_strips; one more at the end
+    std::vector<t_tile_strip> tile_strips;  // ascending strip numbers within a tile
 };
 
 struct t_elevation_state {
@@ -78,7 +85,9 @@ struct t_elevation_state {
 
 t_elevation_state state;
 
-bool box_holds(const t_flat_box& box, t_flat_point point)
+// The triangle tests below run for every wheel in every frame, many times over when a search
+// leaves the last hit's strip: they are kept inline, so that no triangle is copied out.
+[[gnu::always_inline]] inline bool box_holds(const t_flat_box& box, t_flat_point point)
 {
     return point.x >= box.min_x && point.x <= box.max_x && point.z >= box.min_z && point.z <= box.max_z;
 }
@@ -97,20 +106,25 @@ t_flat_box box_of_corners(const t_vector3* corners, int32_t count)
 }
 
 // The z-x component of u x v: positive when v lies clockwise of u seen from above.
-float cross_xz(const t_vector3& u, const t_vector3& v)
+[[gnu::always_inline]] inline float cross_xz(const t_vector3& u, const t_vector3& v)
 {
     return u.z * v.x - u.x * v.z;
 }
 
-t_vector3 minus(const t_vector3& a, const t_vector3& b)
+[[gnu::always_inline]] inline t_vector3 minus(const t_vector3& a, const t_vector3& b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-// The corner at strip position i, relative to the query point in x and z.
-t_vector3 strip_corner(const t_indexed_strip& strip, int32_t i, t_flat_point point)
+// The strip's corners in strip order.
+const t_vector3* strip_corners(const t_indexed_strip& strip)
 {
-    const t_vector3& v = state.index.corners[static_cast<std::size_t>(strip.first_corner + i)];
+    return state.index.corners.data() + strip.first_corner;
+}
+
+// A corner relative to the query point in x and z.
+[[gnu::always_inline]] inline t_vector3 relative_corner(const t_vector3& v, t_flat_point point)
+{
     return {v.x - point.x, v.y, v.z - point.z};
 }
 
@@ -123,11 +137,12 @@ struct t_strip_triangle {
     t_vector3 middle;  // the height is taken through it
 };
 
-t_strip_triangle get_strip_triangle(const t_indexed_strip& strip, int32_t w, t_flat_point point)
+[[gnu::always_inline]] inline t_strip_triangle get_strip_triangle(const t_vector3* corners, int32_t w,
+                                                                  t_flat_point point)
 {
-    const t_vector3 first = strip_corner(strip, w - 1, point);
-    const t_vector3 middle = strip_corner(strip, w, point);
-    const t_vector3 last = strip_corner(strip, w + 1, point);
+    const t_vector3 first = relative_corner(corners[w - 1], point);
+    const t_vector3 middle = relative_corner(corners[w], point);
+    const t_vector3 last = relative_corner(corners[w + 1], point);
     if (((w + 1) & 1) == 0) {
         return {first, middle, last, middle};
     }
@@ -135,7 +150,7 @@ t_strip_triangle get_strip_triangle(const t_indexed_strip& strip, int32_t w, t_f
 }
 
 // The origin lies inside or on the edge of a triangle that faces up and is not flat in x-z.
-bool holds_origin(const t_strip_triangle& t)
+[[gnu::always_inline]] inline bool holds_origin(const t_strip_triangle& t)
 {
     const t_vector3 origin{0.0f, 0.0f, 0.0f};
     if (cross_xz(minus(t.b, t.a), minus(origin, t.a)) < 0.0f ||
@@ -159,21 +174,32 @@ bool triangle_holds(const t_indexed_strip& strip, int32_t w, t_flat_point point,
     if (!box_holds(chunk_box(strip, w), point)) {
         return false;
     }
-    triangle = get_strip_triangle(strip, w, point);
+    triangle = get_strip_triangle(strip_corners(strip), w, point);
     return holds_origin(triangle);
 }
 
-// The middle strip position of the first triangle that holds the point, 0 for none.
+// The middle strip position of the first triangle that holds the point, 0 for none. The caller
+// has seen the point inside the strip's box: a strip of one chunk has that box as its chunk's, as
+// both are made from the same corners.
 int32_t find_strip_hit(const t_indexed_strip& strip, t_flat_point point)
 {
+    const t_vector3* corners = strip_corners(strip);
     const int32_t last = strip.length - 2;
+    if (last <= CHUNK_TRIANGLES) {
+        for (int32_t w = 1; w <= last; ++w) {
+            if (holds_origin(get_strip_triangle(corners, w, point))) {
+                return w;
+            }
+        }
+        return 0;
+    }
     for (int32_t first = 1; first <= last; first += CHUNK_TRIANGLES) {
         if (!box_holds(chunk_box(strip, first), point)) {
             continue;
         }
         const int32_t end = std::min(last, first + CHUNK_TRIANGLES - 1);
         for (int32_t w = first; w <= end; ++w) {
-            if (holds_origin(get_strip_triangle(strip, w, point))) {
+            if (holds_origin(get_strip_triangle(corners, w, point))) {
                 return w;
             }
         }
@@ -196,7 +222,7 @@ int32_t find_strip_hit_near(const t_indexed_strip& strip, t_flat_point point, in
     if (hint < 1 || hint > last) {
         const int32_t w = find_strip_hit(strip, point);
         if (w != 0) {
-            triangle = get_strip_triangle(strip, w, point);
+            triangle = get_strip_triangle(strip_corners(strip), w, point);
         }
         return w;
     }
@@ -336,7 +362,8 @@ void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
     index.tile_strips.resize(static_cast<std::size_t>(end));
     for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
         for_each_tile(index.strips[static_cast<std::size_t>(s)].box, [&](std::size_t tile) {
-            index.tile_strips[static_cast<std::size_t>(next[tile]++)] = s;
+            index.tile_strips[static_cast<std::size_t>(next[tile]++)] = {
+                index.strips[static_cast<std::size_t>(s)].box, s};
         });
     }
 }
@@ -436,17 +463,19 @@ bool search_piece(const t_indexed_piece& indexed, t_elevation_cache& cache, cons
     }
     const t_elevation_index& index = state.index;
     const auto tile = static_cast<std::size_t>(indexed.first_tile + row * indexed.tile_columns + column);
-    for (int32_t i = index.tile_first[tile]; i < index.tile_first[tile + 1]; ++i) {
-        const int32_t s = index.tile_strips[static_cast<std::size_t>(i)];
-        const t_indexed_strip& strip = index.strips[static_cast<std::size_t>(s)];
-        if (!box_holds(strip.box, point)) {
+    const int32_t end = index.tile_first[tile + 1];
+    for (int32_t i = index.tile_first[tile]; i < end; ++i) {
+        const t_tile_strip& entry = index.tile_strips[static_cast<std::size_t>(i)];
+        if (!box_holds(entry.box, point)) {
             continue;
         }
+        const int32_t s = entry.strip;
+        const t_indexed_strip& strip = index.strips[static_cast<std::size_t>(s)];
         const int32_t w = find_strip_hit(strip, point);
         if (w == 0) {
             continue;
         }
-        const t_strip_triangle t = get_strip_triangle(strip, w, point);
+        const t_strip_triangle t = get_strip_triangle(strip_corners(strip), w, point);
         t_vector3 n;
         float h = 0.0f;
         if (!get_triangle_normal(t, n)) {
