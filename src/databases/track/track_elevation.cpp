@@ -29,15 +29,14 @@ struct t_flat_box {
 constexpr float SEARCH_BOX_MARGIN = 0.5f;  // metres
 constexpr int32_t CHUNK_TRIANGLES = 8;     // triangles of a strip under one box
 
-// A road strip of the index: its corners copied out in strip order, its box, and a box for each
-// run of CHUNK_TRIANGLES triangles.
+// A road strip of the index: its corners copied out in strip order, and a box for each run of
+// CHUNK_TRIANGLES triangles. Its own box is kept apart, in the index's strip_boxes.
 struct t_indexed_strip {
     const t_3d_primitive_batch* batch;
     const uint8_t* strip;
     int32_t length;        // strip positions, 3 or more
     int32_t first_corner;  // into the index's corners
     int32_t first_chunk;   // into the index's chunk boxes
-    t_flat_box box;
 };
 
 // A piece's strips are also listed by square tiles of its ground: each tile lists, in search
@@ -53,13 +52,6 @@ struct t_indexed_piece {
     int32_t first_tile;  // into the index's tile_first
 };
 
-// A tile's entry: the strip and a copy of its box, so that the boxes a search passes over lie
-// together.
-struct t_tile_strip {
-    t_flat_box box;
-    int32_t strip;
-};
-
 constexpr float STRIP_TILE_SIZE = 8.0f;     // metres
 constexpr float STRIP_TILE_MARGIN = 0.01f;  // metres: a point on a tile's edge finds the strips of both
 
@@ -71,10 +63,11 @@ struct t_elevation_index {
     std::vector<int32_t> cell_pieces;  // one per grid cell, into pieces; -1 for a cell without road
     std::vector<t_indexed_piece> pieces;
     std::vector<t_indexed_strip> strips;
-    std::vector<t_vector3> corners;  // metres, in the piece's axes
+    std::vector<t_flat_box> strip_boxes;  // one per strip: a search reads them side by side
+    std::vector<t_vector3> corners;       // metres, in the piece's axes
     std::vector<t_flat_box> chunks;
-    std::vector<int32_t> tile_first;        // per tile of every piece, into tile_strips; one more at the end
-    std::vector<t_tile_strip> tile_strips;  // ascending strip numbers within a tile
+    std::vector<int32_t> tile_first;   // per tile of every piece, into tile_strips; one more at the end
+    std::vector<int32_t> tile_strips;  // strip numbers, ascending within a tile
 };
 
 struct t_elevation_state {
@@ -163,6 +156,11 @@ struct t_strip_triangle {
     return cross_xz(minus(t.b, t.a), minus(t.c, t.a)) > 0.0f;
 }
 
+const t_flat_box& strip_box(const t_indexed_strip& strip)
+{
+    return state.index.strip_boxes[static_cast<std::size_t>(&strip - state.index.strips.data())];
+}
+
 const t_flat_box& chunk_box(const t_indexed_strip& strip, int32_t w)
 {
     return state.index.chunks[static_cast<std::size_t>(strip.first_chunk + (w - 1) / CHUNK_TRIANGLES)];
@@ -216,7 +214,7 @@ int32_t find_strip_hit_near(const t_indexed_strip& strip, t_flat_point point, in
     const int32_t last = strip.length - 2;
     // Each chunk's box lies inside the strip's: a point outside it is on no triangle, and the
     // walk below, which tests the chunk boxes triangle by triangle, need not go round the strip.
-    if (!box_holds(strip.box, point)) {
+    if (!box_holds(strip_box(strip), point)) {
         return 0;
     }
     if (hint < 1 || hint > last) {
@@ -277,6 +275,30 @@ const t_3d_geometry_record* get_road_geometry(const t_3d_object& piece)
     return get_3d_geometry_record(geometry);
 }
 
+// The strips, corners and chunks that index_part adds for the part.
+struct t_index_sizes {
+    std::size_t strips = 0;
+    std::size_t corners = 0;
+    std::size_t chunks = 0;
+};
+
+void count_part(const t_3d_geometry_part& part, t_index_sizes& sizes)
+{
+    for (int32_t b = 0; b < part.batch_count; ++b) {
+        const t_3d_primitive_batch& batch = part.batches[b];
+        const uint8_t* run = batch.index_runs;
+        for (int32_t s = 0; s < batch.index_run_count; ++s, run = next_3d_index_run(run)) {
+            const int32_t length = get_3d_index_run_length(run);
+            if (length >= 3) {
+                ++sizes.strips;
+                sizes.corners += static_cast<std::size_t>(length);
+                sizes.chunks +=
+                    static_cast<std::size_t>((length - 2 + CHUNK_TRIANGLES - 1) / CHUNK_TRIANGLES);
+            }
+        }
+    }
+}
+
 void index_part(const t_3d_geometry_part& part, t_elevation_index& index)
 {
     for (int32_t b = 0; b < part.batch_count; ++b) {
@@ -287,17 +309,13 @@ void index_part(const t_3d_geometry_part& part, t_elevation_index& index)
             if (length < 3) {
                 continue;  // no triangle
             }
-            t_indexed_strip strip{&batch,
-                                  run,
-                                  length,
-                                  static_cast<int32_t>(index.corners.size()),
-                                  static_cast<int32_t>(index.chunks.size()),
-                                  {}};
+            t_indexed_strip strip{&batch, run, length, static_cast<int32_t>(index.corners.size()),
+                                  static_cast<int32_t>(index.chunks.size())};
             for (int32_t i = 0; i < length; ++i) {
                 index.corners.push_back(get_3d_vertex_position(batch, get_3d_index_run_index(run, i)));
             }
             const t_vector3* corners = &index.corners[static_cast<std::size_t>(strip.first_corner)];
-            strip.box = box_of_corners(corners, length);
+            index.strip_boxes.push_back(box_of_corners(corners, length));
             // Triangles first..end have the corners first - 1 .. end + 1.
             for (int32_t first = 1; first <= length - 2; first += CHUNK_TRIANGLES) {
                 const int32_t end = std::min(length - 2, first + CHUNK_TRIANGLES - 1);
@@ -313,17 +331,33 @@ int32_t tile_of(float at, float origin)
     return static_cast<int32_t>(std::floor((at - origin) / STRIP_TILE_SIZE));
 }
 
-void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
+// The tiles of the piece that a strip's box reaches into, its edges widened by STRIP_TILE_MARGIN.
+struct t_tile_span {
+    int32_t first_column;
+    int32_t last_column;
+    int32_t first_row;
+    int32_t last_row;
+};
+
+t_tile_span get_tile_span(const t_indexed_piece& piece, const t_flat_box& box)
 {
-    piece.first_tile = static_cast<int32_t>(index.tile_first.size()) - 1;
+    return {std::max(0, tile_of(box.min_x - STRIP_TILE_MARGIN, piece.tile_origin_x)),
+            std::min(piece.tile_columns - 1, tile_of(box.max_x + STRIP_TILE_MARGIN, piece.tile_origin_x)),
+            std::max(0, tile_of(box.min_z - STRIP_TILE_MARGIN, piece.tile_origin_z)),
+            std::min(piece.tile_rows - 1, tile_of(box.max_z + STRIP_TILE_MARGIN, piece.tile_origin_z))};
+}
+
+// Sets the piece's tile grid over its strips' boxes; returns the entries its tiles will hold.
+std::size_t lay_out_piece_tiles(t_indexed_piece& piece, const t_elevation_index& index)
+{
     piece.tile_columns = 0;
     piece.tile_rows = 0;
     if (piece.strip_count == 0) {
-        return;
+        return 0;
     }
-    t_flat_box region = index.strips[static_cast<std::size_t>(piece.first_strip)].box;
+    t_flat_box region = index.strip_boxes[static_cast<std::size_t>(piece.first_strip)];
     for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
-        const t_flat_box& box = index.strips[static_cast<std::size_t>(s)].box;
+        const t_flat_box& box = index.strip_boxes[static_cast<std::size_t>(s)];
         region = {std::min(region.min_x, box.min_x), std::max(region.max_x, box.max_x),
                   std::min(region.min_z, box.min_z), std::max(region.max_z, box.max_z)};
     }
@@ -331,25 +365,38 @@ void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
     piece.tile_origin_z = region.min_z;
     piece.tile_columns = tile_of(region.max_x, region.min_x) + 1;
     piece.tile_rows = tile_of(region.max_z, region.min_z) + 1;
+    std::size_t entries = 0;
+    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
+        const t_tile_span span = get_tile_span(piece, index.strip_boxes[static_cast<std::size_t>(s)]);
+        if (span.last_column >= span.first_column && span.last_row >= span.first_row) {
+            entries += static_cast<std::size_t>((span.last_column - span.first_column + 1) *
+                                                (span.last_row - span.first_row + 1));
+        }
+    }
+    return entries;
+}
+
+// Lists the piece's strips by the tiles that lay_out_piece_tiles made.
+void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
+{
+    piece.first_tile = static_cast<int32_t>(index.tile_first.size()) - 1;
+    if (piece.strip_count == 0) {
+        return;
+    }
     // Count, then place: strips go in ascending order, so each tile's list comes out sorted.
     const auto tile_count = static_cast<std::size_t>(piece.tile_columns * piece.tile_rows);
     const std::size_t first_entry = index.tile_strips.size();
     std::vector<int32_t> counts(tile_count, 0);
     const auto for_each_tile = [&](const t_flat_box& box, auto&& visit) {
-        const int32_t first_column = std::max(0, tile_of(box.min_x - STRIP_TILE_MARGIN, piece.tile_origin_x));
-        const int32_t last_column =
-            std::min(piece.tile_columns - 1, tile_of(box.max_x + STRIP_TILE_MARGIN, piece.tile_origin_x));
-        const int32_t first_row = std::max(0, tile_of(box.min_z - STRIP_TILE_MARGIN, piece.tile_origin_z));
-        const int32_t last_row =
-            std::min(piece.tile_rows - 1, tile_of(box.max_z + STRIP_TILE_MARGIN, piece.tile_origin_z));
-        for (int32_t row = first_row; row <= last_row; ++row) {
-            for (int32_t column = first_column; column <= last_column; ++column) {
+        const t_tile_span span = get_tile_span(piece, box);
+        for (int32_t row = span.first_row; row <= span.last_row; ++row) {
+            for (int32_t column = span.first_column; column <= span.last_column; ++column) {
                 visit(static_cast<std::size_t>(row * piece.tile_columns + column));
             }
         }
     };
     for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
-        for_each_tile(index.strips[static_cast<std::size_t>(s)].box,
+        for_each_tile(index.strip_boxes[static_cast<std::size_t>(s)],
                       [&](std::size_t tile) { ++counts[tile]; });
     }
     std::vector<int32_t> next(tile_count, 0);
@@ -361,25 +408,16 @@ void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
     }
     index.tile_strips.resize(static_cast<std::size_t>(end));
     for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
-        for_each_tile(index.strips[static_cast<std::size_t>(s)].box, [&](std::size_t tile) {
-            index.tile_strips[static_cast<std::size_t>(next[tile]++)] = {
-                index.strips[static_cast<std::size_t>(s)].box, s};
+        for_each_tile(index.strip_boxes[static_cast<std::size_t>(s)], [&](std::size_t tile) {
+            index.tile_strips[static_cast<std::size_t>(next[tile]++)] = s;
         });
     }
 }
 
-void build_elevation_index()
+// Each road piece once, in the order the cells first name it; the cells take their piece's entry.
+void collect_road_pieces(t_elevation_index& index)
 {
-    t_elevation_index& index = state.index;
     const t_track_grid& grid = track_sectors.grid;
-    index.track_stamp = track_load_state.id_stamp;
-    index.cell_pieces.assign(static_cast<std::size_t>(std::max(0, grid.cell_count)), -1);
-    index.pieces.clear();
-    index.strips.clear();
-    index.corners.clear();
-    index.chunks.clear();
-    index.tile_first.assign(1, 0);
-    index.tile_strips.clear();
     for (int32_t row = 0; row < grid.rows; ++row) {
         for (int32_t column = 0; column < grid.columns; ++column) {
             const t_track_sector* sector = get_track_sector(column, row);
@@ -397,17 +435,50 @@ void build_elevation_index()
                 entry = static_cast<int32_t>(index.pieces.size());
                 t_indexed_piece indexed{};
                 indexed.piece = &piece;
-                indexed.first_strip = static_cast<int32_t>(index.strips.size());
-                if (const t_3d_geometry_record* geometry = get_road_geometry(piece)) {
-                    index_part(geometry->opaque, index);
-                    index_part(geometry->translucent, index);
-                }
-                indexed.strip_count = static_cast<int32_t>(index.strips.size()) - indexed.first_strip;
-                tile_piece(indexed, index);
                 index.pieces.push_back(indexed);
             }
             index.cell_pieces[static_cast<std::size_t>(row * grid.columns + column)] = entry;
         }
+    }
+}
+
+// The index is made afresh for each track, every table at its exact size: it lives as long as the
+// track, at the time the race holds the most memory.
+void build_elevation_index()
+{
+    t_elevation_index& index = state.index;
+    index = t_elevation_index{};
+    index.track_stamp = track_load_state.id_stamp;
+    index.cell_pieces.assign(static_cast<std::size_t>(std::max(0, track_sectors.grid.cell_count)), -1);
+    collect_road_pieces(index);
+    t_index_sizes sizes;
+    for (const t_indexed_piece& indexed : index.pieces) {
+        if (const t_3d_geometry_record* geometry = get_road_geometry(*indexed.piece)) {
+            count_part(geometry->opaque, sizes);
+            count_part(geometry->translucent, sizes);
+        }
+    }
+    index.strips.reserve(sizes.strips);
+    index.strip_boxes.reserve(sizes.strips);
+    index.corners.reserve(sizes.corners);
+    index.chunks.reserve(sizes.chunks);
+    std::size_t tiles = 0;
+    std::size_t entries = 0;
+    for (t_indexed_piece& indexed : index.pieces) {
+        indexed.first_strip = static_cast<int32_t>(index.strips.size());
+        if (const t_3d_geometry_record* geometry = get_road_geometry(*indexed.piece)) {
+            index_part(geometry->opaque, index);
+            index_part(geometry->translucent, index);
+        }
+        indexed.strip_count = static_cast<int32_t>(index.strips.size()) - indexed.first_strip;
+        entries += lay_out_piece_tiles(indexed, index);
+        tiles += static_cast<std::size_t>(indexed.tile_columns * indexed.tile_rows);
+    }
+    index.tile_first.reserve(tiles + 1);
+    index.tile_first.push_back(0);
+    index.tile_strips.reserve(entries);
+    for (t_indexed_piece& indexed : index.pieces) {
+        tile_piece(indexed, index);
     }
 }
 
@@ -465,11 +536,10 @@ bool search_piece(const t_indexed_piece& indexed, t_elevation_cache& cache, cons
     const auto tile = static_cast<std::size_t>(indexed.first_tile + row * indexed.tile_columns + column);
     const int32_t end = index.tile_first[tile + 1];
     for (int32_t i = index.tile_first[tile]; i < end; ++i) {
-        const t_tile_strip& entry = index.tile_strips[static_cast<std::size_t>(i)];
-        if (!box_holds(entry.box, point)) {
+        const int32_t s = index.tile_strips[static_cast<std::size_t>(i)];
+        if (!box_holds(index.strip_boxes[static_cast<std::size_t>(s)], point)) {
             continue;
         }
-        const int32_t s = entry.strip;
         const t_indexed_strip& strip = index.strips[static_cast<std::size_t>(s)];
         const int32_t w = find_strip_hit(strip, point);
         if (w == 0) {
