@@ -201,7 +201,6 @@ struct t_gathered_extent {
     t_entity* entity;
     float radius;
     float reach;
-    t_vector3 position;  // metres, as the frame's passes began
 };
 
 struct t_gathered_extents {
@@ -214,8 +213,6 @@ struct t_gathered_extents {
     int32_t in_order_count = 0;
     bool whole_list = false;
     bool active = false;
-    // The gathered positions stand until the first response of the passes, which may move cars.
-    bool positions_current = false;
 };
 
 t_gathered_extents gathered_extents = {};
@@ -230,7 +227,7 @@ void gather_car_extents(t_entity* race)
         const int32_t index = get_entity_index(car);
         if (index >= 0 && index < ENTITY_POOL_CAPACITY) {
             const t_shape_extent& extent = get_shape_extent(car);
-            const t_gathered_extent gathered{car, extent.radius, extent.reach, get_mobile_position(car)};
+            const t_gathered_extent gathered{car, extent.radius, extent.reach};
             gathered_extents.cars[static_cast<std::size_t>(index)] = gathered;
             gathered_extents.filled[static_cast<std::size_t>(gathered_extents.filled_count++)] = index;
             gathered_extents.in_order[static_cast<std::size_t>(gathered_extents.in_order_count++)] = gathered;
@@ -242,13 +239,6 @@ void gather_car_extents(t_entity* race)
         gathered_extents.whole_list = false;
     }
     gathered_extents.active = true;
-    gathered_extents.positions_current = true;
-}
-
-// Before any response of the passes: from here on a car's position is read afresh.
-void note_collision_response()
-{
-    gathered_extents.positions_current = false;
 }
 
 void release_car_extents()
@@ -261,7 +251,6 @@ void release_car_extents()
     gathered_extents.in_order_count = 0;
     gathered_extents.whole_list = false;
     gathered_extents.active = false;
-    gathered_extents.positions_current = false;
 }
 
 // The car's radius and box reach: the gathered ones when this frame has them.
@@ -746,10 +735,10 @@ struct t_car_pass {
     bool proxy_built;
 };
 
-void meet_other_car(t_car_pass& pass, t_entity* other, const t_vector3& other_position, float other_radius,
-                    float other_reach)
+void meet_other_car(t_car_pass& pass, t_entity* other, float other_radius, float other_reach)
 {
     t_entity* car = pass.car;
+    const t_vector3 other_position = get_mobile_position(other);
     const float reach = pass.radius + other_radius;
     if (!(reach * reach > vector_distance_squared(pass.position, other_position))) {
         return;
@@ -771,7 +760,6 @@ void meet_other_car(t_car_pass& pass, t_entity* other, const t_vector3& other_po
     if (code == 0) {
         return;
     }
-    note_collision_response();
     t_entity* responding = is_human_car(car) ? car : is_human_car(other) ? other : nullptr;
     if (code == PROXY_CONTACT_INSIDE) {
         // Between two computer cars there is nothing to do: no contact data and no human car.
@@ -800,10 +788,7 @@ void car_collision_pass(t_entity* car)
         for (int32_t i = 0; i < gathered_extents.in_order_count; ++i) {
             const t_gathered_extent& other = gathered_extents.in_order[static_cast<std::size_t>(i)];
             if (other.entity != car) {
-                meet_other_car(pass, other.entity,
-                               gathered_extents.positions_current ? other.position
-                                                                  : get_mobile_position(other.entity),
-                               other.radius, other.reach);
+                meet_other_car(pass, other.entity, other.radius, other.reach);
             }
         }
         return;
@@ -814,7 +799,7 @@ void car_collision_pass(t_entity* car)
             float other_radius = 0.0f;
             float other_reach = 0.0f;
             get_car_extent(other, other_radius, other_reach);
-            meet_other_car(pass, other, get_mobile_position(other), other_radius, other_reach);
+            meet_other_car(pass, other, other_radius, other_reach);
         }
     }
 }
@@ -861,7 +846,6 @@ void wall_collision_pass(t_entity* car)
         if (mask == 0) {
             continue;
         }
-        note_collision_response();
         int32_t deepest = -1;
         float largest = -1.0f;
         for (int32_t i = 0; i < PROXY_CORNER_COUNT; ++i) {
@@ -1058,7 +1042,6 @@ void obstacle_collision_pass(t_entity* car)
         if (code == 0) {
             continue;
         }
-        note_collision_response();
         set_entity_int(obstacle, INT_TYPE_COLLIDED, 1);
         resolve_obstacle_collision(car_proxy, obstacle_proxy, car, obstacle, code, contact);
         for (t_entity* trigger = get_entity_first(race, LIST_TYPE_TRIGGER_DYNAMIC); trigger != nullptr;
