@@ -38,10 +38,12 @@ struct t_csmain_state {
 };
 t_csmain_state csmain{};
 
-void answer_default_question(t_ui_object* /*object*/, int32_t argument)
+// The popup's buttons share this action; the one pressed tells the answer.
+void answer_default_question(t_ui_object* button, int32_t /*argument*/)
 {
+    const bool yes = ui_common(button).number == POPUP_BUTTON_0;
     close_popup_box();
-    if (argument == POPUP_BUTTON_0) {
+    if (yes) {
         restore_default_car_setup(csmain.player);
     }
 }
