@@ -27,6 +27,7 @@
 #include "ui/a_popup.h"
 #include "ui/a_screen.h"
 #include "ui/ui_basic.h"
+#include "ui/ui_handlers.h"
 #include "ui/ui_screen.h"
 
 namespace {
@@ -127,6 +128,22 @@ TEST_F(setup_menus, each_page_button_opens_the_editor_on_its_page_for_the_hubs_p
         EXPECT_EQ(get_active_ui_screen(), s_csetup);
         EXPECT_EQ(get_edited_car_setup(), get_team_car_setup(get_player_team_id(c.player), c.player, 0));
         EXPECT_EQ(highlighted_number(c.player), c.first_item);
+    }
+}
+
+TEST_F(setup_menus, the_race_engineer_button_of_the_hub_is_greyed_while_two_play)
+{
+    for (const int32_t players : {2, 1, 2}) {
+        SCOPED_TRACE(players);
+        set_human_player_count(players);
+        show_only_screen(s_main_menu);
+        open_car_setup_hub(0);
+        run_front_end_frames(SETTLE_FRAMES);
+        ASSERT_EQ(get_active_ui_screen(), s_csmain);
+        const t_ui_object* button = numbered_button(s_csmain, CSMAIN_BUTTON_RACE_ENGINEER);
+        const uint32_t fill = ui_ops(button).get_colour(button, UI_COLOUR_FILL, UI_COLOUR_TARGET);
+        EXPECT_EQ(ui_common(button).disabled, players == 2 ? 1 : 0);
+        EXPECT_EQ(fill >> 24 == static_cast<uint32_t>(DISABLED_BUTTON_ALPHA), players == 2);
     }
 }
 
