@@ -371,6 +371,7 @@ TEST_F(option_screens, a_lone_player_reaches_and_mends_the_second_players_confli
         press_bound_key(0, PAD_KEY_DOWN, STATE_DOWN);
     }
     ASSERT_EQ(highlighted_number(), row) << "the second player's column is in reach";
+    save_screen_picture(run_front_end_frames(SETTLE_FRAMES), "butcfg_one_player_en_640x480");
     press_bound_key(0, PAD_KEY_LEFT, STATE_DOWN);
     EXPECT_EQ(find_butcfg_conflict(), -1);
     press_bound_key(0, PAD_KEY_TRIANGLE, STATE_DOWN);
