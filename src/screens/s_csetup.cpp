@@ -242,13 +242,13 @@ void enter_car_setup_screen(t_ui_object* screen)
 {
     build_screen(screen, TXT_CAR_SETUP, 0, EDITOR_SCREEN_KIND, BACKGROUND_MOVIE_NONE, FOOTER_MODE_NO_ACCEPT,
                  1);
+    if (editor.player < 0 || editor.player >= HUMAN_PLAYER_LIMIT) {
+        fatal_error("s_csetup: unknown player controller %d", editor.player);
+    }
     editor.team_id = get_player_team_id(editor.player);
     editor.setup = get_team_by_id(editor.team_id) != nullptr
                        ? get_team_car_setup(editor.team_id, editor.player, 0)
                        : nullptr;
-    if (editor.player < 0 || editor.player >= HUMAN_PLAYER_LIMIT) {
-        fatal_error("s_csetup: unknown player controller %d", editor.player);
-    }
     push_overlay_event(PLAYER_KEY_BINDINGS[static_cast<std::size_t>(editor.player)],
                        PLAYER_OVERLAYS[static_cast<std::size_t>(editor.player)]);
     const t_team_record* team = get_team_by_id(editor.team_id);
