@@ -155,51 +155,24 @@ int32_t car_vertex(const t_track_data& line, t_entity* car)
     return wrap_index(get_entity_int(car, INT_TYPE_CURRENT_VERTEX), line.node_count);
 }
 
-// The control point of the line at vertex i, r of the way from the racing line to the edge on
-// the side given.
-t_vector3 line_control_point(const t_track_data& line, int32_t i, float r, float side, float width)
-{
-    const float lateral = std::clamp(
-        line.ideal_line_offsets[i] * (1.0f - r) + side * line.node_widths[i] * r * 0.5f, -width, width);
-    const t_vector4& centre = line.centre_points[i];
-    const t_vector4& across = line.side_vectors[i];
-    return {centre.x + across.x * lateral, centre.y + across.y * lateral, centre.z + across.z * lateral};
-}
-
-// The four control points around the segment of a vertex: those of vertex - 1 to vertex + 2.
-struct t_line_window {
-    int32_t vertex;
-    t_vector3 points[4];
-};
-
-// The window of vertex; the points that it shares with the window known (of the same line, r,
-// side and width) are taken from it, since the chord of a corner's radius mostly stays within
-// one or two segments.
-t_line_window line_window(const t_track_data& line, int32_t vertex, float r, float side, float width,
-                          const t_line_window* known)
+// The point of the line at u in the segment window of vertex, r of the way from the racing line
+// to the edge on the side given.
+t_vector3 line_point_between(const t_track_data& line, int32_t vertex, float u, float r, float side,
+                             float width)
 {
     const int32_t n = line.node_count;
-    t_line_window window{vertex, {}};
-    int32_t shift = 4;  // no point shared
-    if (known != nullptr) {
-        shift = wrap_index(vertex - known->vertex, n);
-        if (shift > n / 2) {
-            shift -= n;
-        }
-    }
+    t_vector3 points[4];
     for (int32_t k = 0; k < 4; ++k) {
-        const int32_t source = k + shift;
-        window.points[k] = source >= 0 && source < 4
-                               ? known->points[source]
-                               : line_control_point(line, wrap_index(vertex - 1 + k, n), r, side, width);
+        const int32_t i = wrap_index(vertex - 1 + k, n);
+        const float lateral = std::clamp(
+            line.ideal_line_offsets[i] * (1.0f - r) + side * line.node_widths[i] * r * 0.5f, -width, width);
+        const t_vector4& centre = line.centre_points[i];
+        const t_vector4& across = line.side_vectors[i];
+        points[k] = {centre.x + across.x * lateral, centre.y + across.y * lateral,
+                     centre.z + across.z * lateral};
     }
-    return window;
-}
-
-t_vector3 window_point(const t_line_window& window, float u)
-{
     t_vector3 out{};
-    spline_interpolate_vector(out, window.points[0], window.points[1], window.points[2], window.points[3], u);
+    spline_interpolate_vector(out, points[0], points[1], points[2], points[3], u);
     return out;
 }
 
@@ -375,22 +348,19 @@ float compute_line_corner_radius(t_entity* car, const t_track_data& line, float 
     const int32_t v = wrap_index(vertex, n);
     const float r = width > 0.0f ? std::min(std::fabs(offset / width), 1.0f) : 0.0f;
     const float side = sign_of(offset);
-    const t_line_window w1 = line_window(line, v, r, side, width, nullptr);
-    const t_vector3 p1 = window_point(w1, segment_parameter(line, t, v));
+    const t_vector3 p1 = line_point_between(line, v, segment_parameter(line, t, v), r, side, width);
 
     float t2 = t + RADIUS_CHORD * line.inverse_lap_length;
     if (t2 > 1.0f) {
         t2 -= 1.0f;
     }
     const int32_t v2 = find_float_table_interval_near(line, t2, v);
-    const t_vector3 p2 =
-        window_point(line_window(line, v2, r, side, width, &w1), segment_parameter(line, t2, v2));
+    const t_vector3 p2 = line_point_between(line, v2, segment_parameter(line, t2, v2), r, side, width);
     // The normal of this line itself at P1, from the points a chord either side: against the
     // road's own normal, a line that runs across the road would read as a bend.
     const float t0 = wrap_fraction(t - RADIUS_CHORD * line.inverse_lap_length);
     const int32_t v0 = find_float_table_interval_near(line, t0, v);
-    const t_vector3 p0 =
-        window_point(line_window(line, v0, r, side, width, &w1), segment_parameter(line, t0, v0));
+    const t_vector3 p0 = line_point_between(line, v0, segment_parameter(line, t0, v0), r, side, width);
 
     t_vector3 d = {p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
     normalise_vector_safe(d);
