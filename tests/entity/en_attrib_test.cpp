@@ -153,6 +153,13 @@ TEST_F(entity_attributes_test, named_fields_are_used_in_place_until_an_accessor_
     EXPECT_EQ(get_entity_int(car, INT_TYPE_DRAWABLE), 12);
     set_entity_int(car, INT_TYPE_DRAWABLE, 3);  // the setter was not named: still ignored
     EXPECT_EQ(record.lap, 12);
+    install_vector_field(ENTITY_TYPE_CAR, VECTOR_TYPE_STEERING,
+                         record_field_offset(&record, &record.position), FIELD_ACCESS_GET_AND_SET);
+    set_entity_vector(car, VECTOR_TYPE_STEERING, {1.0f, 2.0f, 3.0f, 4.0f});
+    t_vector4 steering{};
+    get_entity_vector(car, VECTOR_TYPE_STEERING, steering);
+    EXPECT_EQ(record.position.w, 4.0f);
+    EXPECT_EQ(steering.y, 2.0f);
 
     // A new getter replaces the read shortcut only; the write shortcut stays.
     install_float_accessors(ENTITY_TYPE_CAR, FLOAT_TYPE_MASS,
@@ -163,6 +170,10 @@ TEST_F(entity_attributes_test, named_fields_are_used_in_place_until_an_accessor_
     install_int_accessors(ENTITY_TYPE_CAR, INT_TYPE_DRAWABLE,
                           {nullptr, nullptr, [](t_entity*, t_int_type) { return 40; }});
     EXPECT_EQ(get_entity_int(car, INT_TYPE_DRAWABLE), 40);
+    install_vector_accessors(ENTITY_TYPE_CAR, VECTOR_TYPE_STEERING,
+                             {nullptr, [](t_entity*, t_vector_type, const t_vector4&) {}, nullptr, nullptr});
+    set_entity_vector(car, VECTOR_TYPE_STEERING, {9.0f, 9.0f, 9.0f, 9.0f});
+    EXPECT_EQ(record.position.x, 1.0f);
 
     // Checks stay in force; a class reset drops every shortcut.
     EXPECT_DEATH(get_entity_float(car, static_cast<t_float_type>(NUM_FLOAT_TYPES)),

@@ -122,6 +122,11 @@ t_field_slots int_field_slots(t_entity_type type, int32_t id)
     return {entity_field_places.int_get[type][id], entity_field_places.int_set[type][id]};
 }
 
+t_field_slots vector_field_slots(t_entity_type type, int32_t id)
+{
+    return {entity_field_places.vector_get[type][id], entity_field_places.vector_set[type][id]};
+}
+
 void install_field(t_field_slots slots, std::ptrdiff_t offset, t_field_access access, const char* kind_name)
 {
     if (offset < 0 || offset >= INT32_MAX) {
@@ -190,6 +195,12 @@ void install_int_field(t_entity_type type, t_int_type id, std::ptrdiff_t offset,
     install_field(int_field_slots(type, id), offset, access, "int");
 }
 
+void install_vector_field(t_entity_type type, t_vector_type id, std::ptrdiff_t offset, t_field_access access)
+{
+    slot_to_install(attribute_tables.vectors, type, id, "vector");
+    install_field(vector_field_slots(type, id), offset, access, "vector");
+}
+
 void install_float_accessors(t_entity_type type, t_float_type id, const t_float_accessors& accessors)
 {
     t_float_accessors& slot = slot_to_install(attribute_tables.floats, type, id, "float");
@@ -226,6 +237,7 @@ void install_string_accessors(t_entity_type type, t_string_type id, const t_stri
 void install_vector_accessors(t_entity_type type, t_vector_type id, const t_vector_accessors& accessors)
 {
     t_vector_accessors& slot = slot_to_install(attribute_tables.vectors, type, id, "vector");
+    drop_replaced_fields(vector_field_slots(type, id), accessors);
     keep_or_replace(slot.get_pointer, accessors.get_pointer);
     keep_or_replace(slot.set, accessors.set);
     keep_or_replace(slot.get, accessors.get);
@@ -287,12 +299,12 @@ void create_set_entity_string(t_entity* entity, t_string_type id, const char* te
     find_accessors(attribute_tables.strings, entity, id, "string").create_set(entity, id, text);
 }
 
-void get_entity_vector(t_entity* entity, t_vector_type id, t_vector4& out)
+void call_entity_vector_getter(t_entity* entity, t_vector_type id, t_vector4& out)
 {
     find_accessors(attribute_tables.vectors, entity, id, "vector").get(entity, id, out);
 }
 
-void set_entity_vector(t_entity* entity, t_vector_type id, const t_vector4& value)
+void call_entity_vector_setter(t_entity* entity, t_vector_type id, const t_vector4& value)
 {
     find_accessors(attribute_tables.vectors, entity, id, "vector").set(entity, id, value);
 }

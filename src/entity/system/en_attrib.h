@@ -74,6 +74,8 @@ enum t_field_access : uint8_t {
 };
 void install_float_field(t_entity_type type, t_float_type id, std::ptrdiff_t offset, t_field_access access);
 void install_int_field(t_entity_type type, t_int_type id, std::ptrdiff_t offset, t_field_access access);
+// The same for a vector kept as four floats; get copies all four.
+void install_vector_field(t_entity_type type, t_vector_type id, std::ptrdiff_t offset, t_field_access access);
 
 // The place of a field in a record, from the address that an accessor's mapping gives for it.
 inline std::ptrdiff_t record_field_offset(const void* record, const void* field)
@@ -81,11 +83,13 @@ inline std::ptrdiff_t record_field_offset(const void* record, const void* field)
     return static_cast<const char*>(field) - static_cast<const char*>(record);
 }
 
-// The accessor calls behind the float and int getters and setters below.
+// The accessor calls behind the float, int and vector getters and setters below.
 float call_entity_float_getter(t_entity* entity, t_float_type id);
 void call_entity_float_setter(t_entity* entity, t_float_type id, float value);
 int32_t call_entity_int_getter(t_entity* entity, t_int_type id);
 void call_entity_int_setter(t_entity* entity, t_int_type id, int32_t value);
+void call_entity_vector_getter(t_entity* entity, t_vector_type id, t_vector4& out);
+void call_entity_vector_setter(t_entity* entity, t_vector_type id, const t_vector4& value);
 
 // The field places that install_float_field and install_int_field have named, each stored plus
 // 1: 0, as before any class registers, has the accessor called. The getters and setters read
@@ -95,6 +99,8 @@ struct t_entity_field_places {
     int32_t float_set[NUM_ENTITY_TYPES][NUM_FLOAT_TYPES];
     int32_t int_get[NUM_ENTITY_TYPES][NUM_INT_TYPES];
     int32_t int_set[NUM_ENTITY_TYPES][NUM_INT_TYPES];
+    int32_t vector_get[NUM_ENTITY_TYPES][NUM_VECTOR_TYPES];
+    int32_t vector_set[NUM_ENTITY_TYPES][NUM_VECTOR_TYPES];
 };
 extern t_entity_field_places entity_field_places;
 
@@ -146,12 +152,28 @@ inline void set_entity_int(t_entity* entity, t_int_type id, int32_t value)
     }
 }
 
+inline void get_entity_vector(t_entity* entity, t_vector_type id, t_vector4& out)
+{
+    if (const int32_t place = entity_field_place(entity_field_places.vector_get, entity, id); place >= 0) {
+        out = entity_record_field<t_vector4>(entity, place);
+    } else {
+        call_entity_vector_getter(entity, id, out);
+    }
+}
+
+inline void set_entity_vector(t_entity* entity, t_vector_type id, const t_vector4& value)
+{
+    if (const int32_t place = entity_field_place(entity_field_places.vector_set, entity, id); place >= 0) {
+        entity_record_field<t_vector4>(entity, place) = value;
+    } else {
+        call_entity_vector_setter(entity, id, value);
+    }
+}
+
 void* get_entity_ptr(t_entity* entity, t_ptr_type id);
 void set_entity_ptr(t_entity* entity, t_ptr_type id, void* pointer);
 const char* get_entity_string(t_entity* entity, t_string_type id);
 void set_entity_string(t_entity* entity, t_string_type id, const char* text);
-void get_entity_vector(t_entity* entity, t_vector_type id, t_vector4& out);
-void set_entity_vector(t_entity* entity, t_vector_type id, const t_vector4& value);
 t_vector4* get_entity_vector_pointer(t_entity* entity, t_vector_type id);
 
 // The creation-time tables, for apply_entity_attributes.
