@@ -175,6 +175,26 @@ TEST_F(entity_attributes_test, named_fields_are_used_in_place_until_an_accessor_
     set_entity_vector(car, VECTOR_TYPE_STEERING, {9.0f, 9.0f, 9.0f, 9.0f});
     EXPECT_EQ(record.position.x, 1.0f);
 
+    // Pointers: stored in a field, or an element of a table chosen by an index field; an index
+    // outside the table goes to the accessor (the test car has none for these ids: null).
+    int32_t table[3] = {};
+    install_ptr_field(ENTITY_TYPE_CAR, PTR_TYPE_BEST_LAP_ARRAY,
+                      {PTR_FIELD_TABLE_ELEMENT,
+                       static_cast<int32_t>(record_field_offset(&record, &record.lap)), 3, sizeof table[0],
+                       reinterpret_cast<char*>(table)});
+    install_ptr_field(ENTITY_TYPE_CAR, PTR_TYPE_DRIVER,
+                      {PTR_FIELD_STORED, static_cast<int32_t>(record_field_offset(&record, &record.car_data)),
+                       0, 0, nullptr});
+    record.lap = 2;
+    record.car_data = table;
+    EXPECT_EQ(get_entity_ptr(car, PTR_TYPE_BEST_LAP_ARRAY), &table[2]);
+    EXPECT_EQ(get_entity_ptr(car, PTR_TYPE_DRIVER), table);
+    record.lap = 3;
+    EXPECT_EQ(get_entity_ptr(car, PTR_TYPE_BEST_LAP_ARRAY), nullptr);
+    install_ptr_accessors(ENTITY_TYPE_CAR, PTR_TYPE_DRIVER,
+                          {[](t_entity*, t_ptr_type) -> void* { return nullptr; }, nullptr});
+    EXPECT_EQ(get_entity_ptr(car, PTR_TYPE_DRIVER), nullptr);
+
     // Checks stay in force; a class reset drops every shortcut.
     EXPECT_DEATH(get_entity_float(car, static_cast<t_float_type>(NUM_FLOAT_TYPES)),
                  "ERROR: Overloaded entity function invoked with invalid float type");

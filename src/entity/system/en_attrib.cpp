@@ -201,6 +201,16 @@ void install_vector_field(t_entity_type type, t_vector_type id, std::ptrdiff_t o
     install_field(vector_field_slots(type, id), offset, access, "vector");
 }
 
+void install_ptr_field(t_entity_type type, t_ptr_type id, const t_ptr_field& field)
+{
+    slot_to_install(attribute_tables.ptrs, type, id, "ptr");
+    if (field.place < 0 ||
+        (field.kind == PTR_FIELD_TABLE_ELEMENT && (field.table == nullptr || field.stride <= 0))) {
+        fatal_error("EN_ATTRIB: ptr field of entity type %d, id %d", type, id);
+    }
+    entity_field_places.ptr_get[type][id] = field;
+}
+
 void install_float_accessors(t_entity_type type, t_float_type id, const t_float_accessors& accessors)
 {
     t_float_accessors& slot = slot_to_install(attribute_tables.floats, type, id, "float");
@@ -222,6 +232,9 @@ void install_int_accessors(t_entity_type type, t_int_type id, const t_int_access
 void install_ptr_accessors(t_entity_type type, t_ptr_type id, const t_ptr_accessors& accessors)
 {
     t_ptr_accessors& slot = slot_to_install(attribute_tables.ptrs, type, id, "ptr");
+    if (accessors.get != nullptr) {
+        entity_field_places.ptr_get[type][id] = {};  // a replaced getter takes its shortcut with it
+    }
     keep_or_replace(slot.get, accessors.get);
     keep_or_replace(slot.set, accessors.set);
 }
@@ -274,7 +287,7 @@ void create_set_entity_int(t_entity* entity, t_int_type id, int32_t value)
     find_accessors(attribute_tables.ints, entity, id, "int").create_set(entity, id, value);
 }
 
-void* get_entity_ptr(t_entity* entity, t_ptr_type id)
+void* call_entity_ptr_getter(t_entity* entity, t_ptr_type id)
 {
     return find_accessors(attribute_tables.ptrs, entity, id, "ptr").get(entity, id);
 }

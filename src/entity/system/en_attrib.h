@@ -77,6 +77,25 @@ void install_int_field(t_entity_type type, t_int_type id, std::ptrdiff_t offset,
 // The same for a vector kept as four floats; get copies all four.
 void install_vector_field(t_entity_type type, t_vector_type id, std::ptrdiff_t offset, t_field_access access);
 
+// A pointer attribute that the class reads from its record without other effect may name how:
+// a pointer stored in a field, the address of a field, or the element of a fixed table of
+// records chosen by an int field of the record (an index outside the table's count is left to
+// the accessor, which reports it). Installing a getter for the id afterwards drops it.
+enum t_ptr_field_kind : int32_t {
+    PTR_FIELD_NONE,
+    PTR_FIELD_STORED,
+    PTR_FIELD_ADDRESS,
+    PTR_FIELD_TABLE_ELEMENT,
+};
+struct t_ptr_field {
+    t_ptr_field_kind kind;
+    int32_t place;   // bytes from the record's start: of the pointer, the field or the index
+    int32_t count;   // of the table's records
+    int32_t stride;  // bytes from one record of the table to the next
+    char* table;     // the table's first record
+};
+void install_ptr_field(t_entity_type type, t_ptr_type id, const t_ptr_field& field);
+
 // The place of a field in a record, from the address that an accessor's mapping gives for it.
 inline std::ptrdiff_t record_field_offset(const void* record, const void* field)
 {
@@ -90,6 +109,7 @@ int32_t call_entity_int_getter(t_entity* entity, t_int_type id);
 void call_entity_int_setter(t_entity* entity, t_int_type id, int32_t value);
 void call_entity_vector_getter(t_entity* entity, t_vector_type id, t_vector4& out);
 void call_entity_vector_setter(t_entity* entity, t_vector_type id, const t_vector4& value);
+void* call_entity_ptr_getter(t_entity* entity, t_ptr_type id);
 
 // The field places that install_float_field and install_int_field have named, each stored plus
 // 1: 0, as before any class registers, has the accessor called. The getters and setters read
@@ -101,6 +121,7 @@ struct t_entity_field_places {
     int32_t int_set[NUM_ENTITY_TYPES][NUM_INT_TYPES];
     int32_t vector_get[NUM_ENTITY_TYPES][NUM_VECTOR_TYPES];
     int32_t vector_set[NUM_ENTITY_TYPES][NUM_VECTOR_TYPES];
+    t_ptr_field ptr_get[NUM_ENTITY_TYPES][NUM_PTR_TYPES];
 };
 extern t_entity_field_places entity_field_places;
 
@@ -170,7 +191,28 @@ inline void set_entity_vector(t_entity* entity, t_vector_type id, const t_vector
     }
 }
 
-void* get_entity_ptr(t_entity* entity, t_ptr_type id);
+inline void* get_entity_ptr(t_entity* entity, t_ptr_type id)
+{
+    if (entity != nullptr && static_cast<uint32_t>(entity->type) < NUM_ENTITY_TYPES &&
+        static_cast<uint32_t>(id) < NUM_PTR_TYPES) [[likely]] {
+        const t_ptr_field& field = entity_field_places.ptr_get[entity->type][id];
+        switch (field.kind) {
+        case PTR_FIELD_STORED:
+            return entity_record_field<void*>(entity, field.place);
+        case PTR_FIELD_ADDRESS:
+            return &entity_record_field<char>(entity, field.place);
+        case PTR_FIELD_TABLE_ELEMENT:
+            if (const int32_t index = entity_record_field<int32_t>(entity, field.place);
+                index >= 0 && index < field.count) {
+                return field.table + static_cast<std::ptrdiff_t>(index) * field.stride;
+            }
+            break;
+        case PTR_FIELD_NONE:
+            break;
+        }
+    }
+    return call_entity_ptr_getter(entity, id);
+}
 void set_entity_ptr(t_entity* entity, t_ptr_type id, void* pointer);
 const char* get_entity_string(t_entity* entity, t_string_type id);
 void set_entity_string(t_entity* entity, t_string_type id, const char* text);
