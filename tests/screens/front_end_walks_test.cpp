@@ -209,6 +209,7 @@ struct t_walker {
     bool driving = false;
     uint32_t laps_to_drive = 2;
     float test_best_lap = -1.0f;  // seconds, as the session's results held it at its end
+    int32_t test_laps = -1;       // laps in that row, -1 without one
     t_lap_driver driver;
 };
 t_walker walker;
@@ -255,6 +256,7 @@ void leave_test_session()
         // The best lap as the session's results hold it once it is left: the test is judged by it.
         const t_result_row* result = find_player_result(get_session_type(), 0);
         walker.test_best_lap = result != nullptr ? get_result_best_lap_time(*result) : 0.0f;
+        walker.test_laps = result != nullptr ? result->laps_completed : -1;
     } else {
         for (int32_t step = 0;
              step < INGAME_MENU_BUTTON_COUNT && get_ingame_menu().highlighted[0] != INGAME_MENU_EXIT;
@@ -469,8 +471,8 @@ void run_test_session(int32_t slot)
     EXPECT_EQ(passed, walker.test_best_lap > 0.0f && walker.test_best_lap <= target ? 1 : 0)
         << "best lap " << walker.test_best_lap << " s against " << target << " s";
     EXPECT_EQ(get_offer_failed_test_session(0, slot), passed == 0 ? 1 : 0);
-    std::printf("test session for %s: best lap %.3f s, target %.3f s, %s\n", team->file_name,
-                walker.test_best_lap, target, passed != 0 ? "passed" : "failed");
+    std::printf("test session for %s: %d laps, best lap %.3f s, target %.3f s, %s\n", team->file_name,
+                walker.test_laps, walker.test_best_lap, target, passed != 0 ? "passed" : "failed");
     career.tests_passed += passed;
 }
 
