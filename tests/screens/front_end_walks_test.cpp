@@ -603,8 +603,9 @@ TEST(front_end_walks, three_career_seasons_with_offers_a_move_up_and_a_reload)
     EXPECT_EQ(career.standings_checked, 3);
     EXPECT_GE(career.races, 18);
     EXPECT_GE(career.windows, 3);
-    // A test session is run whenever an offer asks for one; whether one does is the offer odds'
-    // draw, so the count is printed rather than required.
+    // With the game's seed and the won first season, offers from the category above ask for a
+    // test session: the walk drives them (how each was judged is checked where it ends).
+    EXPECT_GE(career.test_sessions, 1);
     std::printf("test sessions %d, passed %d\n", career.test_sessions, career.tests_passed);
     EXPECT_EQ(career.best_category, 1) << "the player moved up to category B";
     EXPECT_EQ(career.save_phase, t_career_walk::LOADED);
