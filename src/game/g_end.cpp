@@ -88,7 +88,9 @@ void exit_session(int32_t /*unused*/)
         book_session();
     }
     pop_in_game_events();
-    if (is_demo_race() != 0 || is_replay_from_front_end() != 0) {
+    // A contract test runs from the offers screen, with no race menu to stand over the session:
+    // once it is left its lap is booked and the offers take over again.
+    if (is_demo_race() != 0 || is_replay_from_front_end() != 0 || is_career_test_session() != 0) {
         set_exit_to_front_end();
         return;
     }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,28 @@ TEST_P(every_track, lap_and_racing_line)
     if (track.oval) {
         EXPECT_TRUE(layout.source.oval);
     }
+}
+
+// The circle where a player's car is taken into the pits lies in the pit lane, clear of the
+// road: a car on the track, wherever on its width, never enters it.
+TEST_P(every_track, the_pit_take_over_circle_is_clear_of_the_road)
+{
+    const t_track_layout layout = load_layout(read_tracks()[GetParam()]);
+    const t_pit_lines pit = make_pit_lines(layout);
+    const auto entry = std::min_element(pit.pit.begin(), pit.pit.end(), [&](const auto& a, const auto& b) {
+        return std::fabs(a.fraction - pit.entry_point) < std::fabs(b.fraction - pit.entry_point);
+    });
+    ASSERT_NE(entry, pit.pit.end());
+    EXPECT_GE(pit.entry_radius, 3.0f);
+    float nearest = std::numeric_limits<float>::max();
+    for (const t_layout_sample& s : layout.samples) {
+        for (const float offset : {s.half_width[SIDE_LEFT], 0.0f, -s.half_width[SIDE_RIGHT]}) {
+            const float x = s.position[0] + s.left[0] * offset - entry->position[0];
+            const float z = s.position[2] + s.left[2] * offset - entry->position[2];
+            nearest = std::min(nearest, std::hypot(x, z));
+        }
+    }
+    EXPECT_GT(nearest, pit.entry_radius) << "the circle reaches the road";
 }
 
 // The game's height search finds the road under the centre line, the racing line, the pit line,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "databases/db_driver.h"
@@ -15,6 +16,7 @@
 #include "entity/system/en_funcs.h"
 #include "game/c_champ.h"
 #include "game/g_actions.h"
+#include "game/g_bitpack.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "game/g_replay.h"
@@ -307,6 +309,29 @@ TEST_F(race_results_test, practice_and_qualifying_store_the_players_cars_only)
         }
         EXPECT_EQ(get_entity_int(get_race_entity(), INT_TYPE_RACE_STATE), RACE_STATE_RUNNING) << session;
     }
+}
+
+// Left before its car reached the line, a practice is stored with no laps, and the weekend it
+// is stored in can still be saved and loaded (a negative count is refused by the load).
+TEST_F(race_results_test, a_player_who_never_reached_the_line_has_completed_no_laps)
+{
+    t_entity* player_car = add_car(0, -1, 0.9f, 0.0f);
+    create_session_player(0, player_car);
+    clear_race_weekend();
+    add_driver_to_grid(get_driver(0));
+    race_weekend.car_count = 1;  // as the grid's set-up counts it
+    race_weekend.practice_rows[0].driver_index = 0;
+    set_session_type(SESSION_TYPE_PRACTICE);
+    store_session_results();
+
+    const t_result_row* row = find_driver_result(SESSION_TYPE_PRACTICE, get_driver(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->laps_completed, 0);
+    auto buffer = std::make_unique<t_bit_pack_buffer>();
+    init_bit_pack_buffer(buffer.get());
+    pack_race_weekend_data(buffer.get(), 1);
+    init_bit_pack_buffer(buffer.get());
+    EXPECT_EQ(unpack_race_weekend_data(buffer.get()), static_cast<int32_t>(sizeof(race_weekend_record)));
 }
 
 TEST_F(race_results_test, equal_laps_and_times_keep_the_car_list_order)

@@ -152,6 +152,19 @@ t_walk_step drive_race_until(const std::string& name, std::function<bool()> done
     step.name = name;
     step.ready = std::move(done);
     step.settle_frames = 10;
+    // Every human player's row of the race holds the laps that player drove.
+    step.on_ready = [] {
+        for (int32_t player = 0; player < get_human_player_count() && player < 2; ++player) {
+            const t_result_row* row = find_player_result(SESSION_TYPE_RACE, player);
+            ASSERT_NE(row, nullptr) << "player " << player << " (driver " << get_player_driver(player)
+                                    << ") has no row in the race";
+            EXPECT_GE(row->laps_completed, get_number_of_laps())
+                << "player " << player << ": driven " << drivers[player].laps.size()
+                << " laps, row of driver " << static_cast<int32_t>(row->driver_index) << " at "
+                << static_cast<int32_t>(row->class_position) << ", results valid "
+                << results_valid(SESSION_TYPE_RACE);
+        }
+    };
     step.while_waiting = [] {
         const bool racing = is_game_running() != 0 && get_session_type() == SESSION_TYPE_RACE &&
                             in_game_events_active() != 0 && game_run_state.in_game_menu_open == 0;

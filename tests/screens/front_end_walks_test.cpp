@@ -27,8 +27,11 @@
 #include "game/g_race.h"
 #include "game/g_race_loop.h"
 #include "game/g_save_blocks.h"
+#include "game/g_skill.h"
+#include "host/host_keys.h"
 #include "platform/input/input_events.h"
 #include "screens/fe_start.h"
+#include "screens/i_main.h"
 #include "screens/s_career_hub.h"
 #include "screens/s_main_menu.h"
 #include "screens/s_manage.h"
@@ -205,6 +208,8 @@ struct t_walker {
     // A time trial being driven, and the laps that end it.
     bool driving = false;
     uint32_t laps_to_drive = 2;
+    float test_best_lap = -1.0f;  // seconds, as the session's results held it at its end
+    int32_t test_laps = -1;       // laps in that row, -1 without one
     t_lap_driver driver;
 };
 t_walker walker;
@@ -235,6 +240,33 @@ void walk_race()
     }
 }
 
+// The laps driven, the player leaves the test as any session: the in-game menu, its exit and yes
+// to its question.
+void leave_test_session()
+{
+    release_drive_keys(walker.driver);
+    if (walker.frame < walker.next_action) {
+        return;
+    }
+    walker.next_action = walker.frame + ACTION_FRAMES;
+    if (game_run_state.in_game_menu_open == 0) {
+        press(KEY_ESCAPE);
+    } else if (popup_box_is_open() != 0) {
+        answer_yes();
+        // The best lap as the session's results hold it once it is left: the test is judged by it.
+        const t_result_row* result = find_player_result(get_session_type(), 0);
+        walker.test_best_lap = result != nullptr ? get_result_best_lap_time(*result) : 0.0f;
+        walker.test_laps = result != nullptr ? result->laps_completed : -1;
+    } else {
+        for (int32_t step = 0;
+             step < INGAME_MENU_BUTTON_COUNT && get_ingame_menu().highlighted[0] != INGAME_MENU_EXIT;
+             ++step) {
+            press(PAD_KEY_DOWN);
+        }
+        press(PAD_KEY_CROSS);
+    }
+}
+
 void walker_tick()
 {
     ++walker.frame;
@@ -250,10 +282,10 @@ void walker_tick()
         return;
     }
     if (walker.driving && is_game_running() != 0) {
-        drive(walker.driver);
-        if (walker.driver.laps.size() >= walker.laps_to_drive) {
-            walker.driving = false;
-            set_exit_to_front_end();
+        if (walker.driver.laps.size() < walker.laps_to_drive) {
+            drive(walker.driver);
+        } else {
+            leave_test_session();
         }
         return;
     }
@@ -373,53 +405,90 @@ void give_player_the_lead()
 }
 
 // The offers screen: the first window takes a seat in category C; after the won season an offer
-// from the category above is taken, after its test session when it asks for one; the last window
-// takes an offer that asks for a test session when there is one.
-void choose_offer()
+// from the category above is taken, after its test session when it asks for one (such an offer is
+// tried first); the last window takes an offer that asks for a test session when there is one.
+int32_t wanted_offer()
 {
     const int32_t own = player_category();
     const int32_t offers = count_player_offers(0);
-    int32_t wanted = -1;
-    for (int32_t slot = 0; slot < offers && wanted < 0; ++slot) {
+    const bool move_up = own > 0 && get_championship_seasons() == 1;
+    const auto fits = [&](int32_t slot) {
+        return get_offer_failed_test_session(0, slot) == 0 &&
+               (!move_up || get_team_category(get_offer_team(0, slot)) == own - 1);
+    };
+    const auto tested = [](int32_t slot) { return get_offer_state(0, slot) == OFFER_STATE_TEST_SESSION; };
+    for (int32_t slot = 0; slot < offers; ++slot) {
         if (get_offer_passed_test_session(0, slot) != 0) {
-            wanted = slot;  // tested and passed: taken
+            return slot;  // tested and passed: taken
         }
     }
-    for (int32_t slot = 0; slot < offers && own >= 0 && wanted < 0; ++slot) {
-        const t_team_record* team = get_offer_team(0, slot);
-        if (get_offer_failed_test_session(0, slot) != 0) {
-            continue;
-        }
-        if (get_championship_seasons() == 1 ? get_team_category(team) == own - 1
-                                            : get_offer_state(0, slot) == OFFER_STATE_TEST_SESSION) {
-            wanted = slot;
+    if (own >= 0) {
+        for (int32_t slot = 0; slot < offers; ++slot) {
+            if (fits(slot) && tested(slot)) {
+                return slot;
+            }
         }
     }
-    if (wanted < 0 && own > 0 && get_championship_seasons() == 1) {
-        fail_walk("the champion of category " + std::to_string(own) +
+    for (int32_t slot = 0; slot < offers; ++slot) {
+        if (fits(slot)) {
+            return slot;
+        }
+    }
+    if (move_up) {
+        return -1;
+    }
+    for (int32_t slot = 0; slot < offers; ++slot) {
+        if (get_offer_failed_test_session(0, slot) == 0) {
+            return slot;
+        }
+    }
+    return 0;
+}
+
+// Drives the offer's test session from the offers screen and checks how it was booked: the
+// best lap of the session against the team's target time at the skill level, the offer a plain
+// one again, the player back in its own seat and the career going on.
+void run_test_session(int32_t slot)
+{
+    ++career.test_sessions;
+    const t_team_record* own_team = get_driver_team(&player_driver());
+    const t_team_record* team = get_offer_team(0, slot);
+    const float target =
+        team->test_target_times[std::clamp(get_skill_level(), 0, TEAM_TARGET_TIME_COUNT - 1)];
+    walker.driver = {};
+    walker.driving = true;
+    walker.test_best_lap = -1.0f;
+    press(PAD_KEY_CROSS);  // the test session runs, and ends on the offers again
+    walker.driving = false;
+    EXPECT_EQ(get_active_ui_screen(), s_manage) << "a test session ends on the offers";
+    EXPECT_EQ(get_game_type(), GAME_TYPE_CHAMPIONSHIP);
+    EXPECT_EQ(get_human_player_count(), 1);
+    EXPECT_EQ(is_career_test_session(), 0);
+    EXPECT_EQ(get_driver_team(&player_driver()), own_team) << "the player is back in its own seat";
+    EXPECT_EQ(get_offer_state(0, slot), OFFER_STATE_PLACE);
+    EXPECT_GE(walker.driver.laps.size(), 2u) << "the test's time trial was driven";
+    const int32_t passed = get_offer_passed_test_session(0, slot);
+    EXPECT_EQ(passed, walker.test_best_lap > 0.0f && walker.test_best_lap <= target ? 1 : 0)
+        << "best lap " << walker.test_best_lap << " s against " << target << " s";
+    EXPECT_EQ(get_offer_failed_test_session(0, slot), passed == 0 ? 1 : 0);
+    std::printf("test session for %s: %d laps, best lap %.3f s, target %.3f s, %s\n", team->file_name,
+                walker.test_laps, walker.test_best_lap, target, passed != 0 ? "passed" : "failed");
+    career.tests_passed += passed;
+}
+
+void choose_offer()
+{
+    const int32_t wanted = wanted_offer();
+    if (wanted < 0) {
+        fail_walk("the champion of category " + std::to_string(player_category()) +
                   " has no offer from the category above");
         return;
     }
-    for (int32_t slot = 0; slot < offers && wanted < 0; ++slot) {
-        if (get_offer_failed_test_session(0, slot) == 0) {
-            wanted = slot;
-        }
-    }
-    wanted = std::max(wanted, 0);
-    for (int32_t step = 0; step < offers && get_team_manager_offer() != wanted; ++step) {
+    for (int32_t step = 0; step < count_player_offers(0) && get_team_manager_offer() != wanted; ++step) {
         press(PAD_KEY_RIGHT);
     }
     if (get_offer_state(0, wanted) == OFFER_STATE_TEST_SESSION) {
-        ++career.test_sessions;
-        walker.driver = {};
-        walker.driving = true;
-        press(PAD_KEY_CROSS);  // the test session runs, and ends on the offers again
-        walker.driving = false;
-        EXPECT_EQ(get_active_ui_screen(), s_manage) << "a test session ends on the offers";
-        EXPECT_EQ(get_game_type(), GAME_TYPE_CHAMPIONSHIP);
-        EXPECT_EQ(get_offer_state(0, wanted), OFFER_STATE_PLACE);
-        EXPECT_GE(walker.driver.laps.size(), 2u) << "the test's time trial was driven";
-        career.tests_passed += get_offer_passed_test_session(0, wanted);
+        run_test_session(wanted);
         return;  // the next look takes the offer, or another when this one failed
     }
     ++career.windows;
@@ -534,8 +603,9 @@ TEST(front_end_walks, three_career_seasons_with_offers_a_move_up_and_a_reload)
     EXPECT_EQ(career.standings_checked, 3);
     EXPECT_GE(career.races, 18);
     EXPECT_GE(career.windows, 3);
-    // A test session is run whenever an offer asks for one; whether one does is the offer odds'
-    // draw, so the count is printed rather than required.
+    // With the game's seed and the won first season, offers from the category above ask for a
+    // test session: the walk drives them (how each was judged is checked where it ends).
+    EXPECT_GE(career.test_sessions, 1);
     std::printf("test sessions %d, passed %d\n", career.test_sessions, career.tests_passed);
     EXPECT_EQ(career.best_category, 1) << "the player moved up to category B";
     EXPECT_EQ(career.save_phase, t_career_walk::LOADED);

@@ -13,7 +13,9 @@ constexpr float LEAD_OUT_SHARE = 0.06f;  // of the pit line after the lane, on t
 constexpr float LINE_STEP = 2.0f;
 constexpr float DECISION_BEFORE = 100.0f;  // the pit decision comes this far before the pit line
 constexpr float SPEED_LIMIT_INTO = 40.0f;  // the speed limit holds from this far into the lane
-constexpr float PIT_ENTRY_RADIUS = 15.0f;
+constexpr float PIT_ENTRY_RADIUS = 10.0f;  // m, of the take-over circle, wider than half the lane
+constexpr float ENTRY_CLEARANCE = 2.0f;    // m, from the circle to the road's edge
+constexpr float SMALLEST_ENTRY_RADIUS = 3.0f;
 constexpr float PIT_LANE_SPEED = 22.2f;  // m/s, 80 km/h
 constexpr float START_AFTER_PIT_EXIT = 40.0f;
 constexpr float LINE_PERTURBATION = 0.15f;
@@ -167,6 +169,26 @@ t_pit_lines make_pit_lines(const t_track_layout& layout)
         return lines.lane_end;
     };
     lines.speed_limit_point = fraction_into_lane(SPEED_LIMIT_INTO);
+    // The take-over circle stands where the lane has left the road far enough that a car on the
+    // track never touches it: at the lane's first point that far out, else at its farthest.
+    lines.entry_point = lines.lane_start;
+    lines.entry_radius = SMALLEST_ENTRY_RADIUS;
+    float farthest = -1.0f;
+    for (std::size_t i = lane_first; i <= lane_last; ++i) {
+        const t_pit_sample& sample = layout.pit_lane[i - lane_first];
+        const float outside =
+            std::fabs(sample.track_offset) - sample_layout_at(layout, sample.track_distance).half_width[side];
+        if (outside >= PIT_ENTRY_RADIUS + ENTRY_CLEARANCE) {
+            lines.entry_point = lines.pit[i].fraction;
+            lines.entry_radius = PIT_ENTRY_RADIUS;
+            break;
+        }
+        if (outside > farthest) {
+            farthest = outside;
+            lines.entry_point = lines.pit[i].fraction;
+            lines.entry_radius = std::max(SMALLEST_ENTRY_RADIUS, outside - ENTRY_CLEARANCE);
+        }
+    }
     const float span = wrap(last.track_distance - first.track_distance, layout.lap_length);
     lines.hand_over_point = fraction_into_lane(span - layout.source.pit.merge_length);
     // Garages: the pit line's distance beside each garage's middle.
@@ -306,11 +328,11 @@ std::string make_track_data_file(const t_track_layout& layout, const t_racing_li
         {"pit lane start (pit line fraction)", 0.0f},
         {"pit lane end", pit.lane_end},
         {"hand-over point", pit.hand_over_point},
-        {"pit entry point", pit.lane_start},
+        {"pit entry point", pit.entry_point},
         {"garage area start", pit.garage_area_start},
         {"garage area end", pit.garage_area_end},
         {"garage spacing (m)", garage_width},
-        {"pit entry radius (m)", PIT_ENTRY_RADIUS},
+        {"pit entry radius (m)", pit.entry_radius},
         {"speed limit point", pit.speed_limit_point},
         {"garage length (m)", garage_width},
         {"start fraction (lap fraction)",

@@ -30,6 +30,8 @@ struct t_pit_lines {
     float lane_end;    // where it has joined the track again
     float speed_limit_point;
     float hand_over_point;
+    float entry_point;   // pit line fraction: centre of the circle where a player's car is taken in
+    float entry_radius;  // metres; the circle stays clear of the road
     float garage_area_start;
     float garage_area_end;
     float decision_point;  // lap fraction

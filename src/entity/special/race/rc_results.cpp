@@ -49,8 +49,10 @@ void store_car_row(int32_t session, t_entity* car, int32_t overall_position, int
             std::copy_n((*table)[static_cast<std::size_t>(row)].begin(), RESULT_SPLIT_COUNT, laps[row]);
         }
     }
+    // A car that never reached the line stands at lap -1: it has completed none.
+    const int32_t laps_completed = std::max(0, get_entity_int(car, INT_TYPE_LAP_NUMBER));
     set_result_row(session, driver, overall_position, class_position, race_time, best,
-                   table != nullptr ? laps : nullptr, get_entity_int(car, INT_TYPE_LAP_NUMBER), status);
+                   table != nullptr ? laps : nullptr, laps_completed, status);
 }
 
 int32_t count_race_cars(t_entity* race)
