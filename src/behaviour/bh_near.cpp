@@ -111,11 +111,12 @@ t_entity* step_car(t_entity* car, int32_t search_type)
     return search_type == NEAREST_CAR_AHEAD ? get_prev_car_wrapped(car) : get_next_car_wrapped(car);
 }
 
-// The half width of the road at a lap fraction, between the two vertices around it.
-float half_road_at_fraction(const t_track_data& line, float fraction)
+// The half width of the road at a lap fraction, between the two vertices around it; the search
+// for them starts from the car's vertex.
+float half_road_at_fraction(const t_track_data& line, float fraction, t_entity* car)
 {
     const int32_t n = line.node_count;
-    const int32_t i = find_float_table_interval(line, fraction);
+    const int32_t i = find_float_table_interval_near(line, fraction, car_vertex(line, car));
     const int32_t next = i + 1 < n ? i + 1 : 0;
     const float u = std::clamp((fraction - line.node_fractions[i]) * line.spacing_factor, 0.0f, 1.0f);
     return (line.node_widths[i] + (line.node_widths[next] - line.node_widths[i]) * u) * 0.5f;
@@ -292,7 +293,7 @@ t_free_lanes find_free_lanes(const t_track_data& line, t_entity* car)
 
     sort_intervals(occupied.data(), occupied_count);
     // The road's edges at the car.
-    const float half_road = half_road_at_fraction(line, get_car_lap_fraction(car));
+    const float half_road = half_road_at_fraction(line, get_car_lap_fraction(car), car);
     float low = -half_road;
     const float road_high = half_road;
     for (int32_t i = 0; i <= occupied_count && result.lane_count < FREE_LANE_CAPACITY; ++i) {
@@ -322,7 +323,7 @@ t_lane_choice choose_overtaking_lane(const t_track_data& line, t_entity* car)
         return choice;
     }
     const float there = get_car_lap_fraction(car) + covered * line.inverse_lap_length;
-    if (!(half_road_at_fraction(line, there - std::floor(there)) > 0.0f)) {
+    if (!(half_road_at_fraction(line, there - std::floor(there), car) > 0.0f)) {
         return choice;
     }
     const float needed = (car_size(car).width + car_size(lanes.blocking).width) * 0.5f + LANE_ROOM;

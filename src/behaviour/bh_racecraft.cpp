@@ -245,7 +245,7 @@ t_reaction_plan line_perturbation_plan(t_entity* car, t_car_layer_target& target
     const float look = std::max(speed, PERTURB_LEAST_LOOK);
     float there = get_car_lap_fraction(car) + look * line->inverse_lap_length;
     there -= std::floor(there);
-    const int32_t ahead = find_float_table_interval(*line, there);
+    const int32_t ahead = find_float_table_interval_near(*line, there, car_vertex(*line, car));
     const float hw = line->node_widths[ahead] * 0.5f - PERTURB_EDGE;
     const float state_speed = get_race_state_speed_value(car);
     if (!(hw > 0.0f)) {

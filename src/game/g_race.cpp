@@ -40,6 +40,7 @@ struct t_race_session_record {
 
 struct t_new_lap_record {
     int32_t category = -1;
+    int32_t player = -1;
     t_lap_entry* entry = nullptr;
 };
 
@@ -567,13 +568,18 @@ int32_t check_lap_record(int32_t player, float lap_time)
         copy_wide_name(entry.driver_name, driver->name);
     }
     entry.team_id = static_cast<int16_t>(get_player_team_id(player));
-    state.new_lap_record = {category, &entry};
+    state.new_lap_record = {category, player, &entry};
     return 0;
 }
 
 int32_t get_new_lap_record()
 {
     return state.new_lap_record.category;
+}
+
+int32_t get_new_lap_record_player()
+{
+    return state.new_lap_record.player;
 }
 
 void clear_new_lap_record()

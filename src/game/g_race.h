@@ -98,7 +98,10 @@ const t_best_split_row& get_best_split_row(int32_t player);
 
 // 0 when the lap is a new record of the player's category at the current track, else -1.
 int32_t check_lap_record(int32_t player, float lap_time);
+// The category of the lap record set this weekend, -1 for none.
 int32_t get_new_lap_record();
+// The human player (0 or 1) who set it, -1 for none: the one who names it.
+int32_t get_new_lap_record_player();
 void clear_new_lap_record();
 void set_lap_record_name(const char16_t* name);
 

@@ -196,6 +196,10 @@ void run_quick_weekend(int32_t from_replay)
     enter_race_grid();
     leave_front_end();
     start_race_session();
+    // Recording began on a session just started, so playback begins at the same point: the
+    // recorded random state, set-ups, starting cars and first frame-rate row, and the events
+    // read from their first.
+    start_replay_playback();
     run_race_loop(0);
     end_race_session();
     return_to_front_end();

@@ -31,7 +31,7 @@ namespace {
 constexpr float BOARD_MARGIN_X = 14.0f;
 constexpr float BOARD_MARGIN_Y = 10.0f;
 constexpr float LAP_LABEL_GAP = 6.0f;
-constexpr float TIMES_GAP = 4.0f;
+constexpr float TIMES_GAP = 8.0f;  // between the position digits and the first label
 // Tops of the split column, fractions of the viewport's height: below the start lights with one
 // player; with two the lights sit on the middle of the screen, across both views, so the column
 // starts below the part of them that reaches into the lower view.

@@ -121,8 +121,13 @@ void refresh_records()
             }
             continue;
         }
-        add_table_row(values, column == CAREER_RECORD_TOTAL_COLUMN ? get_language_text(TXT_TOTAL)
-                                                                   : get_category_string(column));
+        t_ui_object* heading =
+            add_table_row(values, column == CAREER_RECORD_TOTAL_COLUMN ? get_language_text(TXT_TOTAL)
+                                                                       : get_category_string(column));
+        // Over its centred figures, and so clear of the next column's heading.
+        if (heading != nullptr) {
+            set_ui_attributes(heading, {ui_int(UI_ATTR_JUSTIFICATION, 0)});
+        }
         for (int32_t row = 0; row < CAREER_RECORD_ROWS; ++row) {
             put_number(values, get_career_record_value(*driver, column, row));
         }

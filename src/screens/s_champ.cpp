@@ -22,6 +22,7 @@
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
 #include "screens/s_champ_rows.h"
+#include "screens/s_text.h"
 #include "screens/screens.h"
 #include "ui/a_hilite.h"
 #include "ui/a_pictures.h"
@@ -75,6 +76,7 @@ struct t_champ_state {
     t_ui_object* top_edge;
     t_ui_object* bottom_edge;
     std::array<t_ui_object*, CHAMP_COLUMN_COUNT> columns;
+    std::array<float, CHAMP_COLUMN_COUNT> widths;  // fractions of the table, as last placed
     int32_t category;
     int32_t after_race;
     int32_t first_row;
@@ -149,6 +151,17 @@ void place_columns(std::span<const char16_t* const> headings)
                                    ui_floats(UI_ATTR_RELATIVE_SIZE, widths[column], 1.0f)});
         x += widths[column] + COLUMN_GAP;
     }
+    champ.widths = widths;
+}
+
+// A name longer than its column is cut, with a closing ".", rather than cut off mid-letter.
+t_screen_text fitted_name(t_champ_column column, const char16_t* name)
+{
+    const float margins = 2.0f * TABLE_CELL_TEXT_MARGIN / LAYOUT_WIDTH;
+    t_screen_text line;
+    append_screen_text_fitted(line, name, TABLE_CELL_FONT,
+                              champ.widths[static_cast<std::size_t>(column)] * TABLE_WIDTH - margins);
+    return line;
 }
 
 // Which columns the category shows, where they stand, and their headings: the race points only
@@ -195,8 +208,10 @@ void write_career_rows(int32_t races)
         }
         const uint32_t colour = to_word(get_car_slot_colour(driver_index));
         put_number(champ.columns[CHAMP_COLUMN_POSITION], "%d", row + 1);
-        set_table_cell_colour(champ.columns[CHAMP_COLUMN_DRIVER], driver->name, colour);
-        add_table_row_text(champ.columns[CHAMP_COLUMN_TEAM], team->name);
+        set_table_cell_colour(champ.columns[CHAMP_COLUMN_DRIVER],
+                              screen_text(fitted_name(CHAMP_COLUMN_DRIVER, driver->name)), colour);
+        add_table_row_text(champ.columns[CHAMP_COLUMN_TEAM],
+                           screen_text(fitted_name(CHAMP_COLUMN_TEAM, team->name)));
         if (champ.after_race != 0) {
             const t_result_row* result = find_driver_result(SESSION_TYPE_RACE, driver);
             put_number(champ.columns[CHAMP_COLUMN_RACE_POINTS], "%d",
@@ -233,8 +248,10 @@ void write_race_rows()
             get_race_option_flag() == FIELD_SIZE_PLAYER_CATEGORY_TOO ? player_team : get_driver_team(driver);
         const uint32_t colour = to_word(get_car_slot_colour(get_driver_index(driver)));
         put_number(champ.columns[CHAMP_COLUMN_POSITION], "%d", row + 1);
-        set_table_cell_colour(champ.columns[CHAMP_COLUMN_DRIVER], driver->name, colour);
-        add_table_row_text(champ.columns[CHAMP_COLUMN_TEAM], team != nullptr ? team->name : u"");
+        set_table_cell_colour(champ.columns[CHAMP_COLUMN_DRIVER],
+                              screen_text(fitted_name(CHAMP_COLUMN_DRIVER, driver->name)), colour);
+        add_table_row_text(champ.columns[CHAMP_COLUMN_TEAM],
+                           screen_text(fitted_name(CHAMP_COLUMN_TEAM, team != nullptr ? team->name : u"")));
         const t_result_row* result = find_driver_result(SESSION_TYPE_RACE, driver);
         put_number(champ.columns[CHAMP_COLUMN_RACE_POINTS], "%d",
                    result != nullptr ? get_position_points(result->class_position) : 0);

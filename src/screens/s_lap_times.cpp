@@ -132,9 +132,9 @@ void enter_lap_times_screen(t_ui_object* screen)
     push_overlay_event(register_lap_times_keys, OVERLAY_NAME);
     layout_table(lap_times.table.area, lap_times.table.top_edge, lap_times.table.bottom_edge);
     set_highlight_on(0, lap_times.list_frame, 1);
-    const int32_t record_player = get_new_lap_record();
-    // The name entry gives the new record its holder (without that screen the record keeps the
-    // name the end of the session gave it).
+    // The player who set a new record names it, whatever the category it was set in (without
+    // the name entry the record keeps the name the end of the session gave it).
+    const int32_t record_player = get_new_lap_record_player();
     if ((record_player == 0 || record_player == 1) && s_pl_nam != nullptr) {
         v.shown_player = 0;
         show_ui_screen(s_pl_nam);

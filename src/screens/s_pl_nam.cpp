@@ -144,7 +144,7 @@ void finish_lap_record()
 {
     set_lap_record_name(names.entry.text.data());
     play(UI_VOICE_ACCEPT);
-    const int32_t next = get_new_lap_record();
+    const int32_t next = get_new_lap_record_player();
     if (next == 0 || next == 1) {
         names.editor = next;
         begin_editing();
@@ -246,7 +246,7 @@ void style_keys()
 
 void enter_name_entry(t_ui_object* screen)
 {
-    const int32_t record_holder = get_new_lap_record();
+    const int32_t record_holder = get_new_lap_record_player();
     if (record_holder == 0 || record_holder == 1) {
         names.mode = NAME_MODE_LAP_RECORD;
         names.editor = record_holder;

@@ -111,9 +111,10 @@ void create_victory_screen()
                                                          ui_int(UI_ATTR_FILL_KIND, UI_FILL_PICTURE)});
     victory.text = create_ui_object(
         UI_TYPE_BUTTON,
-        {ui_attr(UI_ATTR_PARENT, s_victory), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.1f, 0.76f),
-         ui_floats(UI_ATTR_RELATIVE_SIZE, 0.8f, 0.08f), ui_int(UI_ATTR_JUSTIFICATION, 1),
-         ui_int(UI_ATTR_MAIN_FONT, 1), ui_int(UI_ATTR_WORD_WRAP, 1),
-         ui_rgba(UI_ATTR_TEXT_COLOUR, 255, 220, 90, 255),
+        {ui_attr(UI_ATTR_PARENT, s_victory), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.05f, 0.76f),
+         ui_floats(UI_ATTR_RELATIVE_SIZE, 0.9f, 0.08f), ui_int(UI_ATTR_JUSTIFICATION, 0),
+         // Wrapped lines keep clear of the box's sides.
+         ui_floats(UI_ATTR_TEXT_OFFSET, 0.03f, 0.0f), ui_int(UI_ATTR_MAIN_FONT, 1),
+         ui_int(UI_ATTR_WORD_WRAP, 1), ui_rgba(UI_ATTR_TEXT_COLOUR, 255, 220, 90, 255),
          ui_attr(UI_ATTR_MAIN_ACTION, static_cast<t_ui_function>(press_victory))});
 }

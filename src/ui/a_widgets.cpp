@@ -257,11 +257,13 @@ float setup_row_y(int32_t row, int32_t rows)
            SETUP_ROW_SPACING * static_cast<float>(row);
 }
 
-// The end texts over the bar's track, fractions of the bar: centred where the upper part of the
-// bar is, in a box tall enough for the bold font at every display size, since a text is cut at its
-// box.
-constexpr float END_TEXT_TOP = -0.1f;
-constexpr float END_TEXT_HEIGHT = 0.6f;
+// The end texts over the bar's track, fractions of the bar: top-aligned on the bar's top edge, as
+// its label is, since a child is cut at its parent's rectangle; over the track's ends rather than
+// over the arrows, which stand just below the texts.
+constexpr float END_TEXT_TOP = 0.0f;
+constexpr float END_TEXT_HEIGHT = 1.0f;
+constexpr float END_TEXT_WIDTH = 0.2f;
+constexpr float END_TEXT_INSET = 0.05f;  // the arrow's place at either end
 
 t_ui_object* create_setup_bar(t_ui_object* parent, int32_t number, int32_t row, int32_t rows,
                               int32_t label_text, int32_t left_text, int32_t right_text,
@@ -303,16 +305,17 @@ t_ui_object* create_setup_bar(t_ui_object* parent, int32_t number, int32_t row, 
                      {ui_attr(UI_ATTR_PARENT, track), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
                       ui_int(UI_ATTR_AUTO_SIZE, 1), rgba_of(UI_ATTR_FILL_COLOUR, state.setup_fill_colour),
                       ui_int(UI_ATTR_VISIBLE, 0)});
-    create_ui_object(UI_TYPE_TEXT,
-                     {ui_attr(UI_ATTR_PARENT, bar), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, END_TEXT_TOP),
-                      ui_floats(UI_ATTR_RELATIVE_SIZE, 0.2f, END_TEXT_HEIGHT),
-                      ui_int(UI_ATTR_PROPAGATE_UP, 1), ui_int(UI_ATTR_TEXT_ID, left_text),
-                      ui_int(UI_ATTR_JUSTIFICATION, 1), ui_int(UI_ATTR_MAIN_FONT, 4)});
-    create_ui_object(UI_TYPE_TEXT,
-                     {ui_attr(UI_ATTR_PARENT, bar), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.8f, END_TEXT_TOP),
-                      ui_floats(UI_ATTR_RELATIVE_SIZE, 0.2f, END_TEXT_HEIGHT),
-                      ui_int(UI_ATTR_PROPAGATE_UP, 1), ui_int(UI_ATTR_TEXT_ID, right_text),
-                      ui_int(UI_ATTR_JUSTIFICATION, 2), ui_int(UI_ATTR_MAIN_FONT, 4)});
+    create_ui_object(UI_TYPE_TEXT, {ui_attr(UI_ATTR_PARENT, bar),
+                                    ui_floats(UI_ATTR_RELATIVE_POSITION, END_TEXT_INSET, END_TEXT_TOP),
+                                    ui_floats(UI_ATTR_RELATIVE_SIZE, END_TEXT_WIDTH, END_TEXT_HEIGHT),
+                                    ui_int(UI_ATTR_PROPAGATE_UP, 1), ui_int(UI_ATTR_TEXT_ID, left_text),
+                                    ui_int(UI_ATTR_JUSTIFICATION, 4), ui_int(UI_ATTR_MAIN_FONT, 4)});
+    create_ui_object(UI_TYPE_TEXT, {ui_attr(UI_ATTR_PARENT, bar),
+                                    ui_floats(UI_ATTR_RELATIVE_POSITION,
+                                              1.0f - END_TEXT_INSET - END_TEXT_WIDTH, END_TEXT_TOP),
+                                    ui_floats(UI_ATTR_RELATIVE_SIZE, END_TEXT_WIDTH, END_TEXT_HEIGHT),
+                                    ui_int(UI_ATTR_PROPAGATE_UP, 1), ui_int(UI_ATTR_TEXT_ID, right_text),
+                                    ui_int(UI_ATTR_JUSTIFICATION, 5), ui_int(UI_ATTR_MAIN_FONT, 4)});
     t_texture_graphic* arrow = get_ui_graphic(UI_GRAPHIC_BU_ARROW);
     create_ui_object(UI_TYPE_GRAPHIC,
                      {ui_attr(UI_ATTR_PARENT, bar), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.56f),

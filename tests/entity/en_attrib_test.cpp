@@ -135,6 +135,77 @@ TEST_F(entity_attributes_test, ids_outside_their_kind_and_null_handles_are_fatal
     destroy_entity(car);
 }
 
+// A named field is reached without calling the accessor; an accessor installed afterwards must
+// win over the shortcut, or a class replacing its base's accessor would be bypassed.
+TEST_F(entity_attributes_test, named_fields_are_used_in_place_until_an_accessor_replaces_them)
+{
+    t_entity* car = create_entity(ENTITY_TYPE_CAR);
+    t_test_record& record = test_record(car);
+    // The test car ignores FLOAT_TYPE_MASS and INT_TYPE_DRAWABLE; named, they reach its fields.
+    install_float_field(ENTITY_TYPE_CAR, FLOAT_TYPE_MASS, record_field_offset(&record, &record.speed),
+                        FIELD_ACCESS_GET_AND_SET);
+    install_int_field(ENTITY_TYPE_CAR, INT_TYPE_DRAWABLE, record_field_offset(&record, &record.lap),
+                      FIELD_ACCESS_GET);
+    set_entity_float(car, FLOAT_TYPE_MASS, 7.5f);
+    EXPECT_EQ(record.speed, 7.5f);
+    EXPECT_EQ(get_entity_float(car, FLOAT_TYPE_MASS), 7.5f);
+    record.lap = 12;
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_DRAWABLE), 12);
+    set_entity_int(car, INT_TYPE_DRAWABLE, 3);  // the setter was not named: still ignored
+    EXPECT_EQ(record.lap, 12);
+    install_vector_field(ENTITY_TYPE_CAR, VECTOR_TYPE_STEERING,
+                         record_field_offset(&record, &record.position), FIELD_ACCESS_GET_AND_SET);
+    set_entity_vector(car, VECTOR_TYPE_STEERING, {1.0f, 2.0f, 3.0f, 4.0f});
+    t_vector4 steering{};
+    get_entity_vector(car, VECTOR_TYPE_STEERING, steering);
+    EXPECT_EQ(record.position.w, 4.0f);
+    EXPECT_EQ(steering.y, 2.0f);
+
+    // A new getter replaces the read shortcut only; the write shortcut stays.
+    install_float_accessors(ENTITY_TYPE_CAR, FLOAT_TYPE_MASS,
+                            {nullptr, [](t_entity*, t_float_type) { return -1.0f; }, nullptr});
+    EXPECT_EQ(get_entity_float(car, FLOAT_TYPE_MASS), -1.0f);
+    set_entity_float(car, FLOAT_TYPE_MASS, 2.0f);
+    EXPECT_EQ(record.speed, 2.0f);
+    install_int_accessors(ENTITY_TYPE_CAR, INT_TYPE_DRAWABLE,
+                          {nullptr, nullptr, [](t_entity*, t_int_type) { return 40; }});
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_DRAWABLE), 40);
+    install_vector_accessors(ENTITY_TYPE_CAR, VECTOR_TYPE_STEERING,
+                             {nullptr, [](t_entity*, t_vector_type, const t_vector4&) {}, nullptr, nullptr});
+    set_entity_vector(car, VECTOR_TYPE_STEERING, {9.0f, 9.0f, 9.0f, 9.0f});
+    EXPECT_EQ(record.position.x, 1.0f);
+
+    // Pointers: stored in a field, or an element of a table chosen by an index field; an index
+    // outside the table goes to the accessor (the test car has none for these ids: null).
+    int32_t table[3] = {};
+    install_ptr_field(ENTITY_TYPE_CAR, PTR_TYPE_BEST_LAP_ARRAY,
+                      {PTR_FIELD_TABLE_ELEMENT,
+                       static_cast<int32_t>(record_field_offset(&record, &record.lap)), 3, sizeof table[0],
+                       reinterpret_cast<char*>(table)});
+    install_ptr_field(ENTITY_TYPE_CAR, PTR_TYPE_DRIVER,
+                      {PTR_FIELD_STORED, static_cast<int32_t>(record_field_offset(&record, &record.car_data)),
+                       0, 0, nullptr});
+    record.lap = 2;
+    record.car_data = table;
+    EXPECT_EQ(get_entity_ptr(car, PTR_TYPE_BEST_LAP_ARRAY), &table[2]);
+    EXPECT_EQ(get_entity_ptr(car, PTR_TYPE_DRIVER), table);
+    record.lap = 3;
+    EXPECT_EQ(get_entity_ptr(car, PTR_TYPE_BEST_LAP_ARRAY), nullptr);
+    install_ptr_accessors(ENTITY_TYPE_CAR, PTR_TYPE_DRIVER,
+                          {[](t_entity*, t_ptr_type) -> void* { return nullptr; }, nullptr});
+    EXPECT_EQ(get_entity_ptr(car, PTR_TYPE_DRIVER), nullptr);
+
+    // Checks stay in force; a class reset drops every shortcut.
+    EXPECT_DEATH(get_entity_float(car, static_cast<t_float_type>(NUM_FLOAT_TYPES)),
+                 "ERROR: Overloaded entity function invoked with invalid float type");
+    EXPECT_DEATH(install_float_field(ENTITY_TYPE_CAR, FLOAT_TYPE_MASS, -4, FIELD_ACCESS_GET),
+                 "ERROR: EN_ATTRIB: float field at -4");
+    install_default_entity_accessors();
+    EXPECT_EQ(get_entity_float(car, FLOAT_TYPE_MASS), 0.0f);
+    EXPECT_EQ(get_entity_int(car, INT_TYPE_DRAWABLE), 0);
+    destroy_entity(car);
+}
+
 TEST(entity_names, name_tables_follow_the_ids)
 {
     EXPECT_STREQ(get_entity_type_name(ENTITY_TYPE_RACE_ENGINEER), "ENTITY_TYPE_RACE_ENGINEER");

@@ -79,6 +79,33 @@ TEST_F(entity_lists_test, insertion_links_both_sides_and_tells_parent_then_child
     clear_entity_list(car, LIST_TYPE_SOUND_EFFECT);
 }
 
+// The getters read named link fields in place; a getter installed afterwards wins.
+TEST_F(entity_lists_test, named_link_fields_are_read_in_place_until_a_getter_replaces_them)
+{
+    entity_list_insert(sounds[0], LIST_TYPE_SOUND_EFFECT, car, nullptr);
+    entity_list_insert(sounds[1], LIST_TYPE_SOUND_EFFECT, car, sounds[0]);
+    t_test_record& record = test_record(sounds[1]);
+    const t_test_links& links = record.links[LIST_TYPE_SOUND_EFFECT];
+    // Named at the wrong field on purpose, so that the read shows where it comes from.
+    install_list_link_field(ENTITY_TYPE_SOUND_EFFECT, LIST_TYPE_SOUND_EFFECT, LIST_LINK_SUCCESSOR,
+                            record_field_offset(&record, &links.predecessor));
+    EXPECT_EQ(get_entity_successor(sounds[1], LIST_TYPE_SOUND_EFFECT), sounds[0]);
+    EXPECT_EQ(get_entity_parent(sounds[1], LIST_TYPE_SOUND_EFFECT), car);  // through its accessor
+
+    install_list_accessors(
+        ENTITY_TYPE_SOUND_EFFECT, LIST_TYPE_SOUND_EFFECT,
+        {nullptr, nullptr, nullptr, nullptr,
+         [](t_entity* entity, t_list_type list_type) {
+             return test_record(entity).links[static_cast<std::size_t>(list_type)].successor;
+         },
+         nullptr, nullptr, nullptr});
+    EXPECT_EQ(get_entity_successor(sounds[1], LIST_TYPE_SOUND_EFFECT), nullptr);
+    EXPECT_EQ(members(), (std::vector<int32_t>{1, 2}));
+    EXPECT_DEATH(install_list_link_field(ENTITY_TYPE_SOUND_EFFECT, LIST_TYPE_SOUND_EFFECT, NUM_LIST_LINKS, 0),
+                 "ERROR: EN_LISTS: no link field for entity type");
+    clear_entity_list(car, LIST_TYPE_SOUND_EFFECT);
+}
+
 TEST_F(entity_lists_test, removal_keeps_the_others_in_order_and_without_a_parent_does_nothing)
 {
     for (t_entity* sound : sounds) {

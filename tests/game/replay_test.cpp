@@ -338,8 +338,6 @@ TEST(replay, a_race_with_collisions_and_pit_stops_plays_back_the_same_in_a_new_p
 // The same, with the replay file loaded through the main menu's replay button and watched to its end.
 TEST(replay, a_saved_replay_loaded_from_the_main_menu_plays_the_race_to_its_end)
 {
-    GTEST_SKIP() << "known fault: through the main menu's replay screens the loaded replay stops at "
-                    "about half its frames and its frames differ from the recording";
     const std::string folder = exchange_folder() + "-menu";
     fs::create_directories(folder);
     const std::string recorded = run_case_in_child(

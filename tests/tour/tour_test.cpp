@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,11 +94,36 @@ t_harness_frame draw_front_end_frames(int32_t frames)
     return frame;
 }
 
+// Every screen is left, and none below the top is entered again on the way (entering the race
+// menu or the race-over menu would start a session behind it): covering the top leaves it as any
+// covered screen is left, and the rest have been left already when they were covered.
 void take_screens_off()
 {
-    while (get_active_ui_screen() != nullptr) {
-        pop_ui_screen(0);
+    t_ui_object* top = get_active_ui_screen();
+    if (top == nullptr) {
+        return;
     }
+    if (top != s_blank) {
+        show_ui_screen(s_blank);
+    }
+    while (get_active_ui_screen() != nullptr) {
+        pop_ui_screen(1);
+    }
+}
+
+// A session that ends under the race menu carries the front end on along the weekend's path (and,
+// from the lap times of a practice without laps, back to the menu and a session behind it again):
+// the tour takes the menu off in the session's last frame, after that frame was drawn.
+std::function<void(int32_t)> leave_menu_in_frame(int32_t last_frame, int32_t* frames_run)
+{
+    return [last_frame, frames_run](int32_t frame) {
+        if (frames_run != nullptr) {
+            ++*frames_run;
+        }
+        if (frame >= last_frame && get_active_ui_screen() != s_blank) {
+            show_ui_screen(s_blank);
+        }
+    };
 }
 
 // A short undrawn race first, so that the weekend's screens have a grid, results and a track.
@@ -116,20 +142,18 @@ void tour_screens(const std::string& size)
     // The front end as the game enters it: its base key layer and the main menu current.
     push_ui_events_overlay();
     set_ui_loop_callback(nullptr);
-    while (get_active_ui_screen() != nullptr) {
-        pop_ui_screen(0);
-    }
+    take_screens_off();
     // A screen that starts a session when it is entered (the race menu runs one behind itself)
     // gets a short one, and its picture is that session's last frame: the screen over the race.
     int32_t race_frames = 0;
     t_harness_session started_race;
     started_race.frames = SETTLE_FRAMES;
-    started_race.on_frame = [&race_frames](int32_t) { ++race_frames; };
-    // A session that ends takes the front end to the next screen, and taking the screens off shows
-    // the ones below again: whichever starts a session then gets one undrawn frame of it.
+    started_race.on_frame = leave_menu_in_frame(SETTLE_FRAMES, &race_frames);
+    // A screen that starts a session while its picture settles gets one undrawn frame of it.
     t_harness_session passing_race;
     passing_race.frames = 1;
     passing_race.draw = false;
+    passing_race.on_frame = leave_menu_in_frame(1, nullptr);
     for (const t_language& language : LANGUAGES) {
         set_language(language.index);
         for (const t_named_screen_record& entry : get_named_screen_records()) {
@@ -152,11 +176,8 @@ void tour_screens(const std::string& size)
                 EXPECT_GE(count_colours(frame), FEWEST_COLOURS) << "a blank picture";
             }
             take_screens_off();
-            // A change that a session's end began would show its screen over the next one.
-            if (is_screen_change_pending() != 0) {
-                finish_screen_change(nullptr, 0);
-                take_screens_off();
-            }
+            // A change still running would show its screen over the next picture.
+            EXPECT_EQ(is_screen_change_pending(), 0) << "a screen change outlives its screen";
             watch_harness_races(nullptr);
         }
         // The question box with its two buttons, over the main menu.
@@ -166,9 +187,7 @@ void tour_screens(const std::string& size)
             const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
             EXPECT_TRUE(save_harness_frame_png(frame, picture_path("popup", size, language.tag)));
             close_popup_box();
-            while (get_active_ui_screen() != nullptr) {
-                pop_ui_screen(0);
-            }
+            take_screens_off();
         }
         // The race engineer's lap list, and the gears question over the team screen.
         if (get_rceng_laps_screen() != nullptr && s_main_menu != nullptr) {
@@ -179,9 +198,7 @@ void tour_screens(const std::string& size)
             const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
             EXPECT_TRUE(save_harness_frame_png(frame, picture_path("rceng_laps", size, language.tag)));
             EXPECT_GE(count_colours(frame), FEWEST_COLOURS) << "a blank picture";
-            while (get_active_ui_screen() != nullptr) {
-                pop_ui_screen(0);
-            }
+            take_screens_off();
         }
         if (s_team != nullptr) {
             show_ui_screen(s_team);
@@ -190,9 +207,7 @@ void tour_screens(const std::string& size)
             const t_harness_frame frame = draw_front_end_frames(SETTLE_FRAMES);
             EXPECT_TRUE(save_harness_frame_png(frame, picture_path("gears_popup", size, language.tag)));
             close_gears_popup(0, 0);
-            while (get_active_ui_screen() != nullptr) {
-                pop_ui_screen(0);
-            }
+            take_screens_off();
         }
     }
     set_language(0);

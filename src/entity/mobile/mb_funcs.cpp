@@ -256,6 +256,19 @@ void register_mobile_entity_class(t_entity_type type)
     install_list_accessors(type, LIST_TYPE_UPDATE,
                            {nullptr, nullptr, get_mobile_parent, set_mobile_parent, get_mobile_successor,
                             set_mobile_successor, get_mobile_predecessor, set_mobile_predecessor});
+    // The update walk of every frame reads these links: named by their places in the mobile
+    // record, which leads every mobile class's record.
+    t_mobile_record probe{};
+    install_list_link_field(type, LIST_TYPE_CAMERA_VIEWING, LIST_LINK_FIRST,
+                            record_field_offset(&probe, &probe.first_viewing_camera));
+    install_list_link_field(type, LIST_TYPE_SOUND_EFFECT, LIST_LINK_FIRST,
+                            record_field_offset(&probe, &probe.first_sound_effect));
+    install_list_link_field(type, LIST_TYPE_UPDATE, LIST_LINK_PARENT,
+                            record_field_offset(&probe, &probe.update.parent));
+    install_list_link_field(type, LIST_TYPE_UPDATE, LIST_LINK_SUCCESSOR,
+                            record_field_offset(&probe, &probe.update.successor));
+    install_list_link_field(type, LIST_TYPE_UPDATE, LIST_LINK_PREDECESSOR,
+                            record_field_offset(&probe, &probe.update.predecessor));
     install_ptr_accessors(type, PTR_TYPE_PHYSICS_OBJECT, {get_mobile_ptr, set_mobile_ptr});
     for (t_vector_type id : {VECTOR_TYPE_POSITION, VECTOR_TYPE_LAST_POSITION, VECTOR_TYPE_VELOCITY}) {
         install_vector_accessors(
@@ -263,6 +276,16 @@ void register_mobile_entity_class(t_entity_type type)
     }
     for (t_vector_type id : {VECTOR_TYPE_XV, VECTOR_TYPE_YV, VECTOR_TYPE_ZV}) {
         install_vector_accessors(type, id, {get_mobile_vector_pointer, nullptr, get_mobile_vector, nullptr});
+    }
+    // The vectors as stored, named by their places for the direct reads; the axes are not set.
+    t_entity probe_mobile{type, &probe, nullptr, nullptr};
+    for (t_vector_type id : {VECTOR_TYPE_POSITION, VECTOR_TYPE_LAST_POSITION, VECTOR_TYPE_VELOCITY,
+                             VECTOR_TYPE_XV, VECTOR_TYPE_YV, VECTOR_TYPE_ZV}) {
+        const bool stored =
+            id == VECTOR_TYPE_POSITION || id == VECTOR_TYPE_LAST_POSITION || id == VECTOR_TYPE_VELOCITY;
+        install_vector_field(type, id,
+                             record_field_offset(&probe, get_mobile_vector_pointer(&probe_mobile, id)),
+                             stored ? FIELD_ACCESS_GET_AND_SET : FIELD_ACCESS_GET);
     }
 }
 

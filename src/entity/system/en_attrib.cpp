@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "entity/system/en_funcs.h"
 #include "platform/log.h"
@@ -10,6 +11,8 @@ namespace {
 
 template <typename T, std::size_t id_count>
 using t_accessor_table = std::array<std::array<T, id_count>, NUM_ENTITY_TYPES>;
+
+constexpr int32_t NO_FIELD = 0;  // a stored place is the offset plus 1
 
 struct t_attribute_tables {
     t_accessor_table<t_float_accessors, NUM_FLOAT_TYPES> floats;
@@ -103,6 +106,51 @@ T& slot_to_install(t_accessor_table<T, id_count>& table, t_entity_type type, int
     return table[static_cast<std::size_t>(type)][static_cast<std::size_t>(id)];
 }
 
+// The get and set places of one (type, id).
+struct t_field_slots {
+    int32_t& get;
+    int32_t& set;
+};
+
+t_field_slots float_field_slots(t_entity_type type, int32_t id)
+{
+    return {entity_field_places.float_get[type][id], entity_field_places.float_set[type][id]};
+}
+
+t_field_slots int_field_slots(t_entity_type type, int32_t id)
+{
+    return {entity_field_places.int_get[type][id], entity_field_places.int_set[type][id]};
+}
+
+t_field_slots vector_field_slots(t_entity_type type, int32_t id)
+{
+    return {entity_field_places.vector_get[type][id], entity_field_places.vector_set[type][id]};
+}
+
+void install_field(t_field_slots slots, std::ptrdiff_t offset, t_field_access access, const char* kind_name)
+{
+    if (offset < 0 || offset >= INT32_MAX) {
+        fatal_error("EN_ATTRIB: %s field at %td", kind_name, offset);
+    }
+    if ((access & FIELD_ACCESS_GET) != 0) {
+        slots.get = static_cast<int32_t>(offset) + 1;
+    }
+    if ((access & FIELD_ACCESS_SET) != 0) {
+        slots.set = static_cast<int32_t>(offset) + 1;
+    }
+}
+
+// A replaced getter or setter takes its field shortcut with it.
+template <typename T> void drop_replaced_fields(t_field_slots slots, const T& accessors)
+{
+    if (accessors.get != nullptr) {
+        slots.get = NO_FIELD;
+    }
+    if (accessors.set != nullptr) {
+        slots.set = NO_FIELD;
+    }
+}
+
 [[noreturn]] void invalid_type(const char* kind_name, const t_entity* entity, const char* id_name,
                                const char* file, int32_t line)
 {
@@ -112,6 +160,8 @@ T& slot_to_install(t_accessor_table<T, id_count>& table, t_entity_type type, int
 }
 
 }  // namespace
+
+t_entity_field_places entity_field_places;
 
 void install_default_entity_accessors()
 {
@@ -130,11 +180,41 @@ void install_default_entity_accessors()
     for (auto& row : attribute_tables.vectors) {
         row.fill(default_vector_accessors);
     }
+    entity_field_places = {};
+}
+
+void install_float_field(t_entity_type type, t_float_type id, std::ptrdiff_t offset, t_field_access access)
+{
+    slot_to_install(attribute_tables.floats, type, id, "float");
+    install_field(float_field_slots(type, id), offset, access, "float");
+}
+
+void install_int_field(t_entity_type type, t_int_type id, std::ptrdiff_t offset, t_field_access access)
+{
+    slot_to_install(attribute_tables.ints, type, id, "int");
+    install_field(int_field_slots(type, id), offset, access, "int");
+}
+
+void install_vector_field(t_entity_type type, t_vector_type id, std::ptrdiff_t offset, t_field_access access)
+{
+    slot_to_install(attribute_tables.vectors, type, id, "vector");
+    install_field(vector_field_slots(type, id), offset, access, "vector");
+}
+
+void install_ptr_field(t_entity_type type, t_ptr_type id, const t_ptr_field& field)
+{
+    slot_to_install(attribute_tables.ptrs, type, id, "ptr");
+    if (field.place < 0 ||
+        (field.kind == PTR_FIELD_TABLE_ELEMENT && (field.table == nullptr || field.stride <= 0))) {
+        fatal_error("EN_ATTRIB: ptr field of entity type %d, id %d", type, id);
+    }
+    entity_field_places.ptr_get[type][id] = field;
 }
 
 void install_float_accessors(t_entity_type type, t_float_type id, const t_float_accessors& accessors)
 {
     t_float_accessors& slot = slot_to_install(attribute_tables.floats, type, id, "float");
+    drop_replaced_fields(float_field_slots(type, id), accessors);
     keep_or_replace(slot.set, accessors.set);
     keep_or_replace(slot.get, accessors.get);
     keep_or_replace(slot.create_set, accessors.create_set);
@@ -143,6 +223,7 @@ void install_float_accessors(t_entity_type type, t_float_type id, const t_float_
 void install_int_accessors(t_entity_type type, t_int_type id, const t_int_accessors& accessors)
 {
     t_int_accessors& slot = slot_to_install(attribute_tables.ints, type, id, "int");
+    drop_replaced_fields(int_field_slots(type, id), accessors);
     keep_or_replace(slot.create_set, accessors.create_set);
     keep_or_replace(slot.set, accessors.set);
     keep_or_replace(slot.get, accessors.get);
@@ -151,6 +232,9 @@ void install_int_accessors(t_entity_type type, t_int_type id, const t_int_access
 void install_ptr_accessors(t_entity_type type, t_ptr_type id, const t_ptr_accessors& accessors)
 {
     t_ptr_accessors& slot = slot_to_install(attribute_tables.ptrs, type, id, "ptr");
+    if (accessors.get != nullptr) {
+        entity_field_places.ptr_get[type][id] = {};  // a replaced getter takes its shortcut with it
+    }
     keep_or_replace(slot.get, accessors.get);
     keep_or_replace(slot.set, accessors.set);
 }
@@ -166,18 +250,19 @@ void install_string_accessors(t_entity_type type, t_string_type id, const t_stri
 void install_vector_accessors(t_entity_type type, t_vector_type id, const t_vector_accessors& accessors)
 {
     t_vector_accessors& slot = slot_to_install(attribute_tables.vectors, type, id, "vector");
+    drop_replaced_fields(vector_field_slots(type, id), accessors);
     keep_or_replace(slot.get_pointer, accessors.get_pointer);
     keep_or_replace(slot.set, accessors.set);
     keep_or_replace(slot.get, accessors.get);
     keep_or_replace(slot.create_set, accessors.create_set);
 }
 
-float get_entity_float(t_entity* entity, t_float_type id)
+float call_entity_float_getter(t_entity* entity, t_float_type id)
 {
     return find_accessors(attribute_tables.floats, entity, id, "float").get(entity, id);
 }
 
-void set_entity_float(t_entity* entity, t_float_type id, float value)
+void call_entity_float_setter(t_entity* entity, t_float_type id, float value)
 {
     find_accessors(attribute_tables.floats, entity, id, "float").set(entity, id, value);
 }
@@ -187,12 +272,12 @@ void create_set_entity_float(t_entity* entity, t_float_type id, float value)
     find_accessors(attribute_tables.floats, entity, id, "float").create_set(entity, id, value);
 }
 
-int32_t get_entity_int(t_entity* entity, t_int_type id)
+int32_t call_entity_int_getter(t_entity* entity, t_int_type id)
 {
     return find_accessors(attribute_tables.ints, entity, id, "int").get(entity, id);
 }
 
-void set_entity_int(t_entity* entity, t_int_type id, int32_t value)
+void call_entity_int_setter(t_entity* entity, t_int_type id, int32_t value)
 {
     find_accessors(attribute_tables.ints, entity, id, "int").set(entity, id, value);
 }
@@ -202,7 +287,7 @@ void create_set_entity_int(t_entity* entity, t_int_type id, int32_t value)
     find_accessors(attribute_tables.ints, entity, id, "int").create_set(entity, id, value);
 }
 
-void* get_entity_ptr(t_entity* entity, t_ptr_type id)
+void* call_entity_ptr_getter(t_entity* entity, t_ptr_type id)
 {
     return find_accessors(attribute_tables.ptrs, entity, id, "ptr").get(entity, id);
 }
@@ -227,12 +312,12 @@ void create_set_entity_string(t_entity* entity, t_string_type id, const char* te
     find_accessors(attribute_tables.strings, entity, id, "string").create_set(entity, id, text);
 }
 
-void get_entity_vector(t_entity* entity, t_vector_type id, t_vector4& out)
+void call_entity_vector_getter(t_entity* entity, t_vector_type id, t_vector4& out)
 {
     find_accessors(attribute_tables.vectors, entity, id, "vector").get(entity, id, out);
 }
 
-void set_entity_vector(t_entity* entity, t_vector_type id, const t_vector4& value)
+void call_entity_vector_setter(t_entity* entity, t_vector_type id, const t_vector4& value)
 {
     find_accessors(attribute_tables.vectors, entity, id, "vector").set(entity, id, value);
 }

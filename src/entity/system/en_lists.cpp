@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "entity/system/en_funcs.h"
 #include "entity/system/en_msgs.h"
@@ -76,10 +78,39 @@ bool is_linked(t_entity* entity, t_list_type list_type)
 
 }  // namespace
 
+t_entity_link_places entity_link_places;
+
 void install_default_entity_list_accessors()
 {
     for (auto& row : list_tables) {
         row.fill(default_list_accessors);
+    }
+    std::memset(entity_link_places, 0, sizeof entity_link_places);  // every link through its accessor
+}
+
+void install_list_link_field(t_entity_type type, t_list_type list_type, t_list_link link,
+                             std::ptrdiff_t offset)
+{
+    if (type < 0 || type >= NUM_ENTITY_TYPES || list_type < 0 || list_type >= NUM_LIST_TYPES ||
+        link >= NUM_LIST_LINKS || offset < 0 || offset >= INT32_MAX) {
+        fatal_error("EN_LISTS: no link field for entity type %d, list type %d, link %d at %td", type,
+                    list_type, link, offset);
+    }
+    entity_link_places[type][list_type][link] = static_cast<int32_t>(offset) + 1;
+}
+
+t_entity* call_entity_list_getter(t_entity* entity, t_list_type list_type, t_list_link link)
+{
+    const t_list_accessors& accessors = find_list_accessors(entity, list_type);
+    switch (link) {
+    case LIST_LINK_FIRST:
+        return accessors.get_first(entity, list_type);
+    case LIST_LINK_PARENT:
+        return accessors.get_parent(entity, list_type);
+    case LIST_LINK_SUCCESSOR:
+        return accessors.get_successor(entity, list_type);
+    default:
+        return accessors.get_predecessor(entity, list_type);
     }
 }
 
@@ -89,6 +120,14 @@ void install_list_accessors(t_entity_type type, t_list_type list_type, const t_l
         fatal_error("EN_LISTS: no list accessor slot for entity type %d, list type %d", type, list_type);
     }
     t_list_accessors& slot = list_tables[static_cast<std::size_t>(type)][static_cast<std::size_t>(list_type)];
+    // A replaced getter takes its field shortcut with it.
+    const t_list_getter getters[NUM_LIST_LINKS] = {accessors.get_first, accessors.get_parent,
+                                                   accessors.get_successor, accessors.get_predecessor};
+    for (int32_t link = 0; link < NUM_LIST_LINKS; ++link) {
+        if (getters[link] != nullptr) {
+            entity_link_places[type][list_type][link] = 0;
+        }
+    }
     keep_or_replace_getter(slot.get_first, accessors.get_first);
     keep_or_replace_setter(slot.set_first, accessors.set_first);
     keep_or_replace_getter(slot.get_parent, accessors.get_parent);
@@ -99,19 +138,9 @@ void install_list_accessors(t_entity_type type, t_list_type list_type, const t_l
     keep_or_replace_setter(slot.set_predecessor, accessors.set_predecessor);
 }
 
-t_entity* get_entity_first(t_entity* entity, t_list_type list_type)
-{
-    return find_list_accessors(entity, list_type).get_first(entity, list_type);
-}
-
 void set_entity_first(t_entity* entity, t_list_type list_type, t_entity* first)
 {
     find_list_accessors(entity, list_type).set_first(entity, list_type, first);
-}
-
-t_entity* get_entity_parent(t_entity* entity, t_list_type list_type)
-{
-    return find_list_accessors(entity, list_type).get_parent(entity, list_type);
 }
 
 void set_entity_parent(t_entity* entity, t_list_type list_type, t_entity* parent)
@@ -119,19 +148,9 @@ void set_entity_parent(t_entity* entity, t_list_type list_type, t_entity* parent
     find_list_accessors(entity, list_type).set_parent(entity, list_type, parent);
 }
 
-t_entity* get_entity_successor(t_entity* entity, t_list_type list_type)
-{
-    return find_list_accessors(entity, list_type).get_successor(entity, list_type);
-}
-
 void set_entity_successor(t_entity* entity, t_list_type list_type, t_entity* successor)
 {
     find_list_accessors(entity, list_type).set_successor(entity, list_type, successor);
-}
-
-t_entity* get_entity_predecessor(t_entity* entity, t_list_type list_type)
-{
-    return find_list_accessors(entity, list_type).get_predecessor(entity, list_type);
 }
 
 void set_entity_predecessor(t_entity* entity, t_list_type list_type, t_entity* predecessor)

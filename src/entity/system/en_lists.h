@@ -4,6 +4,9 @@
 // An accessor reached with a list type that the class does not support is always fatal.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "entity/system/en_types.h"
 
 using t_list_getter = t_entity* (*)(t_entity* entity, t_list_type list_type);
@@ -26,13 +29,59 @@ void install_list_accessors(t_entity_type type, t_list_type list_type, const t_l
 // Puts the failing defaults in every table of every type.
 void install_default_entity_list_accessors();
 
-t_entity* get_entity_first(t_entity* entity, t_list_type list_type);
+// A link that is a plain field of the class's record, read as it stands, may name the field's
+// place in the record (bytes from its start): the getter below then reads the field without
+// calling the accessor. Installing a getter for the link afterwards drops the shortcut. The
+// setters always call.
+enum t_list_link : uint8_t {
+    LIST_LINK_FIRST,
+    LIST_LINK_PARENT,
+    LIST_LINK_SUCCESSOR,
+    LIST_LINK_PREDECESSOR,
+    NUM_LIST_LINKS,
+};
+void install_list_link_field(t_entity_type type, t_list_type list_type, t_list_link link,
+                             std::ptrdiff_t offset);
+
+// The accessor calls behind the getters below.
+t_entity* call_entity_list_getter(t_entity* entity, t_list_type list_type, t_list_link link);
+
+// The link places that install_list_link_field has named, each stored plus 1: 0, as before any
+// class registers, has the accessor called. Read in line by the getters; only en_lists writes
+// them.
+using t_entity_link_places = int32_t[NUM_ENTITY_TYPES][NUM_LIST_TYPES][NUM_LIST_LINKS];
+extern t_entity_link_places entity_link_places;
+
+inline t_entity* get_entity_link(t_entity* entity, t_list_type list_type, t_list_link link)
+{
+    if (entity != nullptr && static_cast<uint32_t>(entity->type) < NUM_ENTITY_TYPES &&
+        static_cast<uint32_t>(list_type) < NUM_LIST_TYPES) [[likely]] {
+        if (const int32_t place = entity_link_places[entity->type][list_type][link] - 1; place >= 0) {
+            return *reinterpret_cast<t_entity**>(static_cast<char*>(entity->data) + place);
+        }
+    }
+    return call_entity_list_getter(entity, list_type, link);
+}
+
+inline t_entity* get_entity_first(t_entity* entity, t_list_type list_type)
+{
+    return get_entity_link(entity, list_type, LIST_LINK_FIRST);
+}
+inline t_entity* get_entity_parent(t_entity* entity, t_list_type list_type)
+{
+    return get_entity_link(entity, list_type, LIST_LINK_PARENT);
+}
+inline t_entity* get_entity_successor(t_entity* entity, t_list_type list_type)
+{
+    return get_entity_link(entity, list_type, LIST_LINK_SUCCESSOR);
+}
+inline t_entity* get_entity_predecessor(t_entity* entity, t_list_type list_type)
+{
+    return get_entity_link(entity, list_type, LIST_LINK_PREDECESSOR);
+}
 void set_entity_first(t_entity* entity, t_list_type list_type, t_entity* first);
-t_entity* get_entity_parent(t_entity* entity, t_list_type list_type);
 void set_entity_parent(t_entity* entity, t_list_type list_type, t_entity* parent);
-t_entity* get_entity_successor(t_entity* entity, t_list_type list_type);
 void set_entity_successor(t_entity* entity, t_list_type list_type, t_entity* successor);
-t_entity* get_entity_predecessor(t_entity* entity, t_list_type list_type);
 void set_entity_predecessor(t_entity* entity, t_list_type list_type, t_entity* predecessor);
 
 // Links the entity into the parent's list right after the predecessor, or at the front when

@@ -1,6 +1,7 @@
 #include "entity/mobile/vehicle/vh_funcs.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -165,11 +166,21 @@ void register_vehicle_entity_class(t_entity_type type)
     ops.set_cockpit_attitude_from_angles_second = set_cockpit_attitude_from_angles;
     ops.get_cockpit_attitude_angles = get_cockpit_attitude_angles;
     ops.get_cockpit_attitude_pointer = cockpit_matrix;
+    // The mappings above, applied to a record made for the purpose, give each field's place; the
+    // two lap places are wrapped when read.
+    const auto probe = std::make_unique<t_vehicle_record>();
+    t_entity probe_vehicle{type, probe.get(), nullptr, nullptr};
     for (t_float_type id : vehicle_float_types) {
         install_float_accessors(type, id, {set_vehicle_float, get_vehicle_float, set_vehicle_float});
+        const bool plain_get = id != FLOAT_TYPE_INTERPOLANT && id != FLOAT_TYPE_PREV_INTERPOLANT;
+        install_float_field(type, id,
+                            record_field_offset(probe.get(), vehicle_float_field(&probe_vehicle, id)),
+                            plain_get ? FIELD_ACCESS_GET_AND_SET : FIELD_ACCESS_SET);
     }
     for (t_int_type id : vehicle_int_types) {
         install_int_accessors(type, id, {set_vehicle_int, set_vehicle_int, get_vehicle_int});
+        install_int_field(type, id, record_field_offset(probe.get(), vehicle_int_field(&probe_vehicle, id)),
+                          FIELD_ACCESS_GET_AND_SET);
     }
     for (t_ptr_type id : vehicle_ptr_types) {
         install_ptr_accessors(type, id, {get_vehicle_ptr, nullptr});

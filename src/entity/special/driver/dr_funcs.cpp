@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "databases/track/track_data.h"
 #include "entity/mobile/mb_funcs.h"
@@ -213,6 +214,10 @@ void register_driver_entity_class()
     ops.destroy = destroy_driver;
     ops.destroy_family = destroy_driver;
     ops.update = empty_entity_operation;
+    // The computer drivers read the emotions many times a frame: the mapping, applied to a record
+    // made for the purpose, names each field's place for the direct reads and writes.
+    const auto probe = std::make_unique<t_driver_entity_record>();
+    t_entity probe_driver{ENTITY_TYPE_DRIVER, probe.get(), nullptr, nullptr};
     for (t_float_type id :
          {FLOAT_TYPE_DRIVER_EMOTION_AGGRESSION, FLOAT_TYPE_DRIVER_EMOTION_CONFIDENCE,
           FLOAT_TYPE_DRIVER_EMOTION_DECIDE, FLOAT_TYPE_DRIVER_EMOTION_FORGIVE,
@@ -221,6 +226,9 @@ void register_driver_entity_class()
           FLOAT_TYPE_DRIVER_SCORE}) {
         install_float_accessors(ENTITY_TYPE_DRIVER, id,
                                 {set_driver_float, get_driver_float, set_driver_float});
+        install_float_field(ENTITY_TYPE_DRIVER, id,
+                            record_field_offset(probe.get(), driver_float_field(&probe_driver, id)),
+                            FIELD_ACCESS_GET_AND_SET);
     }
     for (t_int_type id : {INT_TYPE_ID, INT_TYPE_ENTITY_PLAYER_TYPE}) {
         install_int_accessors(ENTITY_TYPE_DRIVER, id, {set_driver_int, set_driver_int, get_driver_int});

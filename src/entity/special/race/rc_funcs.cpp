@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "databases/track/track_data.h"
 #include "entity/mobile/camera/ca_funcs.h"
@@ -577,10 +578,16 @@ void register_race_entity_class()
     }
     install_vector_accessors(ENTITY_TYPE_RACE, VECTOR_TYPE_WIND_VECTOR,
                              {get_race_vector_pointer, set_race_vector, get_race_vector, set_race_vector});
+    // The searches among the cars start at the race's lists many times a frame: the heads are
+    // named by their places in the record for the getters' direct reads.
+    const auto probe = std::make_unique<t_race_record>();
+    t_entity probe_race{ENTITY_TYPE_RACE, probe.get(), nullptr, nullptr};
     for (t_list_type list_type : race_parent_lists) {
         install_list_accessors(
             ENTITY_TYPE_RACE, list_type,
             {get_race_first, set_race_first, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+        install_list_link_field(ENTITY_TYPE_RACE, list_type, LIST_LINK_FIRST,
+                                record_field_offset(probe.get(), &race_first(&probe_race, list_type)));
     }
     install_list_accessors(ENTITY_TYPE_RACE, LIST_TYPE_UPDATE,
                            {nullptr, nullptr, get_race_parent, set_race_parent, get_race_successor,

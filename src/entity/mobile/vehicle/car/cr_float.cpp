@@ -1,6 +1,7 @@
 // The car's float attributes. All three float tables share one mapping; FLOAT_TYPE_LAP_TIME is
 // the lap table's entry for the car's lap and the checkpoint it is heading for.
 #include <algorithm>
+#include <memory>
 
 #include "entity/mobile/vehicle/car/cr_record.h"
 #include "entity/system/en_attrib.h"
@@ -174,7 +175,15 @@ void set_car_float(t_entity* car, t_float_type id, float value)
 
 void register_car_float_accessors()
 {
+    // The mapping above, applied to a record made for the purpose, gives each field's place.
+    const auto probe = std::make_unique<t_car_record>();
+    t_entity probe_car{ENTITY_TYPE_CAR, probe.get(), nullptr, nullptr};
     for (t_float_type id : car_float_types) {
         install_float_accessors(ENTITY_TYPE_CAR, id, {set_car_float, get_car_float, set_car_float});
+        if (id != FLOAT_TYPE_LAP_TIME) {
+            install_float_field(ENTITY_TYPE_CAR, id,
+                                record_field_offset(probe.get(), car_float_field(&probe_car, id)),
+                                FIELD_ACCESS_GET_AND_SET);
+        }
     }
 }

@@ -2,6 +2,7 @@
 // the plain setter of the race state tells the car, and that of the brake lights ramps their
 // intensity by the frame time.
 #include <algorithm>
+#include <memory>
 
 #include "databases/db_car.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
@@ -157,8 +158,16 @@ void set_car_int(t_entity* car, t_int_type id, int32_t value)
 
 void register_car_int_accessors()
 {
+    // The mapping above, applied to a record made for the purpose, gives each field's place. The
+    // race state and the brake lights do more than store when set.
+    const auto probe = std::make_unique<t_car_record>();
+    t_entity probe_car{ENTITY_TYPE_CAR, probe.get(), nullptr, nullptr};
     for (t_int_type id : car_int_types) {
         install_int_accessors(ENTITY_TYPE_CAR, id, {store_car_int, set_car_int, get_car_int});
+        const bool plain_set = id != INT_TYPE_CAR_RACE_STATE && id != INT_TYPE_CAR_BRAKE_LIGHTS;
+        install_int_field(ENTITY_TYPE_CAR, id,
+                          record_field_offset(probe.get(), car_int_field(&probe_car, id)),
+                          plain_set ? FIELD_ACCESS_GET_AND_SET : FIELD_ACCESS_GET);
     }
     install_int_accessors(ENTITY_TYPE_CAR, INT_TYPE_WALL_COLLISION_LATCH,
                           {store_car_int, set_car_int, get_car_int});

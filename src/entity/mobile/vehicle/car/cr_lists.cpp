@@ -1,6 +1,9 @@
 // The car's list links: a member of the race's cars, of its player's cars and of its
 // checkpoint's cars; the owner of its driver.
+#include <memory>
+
 #include "entity/mobile/vehicle/car/cr_record.h"
+#include "entity/system/en_attrib.h"
 #include "entity/system/en_lists.h"
 
 namespace {
@@ -61,4 +64,19 @@ void register_car_list_accessors()
     install_list_accessors(
         ENTITY_TYPE_CAR, LIST_TYPE_DRIVER,
         {get_first_driver, set_first_driver, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+
+    // The same links, named by their places in the record for the getters' direct reads.
+    const auto probe = std::make_unique<t_car_record>();
+    t_entity probe_car{ENTITY_TYPE_CAR, probe.get(), nullptr, nullptr};
+    for (t_list_type list_type : {LIST_TYPE_CAR, LIST_TYPE_PLAYER_CAR, LIST_TYPE_CHECKPOINT}) {
+        t_entity_links& links = car_links(&probe_car, list_type);
+        install_list_link_field(ENTITY_TYPE_CAR, list_type, LIST_LINK_PARENT,
+                                record_field_offset(probe.get(), &links.parent));
+        install_list_link_field(ENTITY_TYPE_CAR, list_type, LIST_LINK_SUCCESSOR,
+                                record_field_offset(probe.get(), &links.successor));
+        install_list_link_field(ENTITY_TYPE_CAR, list_type, LIST_LINK_PREDECESSOR,
+                                record_field_offset(probe.get(), &links.predecessor));
+    }
+    install_list_link_field(ENTITY_TYPE_CAR, LIST_TYPE_DRIVER, LIST_LINK_FIRST,
+                            record_field_offset(probe.get(), &probe->links.first_driver));
 }

@@ -1,6 +1,8 @@
 // The car's pointer attributes: its own timing tables and motion record, the database records
 // of its component types (looked up on every get), and its set-up, stored under PTR_TYPE_DRIVER.
 // Only the set-up can be set.
+#include <memory>
+
 #include "databases/db_brake.h"
 #include "databases/db_car.h"
 #include "databases/db_engine.h"
@@ -82,4 +84,32 @@ void register_car_pointer_accessors()
     for (t_ptr_type id : car_ptr_types) {
         install_ptr_accessors(ENTITY_TYPE_CAR, id, {get_car_ptr, nullptr});
     }
+
+    // The motion and driving steps read the records many times a frame: named for the getter's
+    // direct reads, the component records as elements of their fixed tables.
+    const auto probe = std::make_unique<t_car_record>();
+    t_car_record& r = *probe;
+    const auto place = [&](const void* field) {
+        return static_cast<int32_t>(record_field_offset(&r, field));
+    };
+    const auto table = [&](t_ptr_type id, const int32_t& index, void* first, int32_t count,
+                           std::size_t stride) {
+        install_ptr_field(ENTITY_TYPE_CAR, id,
+                          {PTR_FIELD_TABLE_ELEMENT, place(&index), count, static_cast<int32_t>(stride),
+                           static_cast<char*>(first)});
+    };
+    table(PTR_TYPE_CAR_DATA, r.components.car_type, get_car_data(0), CAR_TYPE_COUNT, sizeof(t_car_data));
+    table(PTR_TYPE_CAR_ENGINE_DATA, r.components.engine_type, get_engine_data(0), ENGINE_TYPE_COUNT,
+          sizeof(t_engine_data));
+    table(PTR_TYPE_CAR_GEARBOX_DATA, r.components.gearbox_type, get_gearbox_data(0), GEARBOX_TYPE_COUNT,
+          sizeof(t_gearbox_data));
+    table(PTR_TYPE_CAR_BRAKE_DATA, r.components.brake_type, get_brake_data(0), BRAKE_TYPE_COUNT,
+          sizeof(t_brake_data));
+    table(PTR_TYPE_CAR_FRONT_TYRE_DATA, r.components.front_tyre_type, get_tyre_data_record(0),
+          TYRE_TYPE_COUNT, sizeof(t_tyre_data));
+    table(PTR_TYPE_CAR_BACK_TYRE_DATA, r.components.back_tyre_type, get_tyre_data_record(0), TYRE_TYPE_COUNT,
+          sizeof(t_tyre_data));
+    install_ptr_field(ENTITY_TYPE_CAR, PTR_TYPE_DRIVER, {PTR_FIELD_STORED, place(&r.setup), 0, 0, nullptr});
+    install_ptr_field(ENTITY_TYPE_CAR, PTR_TYPE_DUAL_MASS_PARTICLE,
+                      {PTR_FIELD_ADDRESS, place(&r.particles), 0, 0, nullptr});
 }
