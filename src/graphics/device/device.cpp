@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/device/device_wrappers.h"
+#include "graphics/device/render_state.h"
 #include "graphics/device/vertex_batches.h"
 #include "graphics/draw2d/clip_rectangle.h"
 #include "platform/log.h"
@@ -501,6 +502,7 @@ int32_t release_texture(t_host_texture* texture)
     if (texture == nullptr) {
         return 0;
     }
+    forget_cached_texture(texture);
     host_gpu_release_texture(texture);
     return 1;
 }

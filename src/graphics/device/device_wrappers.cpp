@@ -240,6 +240,7 @@ void release_vertex_buffer(t_host_buffer* buffer)
         fatal_error("D3DWRAP: Unable to release vertex buffer: %s",
                     d3d_error_name(DEVICE_ERROR_INVALID_CALL));
     }
+    forget_cached_buffer(buffer);
     host_gpu_release_buffer(buffer);
 }
 
@@ -248,6 +249,7 @@ void release_index_buffer(t_host_buffer* buffer)
     if (buffer == nullptr) {
         fatal_error("D3DWRAP: Unable to release index buffer: %s", d3d_error_name(DEVICE_ERROR_INVALID_CALL));
     }
+    forget_cached_buffer(buffer);
     host_gpu_release_buffer(buffer);
 }
 

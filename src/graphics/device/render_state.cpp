@@ -397,6 +397,28 @@ void set_indices(t_host_buffer* buffer, int32_t base_vertex)
     host_gpu_set_index_buffer(buffer);
 }
 
+void forget_cached_buffer(const t_host_buffer* buffer)
+{
+    for (t_stream& stream : cache.streams) {
+        if (stream.buffer == buffer) {
+            stream = {};
+        }
+    }
+    if (cache.indices == buffer) {
+        cache.indices = nullptr;
+        cache.base_vertex = 0;
+    }
+}
+
+void forget_cached_texture(const t_host_texture* texture)
+{
+    for (t_host_texture*& bound : cache.textures) {
+        if (bound == texture) {
+            bound = nullptr;
+        }
+    }
+}
+
 void force_set_render_state(t_render_state state, uint32_t value)
 {
     if (!valid_render_state(state)) {

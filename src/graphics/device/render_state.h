@@ -72,6 +72,10 @@ void set_texture(int32_t stage, const t_screen* screen);
 void set_vertex_shader(const t_vertex_shader& shader);
 void set_stream_source(int32_t stream, t_host_buffer* buffer, int32_t stride);
 void set_indices(t_host_buffer* buffer, int32_t base_vertex);
+// Drop a buffer or texture about to be released from the cached bindings: a later one may be
+// given the same address, and the cache would then skip binding it.
+void forget_cached_buffer(const t_host_buffer* buffer);
+void forget_cached_texture(const t_host_texture* texture);
 
 void force_set_render_state(t_render_state state, uint32_t value);
 void force_set_render_state_float(t_render_state state, float value);

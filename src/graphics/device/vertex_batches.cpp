@@ -255,6 +255,8 @@ void release_batch_buffers()
     }
     auto release = [](t_batch& batch) {
         close_batch(batch);
+        forget_cached_buffer(batch.vertex_buffer);
+        forget_cached_buffer(batch.index_buffer);
         host_gpu_release_buffer(batch.vertex_buffer);
         host_gpu_release_buffer(batch.index_buffer);
         batch = {};
