@@ -337,16 +337,16 @@ void watch_car_from(float right, float above, float ahead)
     set_entity_attitude(camera, look);
 }
 
-// A dry race on track 0 with no one else, at a thirtieth of a second a frame: the start lights
+// A race on track 0 with no one else, at a thirtieth of a second a frame: the start lights
 // go out and the player reaches the first corner within the frames.
-t_harness_session off_the_road_session(int32_t frames)
+t_harness_session off_the_road_session(int32_t frames, int32_t weather = WEATHER_SUNNY)
 {
     t_harness_options options;
     options.frame_step_ns = 1'000'000'000 / 30;
     start_harness_game(options);
     t_harness_session session;
     session.track = 0;
-    session.weather = WEATHER_SUNNY;
+    session.weather = weather;
     session.session_type = 2;
     session.max_ai_cars = 0;
     session.frames = frames;
@@ -365,7 +365,9 @@ TEST_F(particle_pictures, a_car_running_wide_over_the_grass_into_the_gravel_thro
     t_busiest_moment sparks{{PARTICLE_SPARKS}, "sparks_barrier_track0.png"};
     session.on_frame = [&](int32_t frame) {
         drive_flat_out(frame, 520, STEER_LEFT);
-        if (frame >= 440) {
+        if (frame >= 640) {
+            watch_car_from(2.0f, 5.0f, 8.0f);  // from above, over the barrier it runs into
+        } else if (frame >= 200) {
             watch_car_from(7.0f, 2.0f, 5.0f);
         }
         grass.watch();
@@ -378,6 +380,54 @@ TEST_F(particle_pictures, a_car_running_wide_over_the_grass_into_the_gravel_thro
     EXPECT_GT(dust.most, 0) << "no dust off the gravel";
     EXPECT_GT(grit.most, 0) << "no grit off the gravel";
     EXPECT_GT(sparks.most, 0) << "no sparks off the tyre barrier beyond the gravel";
+}
+
+// From speed the player locks his wheels without anti-lock: in the dry they smoke and lay black
+// lines, watched from ahead; in the wet the field ahead throws spray, watched from behind.
+TEST_F(particle_pictures, locked_wheels_at_speed_smoke_and_mark_the_road_and_the_wet_field_throws_spray)
+{
+    constexpr int32_t BRAKE_FRAME = 150;
+    const int32_t anti_lock = get_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, 1);  // off
+    const auto lock_wheels = [](int32_t frame) {
+        t_car_model* model = get_player_car_model(0);
+        if (model == nullptr || frame < BRAKE_FRAME) {
+            drive_flat_out(frame, -1, STEER_LEFT);
+            return;
+        }
+        t_input_event full{};
+        full.value = FULL_KEY_VALUE;
+        accelerate_released(model);
+        brake_pressed(model, full);
+    };
+    t_harness_session dry = off_the_road_session(BRAKE_FRAME + 50);
+    t_busiest_moment smoke{{PARTICLE_SMOKE}, "smoke_locked_wheels_track0.png"};
+    int32_t mark_vertices = 0;
+    dry.on_frame = [&](int32_t frame) {
+        lock_wheels(frame);
+        if (frame >= BRAKE_FRAME) {
+            watch_car_from(3.0f, 2.5f, 14.0f);
+        }
+        smoke.watch();
+        mark_vertices = std::max(mark_vertices, count_laid_mark_vertices());
+    };
+    if (const char* pictures = std::getenv("KVR_TEST_PICTURES")) {
+        dry.screenshot = std::string(pictures) + "/tyre_marks_track0.png";
+    }
+    run_harness_session(dry);
+
+    t_harness_session wet = off_the_road_session(BRAKE_FRAME, WEATHER_WET);
+    wet.max_ai_cars = 5;
+    t_busiest_moment spray{{PARTICLE_SPRAY}, "spray_wet_track0.png"};
+    wet.on_frame = [&](int32_t frame) {
+        lock_wheels(frame);
+        spray.watch();
+    };
+    run_harness_session(wet);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, anti_lock);
+    EXPECT_GT(smoke.most, 0) << "no smoke off the locked wheels";
+    EXPECT_GE(mark_vertices, 4 * TYRE_MARK_STRIP_VERTICES) << "the four locked wheels lay their lines";
+    EXPECT_GT(spray.most, 0) << "no spray in the wet";
 }
 
 }  // namespace
