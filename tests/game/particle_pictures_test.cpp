@@ -254,26 +254,29 @@ void save_drawn_frame(const std::string& path)
 }
 
 // The most particles of some kinds alive at once in a session, and (with KVR_TEST_PICTURES) a
-// picture of that moment.
+// picture of that moment. The frame step draws before it simulates: particles counted at the
+// start of a frame are drawn in it, and read back at the start of the next.
 struct t_busiest_moment {
     std::vector<int32_t> kinds;
     std::string picture;  // a file name in the pictures' folder
     int32_t most = 0;
+    bool picture_due = false;
 
     void watch()
     {
+        const char* pictures = std::getenv("KVR_TEST_PICTURES");
+        if (picture_due && pictures != nullptr) {
+            save_drawn_frame(std::string(pictures) + "/" + picture);
+        }
+        picture_due = false;
         int32_t alive = 0;
         for (const int32_t kind : kinds) {
             alive += count_live_particles(kind);
         }
-        if (alive <= most) {
-            return;
-        }
-        most = alive;
-        const char* pictures = std::getenv("KVR_TEST_PICTURES");
-        // A few are enough to judge; every new most would write a picture a frame.
-        if (pictures != nullptr && alive >= 4 && alive % 2 == 0) {
-            save_drawn_frame(std::string(pictures) + "/" + picture);
+        if (alive > most) {
+            most = alive;
+            // A few are enough to judge; every new most would write a picture a frame.
+            picture_due = alive >= 4 && alive % 2 == 0;
         }
     }
 };
@@ -367,8 +370,10 @@ TEST_F(particle_pictures, a_car_running_wide_over_the_grass_into_the_gravel_thro
         drive_flat_out(frame, 520, STEER_LEFT);
         if (frame >= 640) {
             watch_car_from(2.0f, 5.0f, 8.0f);  // from above, over the barrier it runs into
+        } else if (frame >= 440) {
+            watch_car_from(7.0f, 2.0f, 5.0f);  // from its side in the gravel
         } else if (frame >= 200) {
-            watch_car_from(7.0f, 2.0f, 5.0f);
+            watch_car_from(3.0f, 1.2f, -4.0f);  // low behind its right wheels on the verge
         }
         grass.watch();
         dust.watch();

@@ -1104,9 +1104,11 @@ void draw_grass_cuttings(t_paint& paint)
     }
 }
 
+// A spark is a few centimetres across: most of its square glows, so that it still shows as a
+// bright point from the chase camera, with four short rays.
 void draw_spark(t_paint& paint)
 {
-    draw_glow(paint, 1.0, 0.85, 0.30, 0.15, 0);
+    draw_glow(paint, 1.0, 0.85, 0.30, 0.35, 4);
 }
 
 void draw_track_reflection(t_paint& paint)
