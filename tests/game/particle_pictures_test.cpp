@@ -388,7 +388,7 @@ TEST_F(particle_pictures, a_car_running_wide_over_the_grass_into_the_gravel_thro
 }
 
 // From speed the player locks his wheels without anti-lock: in the dry they smoke and lay black
-// lines, watched from ahead; in the wet the field ahead throws spray, watched from behind.
+// lines, watched from ahead and then from behind; in the wet the field ahead throws spray.
 TEST_F(particle_pictures, locked_wheels_at_speed_smoke_and_mark_the_road_and_the_wet_field_throws_spray)
 {
     constexpr int32_t BRAKE_FRAME = 150;
@@ -410,8 +410,10 @@ TEST_F(particle_pictures, locked_wheels_at_speed_smoke_and_mark_the_road_and_the
     int32_t mark_vertices = 0;
     dry.on_frame = [&](int32_t frame) {
         lock_wheels(frame);
-        if (frame >= BRAKE_FRAME) {
-            watch_car_from(3.0f, 2.5f, 14.0f);
+        if (frame >= BRAKE_FRAME + 35) {
+            watch_car_from(-2.0f, 4.0f, -14.0f);  // from behind, down the lines it laid
+        } else if (frame >= BRAKE_FRAME) {
+            watch_car_from(3.0f, 2.5f, 14.0f);  // from ahead, into the smoke
         }
         smoke.watch();
         mark_vertices = std::max(mark_vertices, count_laid_mark_vertices());
