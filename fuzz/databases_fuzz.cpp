@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "databases/db_surface.h"
 #include "fuzz_support.h"
 #include "game/c_champ.h"
-#include "host/host_files.h"
 
 namespace {
 
@@ -22,19 +20,6 @@ constexpr std::array<const char*, 12> DATABASE_FILES = {
     "data\\cars\\carsetup.dat", "data\\drivers.dat",        "data\\tracks.dat",
     "data\\radio.dat",          "data\\surface.dat",        "data\\champ.dat",
 };
-
-std::vector<uint8_t> built_file(const char* game_path)
-{
-    std::vector<uint8_t> bytes;
-    if (std::FILE* file = std::fopen(host_resolve_path(game_path).c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(file)) != EOF) {
-            bytes.push_back(static_cast<uint8_t>(c));
-        }
-        std::fclose(file);
-    }
-    return bytes;
-}
 
 std::array<std::vector<uint8_t>, DATABASE_FILES.size()> originals;
 
@@ -55,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     start_fuzz_folder("databases");
     copy_built_data("data");
     for (std::size_t i = 0; i < DATABASE_FILES.size(); ++i) {
-        originals[i] = built_file(DATABASE_FILES[i]);
+        originals[i] = read_fuzz_file(DATABASE_FILES[i]);
     }
     set_car_shape_lookup(any_car_shape);
     return 0;

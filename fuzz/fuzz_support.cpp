@@ -164,6 +164,19 @@ void copy_built_data(const char* relative_path)
     fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+std::vector<uint8_t> read_fuzz_file(const char* game_path)
+{
+    std::vector<uint8_t> bytes;
+    if (std::FILE* file = std::fopen(host_resolve_path(game_path).c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(file)) != EOF) {
+            bytes.push_back(static_cast<uint8_t>(c));
+        }
+        std::fclose(file);
+    }
+    return bytes;
+}
+
 void write_fuzz_file(const char* game_path, std::span<const uint8_t> bytes)
 {
     const fs::path path(host_resolve_path(game_path));

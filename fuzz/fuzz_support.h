@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Makes a temporary game folder current, with its own XDG folders, and starts the debug log
 // (off) and the file tables, as the game does before any read.
@@ -15,7 +16,9 @@ void start_fuzz_folder(const char* purpose);
 // Copies a file or folder of the built game folder into the current folder.
 void copy_built_data(const char* relative_path);
 
-// Writes the bytes as the file the game names (backslashes and any letter case).
+// Reads the file the game names (backslashes and any letter case); empty when there is none.
+std::vector<uint8_t> read_fuzz_file(const char* game_path);
+// Writes the bytes as the file the game names.
 void write_fuzz_file(const char* game_path, std::span<const uint8_t> bytes);
 
 // Runs the reader. A fatal error that it raises ends the reader here instead of the process:

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "graphics/objects/object_instance.h"
 #include "graphics/objects/object_texture_lists.h"
 #include "graphics/objects/sub_objects.h"
-#include "host/host_files.h"
 
 namespace {
 
@@ -31,19 +29,6 @@ bool database_loaded;
 std::string file_path(std::size_t index)
 {
     return std::string(DATABASE_FOLDER) + "\\" + DATABASE_FILES[index];
-}
-
-std::vector<uint8_t> built_file(const std::string& game_path)
-{
-    std::vector<uint8_t> bytes;
-    if (std::FILE* file = std::fopen(host_resolve_path(game_path).c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(file)) != EOF) {
-            bytes.push_back(static_cast<uint8_t>(c));
-        }
-        std::fclose(file);
-    }
-    return bytes;
 }
 
 // Everything a caller may do with a loaded database.
@@ -95,7 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     copy_built_data("3ddata/test");
     set_3d_object_database_device_callbacks();
     for (std::size_t i = 0; i < DATABASE_FILES.size(); ++i) {
-        originals[i] = built_file(file_path(i));
+        originals[i] = read_fuzz_file(file_path(i).c_str());
     }
     return 0;
 }

@@ -24,7 +24,6 @@
 #include "game/g_save_blocks.h"
 #include "game/g_timeaccl.h"
 #include "game/translat.h"
-#include "host/host_files.h"
 
 namespace {
 
@@ -87,19 +86,6 @@ std::string file_path(const t_fuzzed_kind& kind)
            (kind.file != nullptr ? kind.file : get_save_data_file_name());
 }
 
-std::vector<uint8_t> read_file(const std::string& game_path)
-{
-    std::vector<uint8_t> bytes;
-    if (std::FILE* file = std::fopen(host_resolve_path(game_path).c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(file)) != EOF) {
-            bytes.push_back(static_cast<uint8_t>(c));
-        }
-        std::fclose(file);
-    }
-    return bytes;
-}
-
 [[noreturn]] void fail(const char* what)
 {
     std::fprintf(stderr, "fuzz: %s\n", what);
@@ -159,7 +145,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     for (int32_t kind = 0; kind < FUZZED_FILE_COUNT; ++kind) {
         originals[static_cast<std::size_t>(kind)] =
-            read_file(file_path(KINDS[static_cast<std::size_t>(kind)]));
+            read_fuzz_file(file_path(KINDS[static_cast<std::size_t>(kind)]).c_str());
     }
     if (const char* seeds = std::getenv("KVR_FUZZ_SEEDS")) {
         write_seeds(seeds);

@@ -1598,6 +1598,9 @@ t_host_buffer* host_gpu_create_buffer(t_host_buffer_kind kind, int32_t bytes, t_
     glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
     glBufferData(GL_ARRAY_BUFFER, bytes, buffer->copy.data(),
                  use == HOST_BUFFER_DYNAMIC ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    if (use != HOST_BUFFER_DYNAMIC) {
+        std::vector<uint8_t>().swap(buffer->copy);
+    }
     return buffer;
 }
 
@@ -1638,7 +1641,16 @@ uint8_t* host_gpu_lock_buffer(t_host_buffer* buffer, int32_t offset, int32_t byt
     buffer->locked = true;
     buffer->lock_offset = offset;
     buffer->lock_bytes = bytes;
-    return buffer->copy.data() + offset;
+    if (buffer->use == HOST_BUFFER_DYNAMIC) {
+        return buffer->copy.data() + offset;
+    }
+    // The range as the store holds it, so that bytes the caller leaves alone stay as they were.
+    buffer->copy.assign(static_cast<std::size_t>(std::max(bytes, 1)), 0);
+    if (gl_usable() && bytes > 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+        glGetBufferSubData(GL_ARRAY_BUFFER, offset, bytes, buffer->copy.data());
+    }
+    return buffer->copy.data();
 }
 
 bool host_gpu_unlock_buffer(t_host_buffer* buffer)
@@ -1648,6 +1660,9 @@ bool host_gpu_unlock_buffer(t_host_buffer* buffer)
     }
     buffer->locked = false;
     if (!gl_usable()) {
+        if (buffer->use != HOST_BUFFER_DYNAMIC) {
+            std::vector<uint8_t>().swap(buffer->copy);
+        }
         return true;
     }
     const t_driver_timer timer;
@@ -1657,8 +1672,8 @@ bool host_gpu_unlock_buffer(t_host_buffer* buffer)
         glBufferData(GL_ARRAY_BUFFER, buffer->size, nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, buffer->size, buffer->copy.data());
     } else {
-        glBufferSubData(GL_ARRAY_BUFFER, buffer->lock_offset, buffer->lock_bytes,
-                        buffer->copy.data() + buffer->lock_offset);
+        glBufferSubData(GL_ARRAY_BUFFER, buffer->lock_offset, buffer->lock_bytes, buffer->copy.data());
+        std::vector<uint8_t>().swap(buffer->copy);
     }
     return true;
 }

@@ -36,6 +36,8 @@ struct t_host_buffer {
     t_host_buffer_kind kind;
     t_host_buffer_use use;
     int32_t size;  // bytes
+    // A dynamic buffer's whole contents; a static buffer's locked range only while it is locked,
+    // since the driver's store holds the rest.
     std::vector<uint8_t> copy;
     bool locked;
     int32_t lock_offset;

@@ -811,12 +811,24 @@ void wall_collision_pass(t_entity* car)
         return;
     }
     state.near_wall[static_cast<std::size_t>(index)] = 0;
+    // The walls are looked up from the car's place before its proxy is made: most cars in most
+    // frames have no wall within reach of their box, and need no proxy.
+    t_vector4 place;
+    get_entity_vector(car, VECTOR_TYPE_POSITION, place);
+    int32_t count = 0;
+    const t_track_wall* walls = get_track_walls_near_point(place.x, place.z, count);
+    const float reach = get_box_reach(car) + NEAR_WALL_DISTANCE;
+    int32_t first = 0;
+    while (first < count && distance_to_wall_xz(xyz(place), walls[first]) > reach) {
+        ++first;
+    }
+    if (first == count) {
+        set_entity_int(car, INT_TYPE_WALL_COLLISION_LATCH, 0);
+        return;
+    }
     t_collision_proxy proxy;
     build_collision_proxy(proxy, car);
-    int32_t count = 0;
-    const t_track_wall* walls = get_track_walls_near_point(proxy.position.x, proxy.position.z, count);
-    const float reach = get_box_reach(car) + NEAR_WALL_DISTANCE;
-    for (int32_t w = 0; w < count; ++w) {
+    for (int32_t w = first; w < count; ++w) {
         // A wall farther from the car than its box reaches can neither be crossed nor near.
         if (distance_to_wall_xz(proxy.position, walls[w]) > reach) {
             continue;

@@ -9,6 +9,7 @@
 #include "databases/db_surface.h"
 #include "databases/db_tyre.h"
 #include "databases/g_csetup.h"
+#include "entity/mobile/camera/ca_chase.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "game/g_skill.h"
@@ -552,6 +553,32 @@ t_item_address sound_address(int32_t item)
     return real(engine->sound_curve[0][static_cast<std::size_t>(item)]);
 }
 
+// The chase camera of the player's view, in the order of the menu's items.
+t_item_address chase_address(int32_t item)
+{
+    t_entity* player = get_player_entity_by_id(modify.target.player);
+    t_entity* camera = player != nullptr ? get_player_camera_entity(player) : nullptr;
+    if (camera == nullptr || camera->type != ENTITY_TYPE_CAMERA) {
+        return {};
+    }
+    t_chase_working& chase = get_camera_chase_working(camera);
+    float* const fields[] = {&chase.distance_max,
+                             &chase.distance_min,
+                             &chase.height_max,
+                             &chase.height_min,
+                             &chase.basic_speed,
+                             &chase.additional_speed,
+                             &chase.focus_offset_depth,
+                             &chase.focus_offset_height,
+                             &chase.fov_max,
+                             &chase.fov_min,
+                             &chase.speed,
+                             &chase.init_distance,
+                             &chase.init_fov,
+                             &chase.init_height};
+    return real(*fields[item]);
+}
+
 t_item_address find_item_address(int32_t item)
 {
     const t_modify_menu& menu = get_modify_menu(modify.target.menu);
@@ -585,8 +612,10 @@ t_item_address find_item_address(int32_t item)
         return surface_address(item);
     case MODIFY_MENU_SOUNDS:
         return sound_address(item);
+    case MODIFY_MENU_CHASE_CAMERA:
+        return chase_address(item);
     default:
-        return {};  // the chase camera reads its sets from its own file
+        return {};
     }
 }
 

@@ -1,7 +1,8 @@
 // The menus of the car-tuning overlay: fourteen fixed menus of up to nineteen values each, and
 // where each value lives in the records of the player's car (its car, engine, gearbox, tyre and
-// brake records, its set-up, its car model), the track surfaces, the physics and the collision
-// tuning. A value the game keeps nowhere has no address and shows as 0.
+// brake records, its set-up, its car model), the track surfaces, the physics, the collision
+// tuning and the chase camera the player looks through. A value the game keeps nowhere has no
+// address and shows as 0.
 #pragma once
 
 #include <array>

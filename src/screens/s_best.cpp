@@ -11,6 +11,7 @@
 #include "platform/input/event_stack.h"
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
+#include "screens/s_result_table.h"
 #include "screens/s_text.h"
 #include "screens/screens.h"
 #include "ui/a_button.h"
@@ -34,9 +35,12 @@ constexpr float TABLE_Y = 0.36f;
 constexpr float TABLE_HEIGHT = 0.6f;
 constexpr float COLUMN_WIDTHS[BEST_LAPS_COLUMN_COUNT] = {0.15f, 0.18f, 0.26f, 0.33f};
 constexpr int32_t COLUMN_JUSTIFICATIONS[BEST_LAPS_COLUMN_COUNT] = {1, 2, 1, 1};
-constexpr int32_t TABLE_FONT = 1;
-constexpr float CELL_MARGINS = 12.0f / 640.0f;  // beside a cell's text, of the display width
-constexpr uint32_t CELL_COLOUR = make_ui_colour(25, 50, 110, 192);
+// The columns are centred once filled.
+constexpr t_result_table_layout TABLE_LAYOUT = {.y = TABLE_Y + 0.03f,
+                                                .height = TABLE_HEIGHT * 0.75f,
+                                                .x = 0.0f,
+                                                .widths = COLUMN_WIDTHS,
+                                                .justifications = COLUMN_JUSTIFICATIONS};
 constexpr int32_t CATEGORY_TEXTS[TRACK_RECORD_CATEGORIES] = {TXT_CATEGORY_A, TXT_CATEGORY_B, TXT_CATEGORY_C};
 
 struct t_best_laps_state {
@@ -44,10 +48,7 @@ struct t_best_laps_state {
     int32_t current_track;
     t_ui_object* logo;
     t_ui_object* name;
-    t_ui_object* area;
-    t_ui_object* top_edge;
-    t_ui_object* bottom_edge;
-    std::array<t_ui_object*, BEST_LAPS_COLUMN_COUNT> columns;
+    t_result_table table;
 };
 t_best_laps_state best_laps{};
 
@@ -59,23 +60,19 @@ const t_lap_entry& lap_entry(const t_track_record& track, int32_t category)
 
 t_screen_text fitted_cell_text(int32_t column, const char16_t* text)
 {
-    t_screen_text line;
-    append_screen_text_fitted(line, text, TABLE_FONT, COLUMN_WIDTHS[column] - CELL_MARGINS);
-    return line;
+    return fit_result_cell_text(text, COLUMN_WIDTHS[column]);
 }
 
 void refresh_best_laps()
 {
-    for (t_ui_object* column : best_laps.columns) {
-        destroy_ui_object_children(column);
-    }
+    clear_result_table(best_laps.table);
     set_ui_attributes(best_laps.logo, {ui_attr(UI_ATTR_PICTURE, load_track_logo(best_laps.current_track))});
     const t_track_record* track = get_track(best_laps.current_track);
     set_ui_attributes(best_laps.name, {ui_attr(UI_ATTR_TEXT, track != nullptr ? track->name : u"")});
     if (track == nullptr) {
         return;
     }
-    const auto& c = best_laps.columns;
+    const auto& c = best_laps.table.columns;
     add_table_row(c[0], u"");
     add_table_row(c[1], fitted_cell_text(1, get_language_text(TXT_BEST_LAP)).chars.data());
     add_table_row(c[2], fitted_cell_text(2, get_language_text(TXT_DRIVER)).chars.data());
@@ -91,8 +88,7 @@ void refresh_best_laps()
         const t_team_record* team = lap.team_id >= 0 ? get_team_by_id(lap.team_id) : nullptr;
         add_table_row_text(c[3], fitted_cell_text(3, team != nullptr ? team->name : nullptr).chars.data());
     }
-    centre_table_columns(best_laps.area);
-    layout_table(best_laps.area, best_laps.top_edge, best_laps.bottom_edge);
+    lay_out_result_table(best_laps.table);
 }
 
 void best_laps_screen_build(t_ui_object* screen, int32_t /*argument*/)
@@ -139,22 +135,7 @@ void create_best_laps_screen()
                        ui_floats(UI_ATTR_RELATIVE_SIZE, 0.8f, 0.05f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
                        ui_int(UI_ATTR_MAIN_FONT, 1), ui_int(UI_ATTR_JUSTIFICATION, 0),
                        ui_attr(UI_ATTR_TEXT, u""), ui_colour(UI_ATTR_TEXT_COLOUR, 10)});
-    best_laps.area = create_ui_object(
-        UI_TYPE_AREA,
-        {ui_attr(UI_ATTR_PARENT, s_best), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, TABLE_Y + 0.03f),
-         ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, TABLE_HEIGHT * 0.75f), ui_int(UI_ATTR_PROPAGATE_UP, 1),
-         ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
-    update_ui_object_values(s_best);
-    update_ui_object_values(best_laps.area);
-    best_laps.top_edge = create_table_edge(best_laps.area, 1);
-    float x = 0.0f;  // the columns are centred once filled
-    for (int32_t column = 0; column < BEST_LAPS_COLUMN_COUNT; ++column) {
-        best_laps.columns[static_cast<std::size_t>(column)] =
-            create_table(best_laps.area, x, 0.0f, COLUMN_WIDTHS[column], 1.0f, COLUMN_JUSTIFICATIONS[column],
-                         nullptr, CELL_COLOUR);
-        x += COLUMN_WIDTHS[column];
-    }
-    best_laps.bottom_edge = create_table_edge(best_laps.area, 0);
+    create_result_table(best_laps.table, s_best, TABLE_LAYOUT);
 }
 
 void register_best_laps_keys()
@@ -178,11 +159,7 @@ int32_t get_best_laps_track()
 
 const char16_t* get_best_laps_cell_text(int32_t column, int32_t row)
 {
-    if (column < 0 || column >= BEST_LAPS_COLUMN_COUNT) {
-        return nullptr;
-    }
-    const t_ui_object* cell = get_ui_child(best_laps.columns[static_cast<std::size_t>(column)], row);
-    return cell != nullptr ? get_ui_object_shown_text(cell) : nullptr;
+    return get_result_table_cell_text(best_laps.table, column, row);
 }
 
 void best_laps_left(t_input_event& /*event*/)

@@ -151,13 +151,9 @@ void build_butcfg_screen(t_ui_object* screen, int32_t /*argument*/)
         unbuild_screen(screen);
         return;
     }
+    // Both columns whatever the number of players: leaving waits for both to be free of
+    // conflicts, so each must be in reach.
     build_screen(screen, TXT_OPTIONS_BUTTON_CONFIGURATION, 1, SCREEN_KIND_MENU, 0, FOOTER_MODE_ACCEPT, 1);
-    const bool two_players = get_human_player_count() > 1;
-    for (int32_t row = 0; row < BUTCFG_ROWS; ++row) {
-        set_ui_visible(butcfg.rows[1][static_cast<std::size_t>(row)], two_players ? 1 : 0);
-        set_ui_visible(butcfg.values[1][static_cast<std::size_t>(row)], two_players ? 1 : 0);
-    }
-    set_ui_visible(butcfg.headings[1], two_players ? 1 : 0);
     refresh_values();
     push_overlay_event(bind_butcfg_keys, BUTCFG_OVERLAY);
     set_highlight(butcfg.rows[0][0], 1);

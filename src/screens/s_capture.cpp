@@ -1,11 +1,20 @@
 #include "screens/s_capture.h"
 
+#include "game/g_keys.h"
+#include "game/g_options.h"
+#include "platform/input/event_stack.h"
+#include "platform/log.h"
+#include "screens/fe_sounds.h"
+#include "screens/screens.h"
 #include "ui/a_button.h"
+#include "ui/a_screen.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
 #include "ui/ui_handlers.h"
 
 namespace {
+
+constexpr int32_t KEY_ESCAPE = 1;
 
 uint32_t with_alpha(uint32_t colour, int32_t alpha)
 {
@@ -51,4 +60,25 @@ t_ui_object* create_row_text(t_ui_object* parent, float x, float y, float width,
                              ui_floats(UI_ATTR_RELATIVE_SIZE, width, 0.055f),
                              ui_int(UI_ATTR_JUSTIFICATION, justification), ui_int(UI_ATTR_MAIN_FONT, 1),
                              ui_rgba(UI_ATTR_TEXT_COLOUR, 230, 230, 240, 255)});
+}
+
+int32_t check_setup_player(int32_t player, const char* module)
+{
+    if (player < 0 || player >= HUMAN_PLAYER_LIMIT) {
+        fatal_error("%s: no player %d", module, player);
+    }
+    return player;
+}
+
+void bind_setup_back_keys()
+{
+    register_key_handler(0, 0, PAD_KEY_TRIANGLE, STATE_DOWN, leave_setup_screen);
+    register_key_handler(0, 0, PAD_KEY_BACK, STATE_DOWN, leave_setup_screen);
+    register_key_handler(0, 0, KEY_ESCAPE, STATE_DOWN, leave_setup_screen);
+}
+
+void leave_setup_screen(t_input_event& /*event*/)
+{
+    play_ui_sound(UI_VOICE_BACK, get_sound_volume());
+    go_to_screen(s_ctrls);
 }

@@ -226,18 +226,14 @@ void bind_stepping_keys(int32_t slot)
     register_key_handler(slot, 0, PAD_KEY_RIGHT, STATE_HELD_DOWN, hold_right);
 }
 
-void bind_first_player_keys()
-{
-    bind_stepping_keys(0);
-}
-
+// The second player's layer brings the highlight keys of its own slot as well.
 void bind_second_player_keys()
 {
     bind_highlight_keys_default();
     bind_stepping_keys(1);
 }
 
-constexpr t_event_function PLAYER_KEY_BINDINGS[HUMAN_PLAYER_LIMIT] = {bind_first_player_keys,
+constexpr t_event_function PLAYER_KEY_BINDINGS[HUMAN_PLAYER_LIMIT] = {bind_player_keys<bind_stepping_keys, 0>,
                                                                       bind_second_player_keys};
 
 // ---- Entering and leaving
@@ -246,13 +242,13 @@ void enter_car_setup_screen(t_ui_object* screen)
 {
     build_screen(screen, TXT_CAR_SETUP, 0, EDITOR_SCREEN_KIND, BACKGROUND_MOVIE_NONE, FOOTER_MODE_NO_ACCEPT,
                  1);
+    if (editor.player < 0 || editor.player >= HUMAN_PLAYER_LIMIT) {
+        fatal_error("s_csetup: unknown player controller %d", editor.player);
+    }
     editor.team_id = get_player_team_id(editor.player);
     editor.setup = get_team_by_id(editor.team_id) != nullptr
                        ? get_team_car_setup(editor.team_id, editor.player, 0)
                        : nullptr;
-    if (editor.player < 0 || editor.player >= HUMAN_PLAYER_LIMIT) {
-        fatal_error("s_csetup: unknown player controller %d", editor.player);
-    }
     push_overlay_event(PLAYER_KEY_BINDINGS[static_cast<std::size_t>(editor.player)],
                        PLAYER_OVERLAYS[static_cast<std::size_t>(editor.player)]);
     const t_team_record* team = get_team_by_id(editor.team_id);

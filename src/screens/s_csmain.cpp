@@ -38,10 +38,12 @@ struct t_csmain_state {
 };
 t_csmain_state csmain{};
 
-void answer_default_question(t_ui_object* /*object*/, int32_t argument)
+// The popup's buttons share this action; the one pressed tells the answer.
+void answer_default_question(t_ui_object* button, int32_t /*argument*/)
 {
+    const bool yes = ui_common(button).number == POPUP_BUTTON_0;
     close_popup_box();
-    if (argument == POPUP_BUTTON_0) {
+    if (yes) {
         restore_default_car_setup(csmain.player);
     }
 }
@@ -77,12 +79,14 @@ void build_csmain_screen(t_ui_object* screen, int32_t /*argument*/)
         return;
     }
     build_screen(screen, TXT_CAR_SETUP, 1, SCREEN_KIND_STANDINGS, 0, FOOTER_MODE_ACCEPT, 1);
+    // The highlight first: putting it turns every button of the screen back to its normal
+    // colours, which would undo a greyed look given before.
+    set_highlight(csmain.buttons[CSMAIN_BUTTON_ALTER], 1);
     set_button_disabled_state(csmain.buttons[CSMAIN_BUTTON_RACE_ENGINEER],
                               is_race_engineer_button_enabled() ? 0 : 1, 0);
     const int32_t no_saves = memory_card_system_available() != 0 ? 0 : 1;
     set_button_disabled_state(csmain.buttons[CSMAIN_BUTTON_LOAD], no_saves, 0);
     set_button_disabled_state(csmain.buttons[CSMAIN_BUTTON_SAVE], no_saves, 0);
-    set_highlight(csmain.buttons[CSMAIN_BUTTON_ALTER], 1);
 }
 
 }  // namespace

@@ -101,17 +101,8 @@ void bind_panel_keys(int32_t player)
     register_key_handler(player, 0, PAD_KEY_BACK, STATE_DOWN, leave_panel);
 }
 
-void bind_player_one_keys()
-{
-    bind_panel_keys(0);
-}
-
-void bind_player_two_keys()
-{
-    bind_panel_keys(1);
-}
-
-constexpr t_event_function PANEL_OVERLAYS[HUMAN_PLAYER_LIMIT] = {bind_player_one_keys, bind_player_two_keys};
+constexpr t_event_function PANEL_OVERLAYS[HUMAN_PLAYER_LIMIT] = {bind_player_keys<bind_panel_keys, 0>,
+                                                                 bind_player_keys<bind_panel_keys, 1>};
 
 void slide(t_gears_panel& panel, float from, float to)
 {

@@ -8,7 +8,6 @@
 #include "game/translat_keys.h"
 #include "platform/input/event_stack.h"
 #include "platform/input/input_events.h"
-#include "platform/log.h"
 #include "platform/timers.h"
 #include "screens/fe_sounds.h"
 #include "screens/s_capture.h"
@@ -223,17 +222,9 @@ void press_key_row(t_ui_object* row, int32_t /*argument*/)
     begin_keyboard_capture(ui_common(row).number);
 }
 
-void leave_kbctrl(t_input_event& /*event*/)
-{
-    play_ui_sound(UI_VOICE_BACK, get_sound_volume());
-    go_to_screen(s_ctrls);
-}
-
 void bind_kbctrl_keys()
 {
-    register_key_handler(0, 0, PAD_KEY_TRIANGLE, STATE_DOWN, leave_kbctrl);
-    register_key_handler(0, 0, PAD_KEY_BACK, STATE_DOWN, leave_kbctrl);
-    register_key_handler(0, 0, KEY_CODE_UNBOUND, STATE_DOWN, leave_kbctrl);  // Escape
+    bind_setup_back_keys();
 }
 
 void build_kbctrl_screen(t_ui_object* screen, int32_t /*argument*/)
@@ -325,10 +316,7 @@ bool is_keyboard_capture_active()
 
 void open_keyboard_setup(int32_t player)
 {
-    if (player < 0 || player >= HUMAN_PLAYER_LIMIT) {
-        fatal_error("s_kbctrl: no player %d", player);
-    }
-    kbctrl.player = player;
+    kbctrl.player = check_setup_player(player, "s_kbctrl");
     go_to_screen(s_kbctrl);
 }
 

@@ -1,7 +1,6 @@
 #include "screens/s_lap_times.h"
 
 #include <algorithm>
-#include <array>
 
 #include "entity/special/raceeng/re_setup.h"
 #include "game/c_career.h"
@@ -16,39 +15,32 @@
 #include "screens/s_autosv.h"
 #include "screens/s_memcrd.h"
 #include "screens/s_result.h"
-#include "screens/s_text.h"
+#include "screens/s_result_table.h"
 #include "screens/screens.h"
 #include "ui/a_hilite.h"
-#include "ui/a_pictures.h"
 #include "ui/a_popup.h"
 #include "ui/a_screen.h"
 #include "ui/a_table.h"
 #include "ui/a_title2.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
-#include "ui/ui_list_box.h"
 #include "ui/ui_screen.h"
-#include "ui/ui_text_layout.h"
 
 namespace {
 
 constexpr const char* OVERLAY_NAME = "s_result event overlay";
 constexpr int32_t AUTOSAVE_NOW = 1;  // start_autosave: write the automatic save at once
-constexpr uint32_t CELL_COLOUR = make_ui_colour(25, 50, 110, 192);
 
-constexpr float TABLE_X = 0.27f;
-constexpr float TABLE_Y = 0.2f;
-constexpr float TABLE_HEIGHT = 0.57f;
+static_assert(LAP_TIMES_COLUMN_COUNT == LAP_TABLE_COLUMN_COUNT);
 constexpr float COLUMN_WIDTHS[LAP_TIMES_COLUMN_COUNT] = {0.08f, 0.167883f, 0.167883f, 0.167883f, 0.177938f};
-constexpr int32_t SECTOR_COUNT = 3;
+constexpr int32_t COLUMN_JUSTIFICATIONS[LAP_TIMES_COLUMN_COUNT] = {0, 2, 2, 2, 2};
+constexpr t_result_table_layout TABLE_LAYOUT = {
+    .y = 0.2f, .height = 0.57f, .x = 0.27f, .widths = COLUMN_WIDTHS, .justifications = COLUMN_JUSTIFICATIONS};
 
 struct t_lap_times_state {
     t_lap_times_view shown;
     t_ui_object* list_frame;
-    t_ui_object* area;
-    t_ui_object* top_edge;
-    t_ui_object* bottom_edge;
-    std::array<t_ui_object*, LAP_TIMES_COLUMN_COUNT> columns;
+    t_result_table table;
 };
 t_lap_times_state lap_times{};
 
@@ -59,42 +51,19 @@ const t_result_row* shown_result()
                : nullptr;
 }
 
-void write_headings()
-{
-    const auto& c = lap_times.columns;
-    add_table_row(c[0], u"");
-    for (int32_t sector = 0; sector < SECTOR_COUNT; ++sector) {
-        t_screen_text heading;
-        append_screen_text(heading, get_language_text(TXT_LAP_SECTOR));
-        append_screen_ascii(heading, " ");
-        append_screen_number(heading, sector + 1);
-        add_table_row(c[static_cast<std::size_t>(sector + 1)], screen_text(heading));
-    }
-    add_table_row(c[4], get_language_text(TXT_TOTAL));
-}
-
 void fill_lap_times()
 {
-    for (t_ui_object* column : lap_times.columns) {
-        destroy_ui_object_children(column);
-    }
-    write_headings();
+    clear_result_table(lap_times.table);
+    write_lap_table_headings(lap_times.table, u"");
     const t_result_row* row = shown_result();
     t_lap_times_view& v = lap_times.shown;
-    v.lap_count = row != nullptr ? std::clamp<int32_t>(row->laps_completed, 0, RESULT_LAP_ROWS) : 0;
+    v.lap_count = get_lap_table_count(row);
     const int32_t end = std::min(v.first_lap + RESULT_VISIBLE_ROWS, v.lap_count);
     for (int32_t lap = v.first_lap; lap < end; ++lap) {
-        set_table_cell_number(lap_times.columns[0], lap + 1);
-        for (int32_t sector = 0; sector < SECTOR_COUNT; ++sector) {
-            set_table_cell_time(lap_times.columns[static_cast<std::size_t>(sector + 1)],
-                                get_result_lap_sector_time(*row, lap, sector));
-        }
-        set_table_cell_time(lap_times.columns[4], get_result_lap_total(*row, lap));
+        add_lap_table_row(lap_times.table, *row, lap);
     }
-    set_table_edge_arrow(lap_times.top_edge, v.first_lap > 0 ? 1 : 0);
-    set_table_edge_arrow(lap_times.bottom_edge, v.lap_count - v.first_lap > RESULT_VISIBLE_ROWS ? 1 : 0);
-    centre_table_columns(lap_times.area);
-    layout_table(lap_times.area, lap_times.top_edge, lap_times.bottom_edge);
+    set_result_table_arrows(lap_times.table, v.first_lap, v.lap_count);
+    lay_out_result_table(lap_times.table);
 }
 
 void refill_while_scrolling()
@@ -113,14 +82,6 @@ int32_t first_player_with_laps(int32_t session)
         }
     }
     return -1;
-}
-
-void set_switch_markers(int32_t shown)
-{
-    for (t_ui_object* arrow = ui_common(lap_times.list_frame).first_child; arrow != nullptr;
-         arrow = ui_common(arrow).next_sibling) {
-        set_ui_visible(arrow, shown);
-    }
 }
 
 void answer_save_setup(t_ui_object* button, int32_t /*argument*/)
@@ -159,7 +120,7 @@ void enter_lap_times_screen(t_ui_object* screen)
         v.visit_set_up = 1;
         v.asked_about_setup = 0;
         v.session_type = get_session_type();
-        set_switch_markers(get_human_player_count() >= 2 ? 1 : 0);
+        set_result_list_switch_arrows(lap_times.list_frame, get_human_player_count() >= 2 ? 1 : 0);
         v.shown_player = first_player_with_laps(v.session_type);
     }
     if (v.shown_player < 0) {
@@ -169,7 +130,7 @@ void enter_lap_times_screen(t_ui_object* screen)
     v.first_lap = 0;
     fill_lap_times();
     push_overlay_event(register_lap_times_keys, OVERLAY_NAME);
-    layout_table(lap_times.area, lap_times.top_edge, lap_times.bottom_edge);
+    layout_table(lap_times.table.area, lap_times.table.top_edge, lap_times.table.bottom_edge);
     set_highlight_on(0, lap_times.list_frame, 1);
     const int32_t record_player = get_new_lap_record();
     // The name entry gives the new record its holder (without that screen the record keeps the
@@ -218,24 +179,8 @@ void switch_player(int32_t step)
 void create_lap_times_screen()
 {
     s_lap_times = create_screen(LAP_TIMES_SCREEN_NUMBER, lap_times_screen_build);
-    lap_times.list_frame =
-        create_list_scroll_arrows(s_lap_times, lap_times_continue, get_ui_graphic(UI_GRAPHIC_BU_LARRO),
-                                  get_ui_graphic(UI_GRAPHIC_BU_RARRO));
-    lap_times.area = create_ui_object(UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, s_lap_times),
-                                                     ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, TABLE_Y),
-                                                     ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, TABLE_HEIGHT),
-                                                     ui_int(UI_ATTR_PROPAGATE_UP, 1),
-                                                     ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
-    update_ui_object_values(s_lap_times);
-    update_ui_object_values(lap_times.area);
-    lap_times.top_edge = create_table_edge(lap_times.area, 1);
-    float x = TABLE_X;
-    for (int32_t column = 0; column < LAP_TIMES_COLUMN_COUNT; ++column) {
-        lap_times.columns[static_cast<std::size_t>(column)] = create_table(
-            lap_times.area, x, 0.0f, COLUMN_WIDTHS[column], 1.0f, column == 0 ? 0 : 2, nullptr, CELL_COLOUR);
-        x += COLUMN_WIDTHS[column];
-    }
-    lap_times.bottom_edge = create_table_edge(lap_times.area, 0);
+    lap_times.list_frame = create_result_list_frame(s_lap_times, lap_times_continue);
+    create_result_table(lap_times.table, s_lap_times, TABLE_LAYOUT);
     lap_times.shown.shown_player = -1;
 }
 
@@ -254,11 +199,7 @@ const t_lap_times_view& get_lap_times_view()
 
 const char16_t* get_lap_times_cell_text(int32_t column, int32_t row)
 {
-    if (column < 0 || column >= LAP_TIMES_COLUMN_COUNT) {
-        return nullptr;
-    }
-    const t_ui_object* cell = get_ui_child(lap_times.columns[static_cast<std::size_t>(column)], row);
-    return cell != nullptr ? get_ui_object_shown_text(cell) : nullptr;
+    return get_result_table_cell_text(lap_times.table, column, row);
 }
 
 t_ui_object* get_lap_times_list_frame()

@@ -3,14 +3,12 @@
 #include <array>
 #include <cstdio>
 
-#include "game/g_keys.h"
 #include "game/g_options.h"
 #include "game/translat.h"
 #include "game/translat_keys.h"
 #include "platform/input/event_stack.h"
 #include "platform/input/input.h"
 #include "platform/input/input_events.h"
-#include "platform/log.h"
 #include "platform/timers.h"
 #include "screens/fe_sounds.h"
 #include "screens/s_capture.h"
@@ -168,17 +166,9 @@ void begin_controller_capture(int32_t number)
 
 namespace {
 
-void leave_pcctrl(t_input_event& /*event*/)
-{
-    play_ui_sound(UI_VOICE_BACK, get_sound_volume());
-    go_to_screen(s_ctrls);
-}
-
 void bind_pcctrl_keys()
 {
-    register_key_handler(0, 0, PAD_KEY_TRIANGLE, STATE_DOWN, leave_pcctrl);
-    register_key_handler(0, 0, PAD_KEY_BACK, STATE_DOWN, leave_pcctrl);
-    register_key_handler(0, 0, KEY_ESCAPE, STATE_DOWN, leave_pcctrl);
+    bind_setup_back_keys();
 }
 
 void build_pcctrl_screen(t_ui_object* screen, int32_t /*argument*/)
@@ -241,10 +231,7 @@ bool is_controller_capture_active()
 
 void open_controller_setup(int32_t player)
 {
-    if (player < 0 || player >= HUMAN_PLAYER_LIMIT) {
-        fatal_error("s_pcctrl: no player %d", player);
-    }
-    pcctrl.player = player;
+    pcctrl.player = check_setup_player(player, "s_pcctrl");
     go_to_screen(s_pcctrl);
 }
 

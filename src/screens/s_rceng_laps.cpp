@@ -1,7 +1,6 @@
 #include "screens/s_rceng_laps.h"
 
 #include <algorithm>
-#include <array>
 
 #include "entity/special/raceeng/re_setup.h"
 #include "game/g_keys.h"
@@ -13,28 +12,24 @@
 #include "screens/fe_sounds.h"
 #include "screens/fe_start.h"
 #include "screens/s_result.h"
-#include "screens/s_text.h"
+#include "screens/s_result_table.h"
 #include "ui/a_hilite.h"
-#include "ui/a_pictures.h"
 #include "ui/a_popup.h"
 #include "ui/a_screen.h"
 #include "ui/a_table.h"
 #include "ui/a_title2.h"
 #include "ui/ui_attributes.h"
 #include "ui/ui_basic.h"
-#include "ui/ui_list_box.h"
-#include "ui/ui_text_layout.h"
 
 namespace {
 
 constexpr const char* OVERLAY_NAME = "race engineer laps event overlay";
-constexpr uint32_t CELL_COLOUR = make_ui_colour(25, 50, 110, 192);
-constexpr float TABLE_X = 0.25f;
-constexpr float TABLE_Y = 0.2f;
-constexpr float TABLE_HEIGHT = 0.57f;
+static_assert(RCENG_LAPS_COLUMN_COUNT == LAP_TABLE_COLUMN_COUNT);
 // The lap column holds its heading in the longer languages.
 constexpr float COLUMN_WIDTHS[RCENG_LAPS_COLUMN_COUNT] = {0.12f, 0.167883f, 0.167883f, 0.167883f, 0.177938f};
-constexpr int32_t SECTOR_COUNT = 3;
+constexpr int32_t COLUMN_JUSTIFICATIONS[RCENG_LAPS_COLUMN_COUNT] = {0, 2, 2, 2, 2};
+constexpr t_result_table_layout TABLE_LAYOUT = {
+    .y = 0.2f, .height = 0.57f, .x = 0.25f, .widths = COLUMN_WIDTHS, .justifications = COLUMN_JUSTIFICATIONS};
 constexpr int32_t CHOSEN_RED = 255;  // the chosen lap's texts
 constexpr int32_t CHOSEN_GREEN = 200;
 constexpr int32_t CHOSEN_BLUE = 60;
@@ -42,10 +37,7 @@ constexpr int32_t CHOSEN_BLUE = 60;
 struct t_rceng_laps_state {
     t_ui_object* screen;
     t_ui_object* list_frame;
-    t_ui_object* area;
-    t_ui_object* top_edge;
-    t_ui_object* bottom_edge;
-    std::array<t_ui_object*, RCENG_LAPS_COLUMN_COUNT> columns;
+    t_result_table table;
     t_rceng_laps_view view;
 };
 t_rceng_laps_state laps{};
@@ -57,8 +49,7 @@ const t_result_row* shown_result()
 
 int32_t lap_count_of(int32_t player)
 {
-    const t_result_row* row = find_player_result(get_session_type(), player);
-    return row != nullptr ? std::clamp<int32_t>(row->laps_completed, 0, RESULT_LAP_ROWS) : 0;
+    return get_lap_table_count(find_player_result(get_session_type(), player));
 }
 
 int32_t next_player_with_laps(int32_t after)
@@ -71,20 +62,6 @@ int32_t next_player_with_laps(int32_t after)
     return -1;
 }
 
-void write_headings()
-{
-    const auto& c = laps.columns;
-    add_table_row(c[0], get_language_text(TXT_LAP));
-    for (int32_t sector = 0; sector < SECTOR_COUNT; ++sector) {
-        t_screen_text heading;
-        append_screen_text(heading, get_language_text(TXT_LAP_SECTOR));
-        append_screen_ascii(heading, " ");
-        append_screen_number(heading, sector + 1);
-        add_table_row(c[static_cast<std::size_t>(sector + 1)], screen_text(heading));
-    }
-    add_table_row(c[4], get_language_text(TXT_TOTAL));
-}
-
 void mark_chosen(t_ui_object* cell)
 {
     if (cell != nullptr) {
@@ -94,33 +71,22 @@ void mark_chosen(t_ui_object* cell)
 
 void fill_laps()
 {
-    for (t_ui_object* column : laps.columns) {
-        destroy_ui_object_children(column);
-    }
-    write_headings();
+    clear_result_table(laps.table);
+    write_lap_table_headings(laps.table, get_language_text(TXT_LAP));
     const t_result_row* row = shown_result();
     t_rceng_laps_view& v = laps.view;
-    v.lap_count = row != nullptr ? lap_count_of(v.player) : 0;
+    v.lap_count = get_lap_table_count(row);
     const int32_t end = std::min(v.first_lap + RESULT_VISIBLE_ROWS, v.lap_count);
     for (int32_t lap = v.first_lap; lap < end; ++lap) {
-        std::array<t_ui_object*, RCENG_LAPS_COLUMN_COUNT> cells{};
-        cells[0] = set_table_cell_number(laps.columns[0], lap + 1);
-        for (int32_t sector = 0; sector < SECTOR_COUNT; ++sector) {
-            cells[static_cast<std::size_t>(sector + 1)] =
-                set_table_cell_time(laps.columns[static_cast<std::size_t>(sector + 1)],
-                                    get_result_lap_sector_time(*row, lap, sector));
-        }
-        cells[4] = set_table_cell_time(laps.columns[4], get_result_lap_total(*row, lap));
+        const auto cells = add_lap_table_row(laps.table, *row, lap);
         if (lap == v.chosen_lap) {
             for (t_ui_object* cell : cells) {
                 mark_chosen(cell);
             }
         }
     }
-    set_table_edge_arrow(laps.top_edge, v.first_lap > 0 ? 1 : 0);
-    set_table_edge_arrow(laps.bottom_edge, v.lap_count - v.first_lap > RESULT_VISIBLE_ROWS ? 1 : 0);
-    centre_table_columns(laps.area);
-    layout_table(laps.area, laps.top_edge, laps.bottom_edge);
+    set_result_table_arrows(laps.table, v.first_lap, v.lap_count);
+    lay_out_result_table(laps.table);
 }
 
 void refill_while_moving()
@@ -167,29 +133,10 @@ void answer_query_button(t_ui_object* button, int32_t /*argument*/)
 void create_rceng_laps_screen()
 {
     laps.screen = create_screen(RCENG_LAPS_SCREEN_NUMBER, build_rceng_laps_screen);
-    laps.list_frame =
-        create_list_scroll_arrows(laps.screen, rceng_laps_accept, get_ui_graphic(UI_GRAPHIC_BU_LARRO),
-                                  get_ui_graphic(UI_GRAPHIC_BU_RARRO));
+    laps.list_frame = create_result_list_frame(laps.screen, rceng_laps_accept);
     // The frame's arrows switch players elsewhere; here the players come in turn.
-    for (t_ui_object* arrow = ui_common(laps.list_frame).first_child; arrow != nullptr;
-         arrow = ui_common(arrow).next_sibling) {
-        set_ui_visible(arrow, 0);
-    }
-    laps.area = create_ui_object(UI_TYPE_AREA,
-                                 {ui_attr(UI_ATTR_PARENT, laps.screen),
-                                  ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, TABLE_Y),
-                                  ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, TABLE_HEIGHT),
-                                  ui_int(UI_ATTR_PROPAGATE_UP, 1), ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
-    update_ui_object_values(laps.screen);
-    update_ui_object_values(laps.area);
-    laps.top_edge = create_table_edge(laps.area, 1);
-    float x = TABLE_X;
-    for (int32_t column = 0; column < RCENG_LAPS_COLUMN_COUNT; ++column) {
-        laps.columns[static_cast<std::size_t>(column)] = create_table(
-            laps.area, x, 0.0f, COLUMN_WIDTHS[column], 1.0f, column == 0 ? 0 : 2, nullptr, CELL_COLOUR);
-        x += COLUMN_WIDTHS[column];
-    }
-    laps.bottom_edge = create_table_edge(laps.area, 0);
+    set_result_list_switch_arrows(laps.list_frame, 0);
+    create_result_table(laps.table, laps.screen, TABLE_LAYOUT);
     laps.view.player = -1;
 }
 
@@ -216,11 +163,7 @@ const t_rceng_laps_view& get_rceng_laps_view()
 
 const char16_t* get_rceng_laps_cell_text(int32_t column, int32_t row)
 {
-    if (column < 0 || column >= RCENG_LAPS_COLUMN_COUNT) {
-        return nullptr;
-    }
-    const t_ui_object* cell = get_ui_child(laps.columns[static_cast<std::size_t>(column)], row);
-    return cell != nullptr ? get_ui_object_shown_text(cell) : nullptr;
+    return get_result_table_cell_text(laps.table, column, row);
 }
 
 void rceng_laps_up(t_input_event& /*event*/)

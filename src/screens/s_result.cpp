@@ -14,6 +14,7 @@
 #include "game/translat.h"
 #include "platform/input/event_stack.h"
 #include "screens/fe_sounds.h"
+#include "screens/s_result_table.h"
 #include "screens/s_text.h"
 #include "screens/screens.h"
 #include "ui/a_hilite.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr const char* OVERLAY_NAME = "s_result event overlay";
 constexpr char16_t NO_LAP_TIME[] = u" - : - -.- -";
 constexpr int32_t FASTEST_LAP_COLOUR_ENTRY = 7;
-constexpr uint32_t CELL_COLOUR = make_ui_colour(25, 50, 110, 192);
 
 enum t_result_column : int32_t {
     RESULT_COLUMN_POSITION,
@@ -43,22 +43,16 @@ enum t_result_column : int32_t {
     RESULT_COLUMN_BEST_LAP,
 };
 
-constexpr float TABLE_X = 0.27f;
-constexpr float TABLE_Y = 0.2f;
-constexpr float TABLE_HEIGHT = 0.57f;
 // Team names run longer than drivers' names: the team column takes some of the others' width.
 constexpr float COLUMN_WIDTHS[RESULT_COLUMN_COUNT] = {0.045f, 0.245f, 0.23f, 0.07f, 0.16f, 0.17f};
-constexpr int32_t TABLE_FONT = 1;
-constexpr float CELL_MARGINS = 12.0f / 640.0f;  // beside a cell's text, of the display width
 constexpr int32_t COLUMN_JUSTIFICATIONS[RESULT_COLUMN_COUNT] = {0, 1, 1, 0, 2, 2};
+constexpr t_result_table_layout TABLE_LAYOUT = {
+    .y = 0.2f, .height = 0.57f, .x = 0.27f, .widths = COLUMN_WIDTHS, .justifications = COLUMN_JUSTIFICATIONS};
 
 struct t_result_screen_state {
     t_result_screen_view shown;
     t_ui_object* list_frame;
-    t_ui_object* area;
-    t_ui_object* top_edge;
-    t_ui_object* bottom_edge;
-    std::array<t_ui_object*, RESULT_COLUMN_COUNT> columns;
+    t_result_table table;
 };
 t_result_screen_state results{};
 
@@ -154,14 +148,12 @@ void add_race_result_cell(t_ui_object* column, const t_result_row& row, const t_
 // Names longer than their column are cut rather than run into the next column.
 t_screen_text fitted_cell_text(int32_t column, const char16_t* text)
 {
-    t_screen_text line;
-    append_screen_text_fitted(line, text, TABLE_FONT, COLUMN_WIDTHS[column] - CELL_MARGINS);
-    return line;
+    return fit_result_cell_text(text, COLUMN_WIDTHS[column]);
 }
 
 void add_result_row(const t_result_row& row, const t_result_row& leader)
 {
-    const auto& c = results.columns;
+    const auto& c = results.table.columns;
     t_screen_text position;
     if (row.not_classified != 0) {
         append_screen_ascii(position, "R");
@@ -195,7 +187,7 @@ void add_result_row(const t_result_row& row, const t_result_row& leader)
 void write_headings()
 {
     const auto heading = [](int32_t column, int32_t text) {
-        add_table_row(results.columns[static_cast<std::size_t>(column)],
+        add_table_row(results.table.columns[static_cast<std::size_t>(column)],
                       fitted_cell_text(column, text != 0 ? get_language_text(text) : u"").chars.data());
     };
     heading(RESULT_COLUMN_POSITION, 0);
@@ -218,10 +210,9 @@ void fill_results()
     const bool switchable = get_race_option_flag() == FIELD_SIZE_ALL_CATEGORIES;
     set_ui_attributes(results.list_frame,
                       {ui_int(UI_ATTR_TEXT_ID, switchable ? VIEW_TEXTS[results.shown.view] : 0)});
-    for (t_ui_object* column : results.columns) {
-        destroy_ui_object_children(column);
-    }
-    set_ui_visible(results.columns[RESULT_COLUMN_BEST_LAP], results.shown.mode == RESULT_MODE_RACE ? 1 : 0);
+    clear_result_table(results.table);
+    set_ui_visible(results.table.columns[RESULT_COLUMN_BEST_LAP],
+                   results.shown.mode == RESULT_MODE_RACE ? 1 : 0);
     write_headings();
     std::array<const t_result_row*, WEEKEND_CATEGORY_COUNT * WEEKEND_CATEGORY_CAPACITY> rows{};
     const int32_t collected = collect_view_rows(rows);
@@ -236,11 +227,8 @@ void fill_results()
             add_result_row(*rows[static_cast<std::size_t>(index)], leader);
         }
     }
-    set_table_edge_arrow(results.top_edge, can_scroll_results_up(results.shown.first_row));
-    set_table_edge_arrow(results.bottom_edge,
-                         results.shown.row_count - results.shown.first_row > RESULT_VISIBLE_ROWS ? 1 : 0);
-    centre_table_columns(results.area);
-    layout_table(results.area, results.top_edge, results.bottom_edge);
+    set_result_table_arrows(results.table, results.shown.first_row, results.shown.row_count);
+    lay_out_result_table(results.table);
 }
 
 void refill_while_scrolling()
@@ -261,14 +249,6 @@ void scroll_to_player()
     fill_results();
 }
 
-void set_switch_markers(int32_t shown)
-{
-    for (t_ui_object* arrow = ui_common(results.list_frame).first_child; arrow != nullptr;
-         arrow = ui_common(arrow).next_sibling) {
-        set_ui_visible(arrow, shown);
-    }
-}
-
 void enter_result_screen(t_ui_object* screen)
 {
     t_result_screen_view& v = results.shown;
@@ -280,12 +260,13 @@ void enter_result_screen(t_ui_object* screen)
                  ? category
                  : RESULT_VIEW_ALL_CARS;
     v.first_row = 0;
-    set_switch_markers(get_race_option_flag() == FIELD_SIZE_ALL_CATEGORIES ? 1 : 0);
+    set_result_list_switch_arrows(results.list_frame,
+                                  get_race_option_flag() == FIELD_SIZE_ALL_CATEGORIES ? 1 : 0);
     fill_results();
     scroll_to_player();
     push_overlay_event(register_result_keys, OVERLAY_NAME);
     set_highlight_on(0, results.list_frame, 1);
-    layout_table(results.area, results.top_edge, results.bottom_edge);
+    layout_table(results.table.area, results.table.top_edge, results.table.bottom_edge);
 }
 
 void result_screen_build(t_ui_object* screen, int32_t /*argument*/)
@@ -320,24 +301,8 @@ void change_view(int32_t step)
 void create_result_screen()
 {
     s_result = create_screen(RESULT_SCREEN_NUMBER, result_screen_build);
-    results.list_frame =
-        create_list_scroll_arrows(s_result, result_screen_continue, get_ui_graphic(UI_GRAPHIC_BU_LARRO),
-                                  get_ui_graphic(UI_GRAPHIC_BU_RARRO));
-    results.area = create_ui_object(
-        UI_TYPE_AREA, {ui_attr(UI_ATTR_PARENT, s_result), ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, TABLE_Y),
-                       ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, TABLE_HEIGHT), ui_int(UI_ATTR_PROPAGATE_UP, 1),
-                       ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 0)});
-    update_ui_object_values(s_result);
-    update_ui_object_values(results.area);
-    results.top_edge = create_table_edge(results.area, 1);
-    float x = TABLE_X;
-    for (int32_t column = 0; column < RESULT_COLUMN_COUNT; ++column) {
-        results.columns[static_cast<std::size_t>(column)] =
-            create_table(results.area, x, 0.0f, COLUMN_WIDTHS[column], 1.0f, COLUMN_JUSTIFICATIONS[column],
-                         nullptr, CELL_COLOUR);
-        x += COLUMN_WIDTHS[column];
-    }
-    results.bottom_edge = create_table_edge(results.area, 0);
+    results.list_frame = create_result_list_frame(s_result, result_screen_continue);
+    create_result_table(results.table, s_result, TABLE_LAYOUT);
 }
 
 void register_result_keys()
@@ -372,17 +337,12 @@ const t_result_screen_view& get_result_screen_view()
 
 const char16_t* get_result_cell_text(int32_t column, int32_t row)
 {
-    if (column < 0 || column >= RESULT_COLUMN_COUNT) {
-        return nullptr;
-    }
-    const t_ui_object* cell = get_ui_child(results.columns[static_cast<std::size_t>(column)], row);
-    return cell != nullptr ? get_ui_object_shown_text(cell) : nullptr;
+    return get_result_table_cell_text(results.table, column, row);
 }
 
 t_ui_object* get_result_column(int32_t column)
 {
-    return column >= 0 && column < RESULT_COLUMN_COUNT ? results.columns[static_cast<std::size_t>(column)]
-                                                       : nullptr;
+    return get_result_table_column(results.table, column);
 }
 
 t_ui_object* get_result_list_frame()

@@ -10,6 +10,7 @@
 #include "platform/input/input_events.h"
 #include "platform/log.h"
 #include "screens/fe_sounds.h"
+#include "screens/s_option.h"
 #include "screens/screens.h"
 #include "ui/a_button.h"
 #include "ui/a_hilite.h"
@@ -101,7 +102,7 @@ void build_sopt_screen(t_ui_object* screen, int32_t /*argument*/)
         unbuild_screen(screen);
         return;
     }
-    build_screen(screen, TXT_SOUND_OPTIONS, 1, SCREEN_KIND_MENU, 0, FOOTER_MODE_NO_ACCEPT, 1);
+    build_screen(screen, TXT_SOUND_OPTIONS, 1, OPTIONS_SCREEN_KIND, 0, FOOTER_MODE_NO_ACCEPT, 1);
     refresh_bars();
     push_overlay_event(bind_sopt_keys, SOPT_OVERLAY);
     set_highlight(sopt.bars[SOPT_SLIDER_SOUND], 1);

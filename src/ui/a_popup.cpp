@@ -65,15 +65,8 @@ void bind_popup_keys(int32_t player)
     register_key_handler(player, 0, KEY_PAD_BACK, STATE_DOWN, ignore_key);
 }
 
-void bind_popup_keys_player_one()
-{
-    bind_popup_keys(0);
-}
-
-void bind_popup_keys_player_two()
-{
-    bind_popup_keys(1);
-}
+constexpr t_event_function bind_popup_keys_player_one = bind_player_keys<bind_popup_keys, 0>;
+constexpr t_event_function bind_popup_keys_player_two = bind_player_keys<bind_popup_keys, 1>;
 
 void pop_popup_overlays()
 {

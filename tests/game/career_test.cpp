@@ -2,14 +2,12 @@
 // between teams, played through the game-side rules.
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "behaviour/ai_driver_rating.h"
-#include "databases/db_car.h"
 #include "databases/db_driver.h"
 #include "databases/db_load.h"
 #include "databases/db_team.h"
@@ -21,17 +19,10 @@
 #include "game/g_race.h"
 #include "game/g_replay.h"
 #include "game/g_skill.h"
-#include "platform/console.h"
+#include "support/data/built_databases.h"
 #include "support/test_folder.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-t_car_shape any_car_shape(const char* /*name*/)
-{
-    return {true, 7, true, {2.0f, 1.0f, 4.5f}};
-}
 
 constexpr int32_t PLAYER = 0;
 constexpr float TEST_LAP = 80.0f;  // seconds: quicker than any team's target
@@ -56,13 +47,9 @@ protected:
     void SetUp() override
     {
         folder = make_test_folder("career");
-        fs::copy(fs::path(KVR_DIST_DIR) / "data", "data",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        set_car_shape_lookup(any_car_shape);
+        copy_built_folders({"data"});
         set_championship_loader(load_championship_database);
-        load_game_databases(1, nullptr);
-        init_console();
-        init_game_options(0);
+        load_built_databases();
         get_game_random_state() = 12345;
         set_game_type(GAME_TYPE_CHAMPIONSHIP);
         set_skill_level(SKILL_LEVEL_NORMAL);
@@ -77,9 +64,8 @@ protected:
     {
         set_career_test_session_runner(nullptr);
         end_career();
-        free_game_databases(1);
+        free_built_databases();
         set_championship_loader(nullptr);
-        set_car_shape_lookup(nullptr);
         remove_test_folder(folder);
     }
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "databases/db_car.h"
 #include "databases/db_driver.h"
 #include "databases/db_load.h"
 #include "databases/db_team.h"
@@ -16,7 +15,7 @@
 #include "game/g_challenge.h"
 #include "game/g_options.h"
 #include "game/translat.h"
-#include "platform/console.h"
+#include "support/data/built_databases.h"
 #include "support/test_folder.h"
 
 namespace fs = std::filesystem;
@@ -25,31 +24,19 @@ namespace {
 
 constexpr const char* DATABASE = "data/challdrv/challdb.dat";
 
-t_car_shape any_car_shape(const char* /*name*/)
-{
-    return {true, 7, true, {2.0f, 1.0f, 4.5f}};
-}
-
 class challenge_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
         folder = make_test_folder("challenge");
-        for (const char* part : {"data", "language"}) {
-            fs::copy(fs::path(KVR_DIST_DIR) / part, part,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        set_car_shape_lookup(any_car_shape);
-        load_game_databases(1, nullptr);
-        init_console();
-        init_game_options(0);
+        copy_built_folders({"data", "language"});
+        load_built_databases();
         set_language(0);
     }
     void TearDown() override
     {
         free_language_texts();
-        free_game_databases(1);
-        set_car_shape_lookup(nullptr);
+        free_built_databases();
         remove_test_folder(folder);
     }
 

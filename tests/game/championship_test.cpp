@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "databases/db_car.h"
 #include "databases/db_load.h"
 #include "databases/db_team.h"
 #include "databases/db_track.h"
@@ -16,17 +15,12 @@
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "game/g_skill.h"
-#include "platform/console.h"
+#include "support/data/built_databases.h"
 #include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-t_car_shape any_car_shape(const char* /*name*/)
-{
-    return {true, 7, true, {2.0f, 1.0f, 4.5f}};
-}
 
 // Schedules of our own: one prototype season of nine, one GTS season of seven rounds, four GT
 // seasons.
@@ -47,14 +41,10 @@ protected:
     void SetUp() override
     {
         folder = make_test_folder("championship");
-        fs::copy(fs::path(KVR_DIST_DIR) / "data", "data",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        copy_built_folders({"data"});
         std::ofstream("data/champ.dat") << TEST_SCHEDULES;
-        set_car_shape_lookup(any_car_shape);
         set_championship_loader(load_championship_database);
-        load_game_databases(1, nullptr);
-        init_console();
-        init_game_options(0);
+        load_built_databases();
         set_game_type(GAME_TYPE_CHAMPIONSHIP);
         set_race_option_flag(FIELD_SIZE_ALL_CATEGORIES);
         put_player_in(0, 0);
@@ -62,9 +52,8 @@ protected:
     void TearDown() override
     {
         forget_championship_record();
-        free_game_databases(1);
+        free_built_databases();
         set_championship_loader(nullptr);
-        set_car_shape_lookup(nullptr);
         remove_test_folder(folder);
     }
 

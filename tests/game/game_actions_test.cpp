@@ -1,11 +1,9 @@
 // The game-rule steps between the screens of a path: weekends begun and ended, results passed
 // over, the season's end and the transfers, a challenge event's end; on the built databases with
 // fixture screen records.
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "databases/db_car.h"
 #include "databases/db_load.h"
 #include "game/c_champ.h"
 #include "game/g_actions.h"
@@ -15,21 +13,14 @@
 #include "game/g_race_entry.h"
 #include "game/translat.h"
 #include "graphics/device/device.h"
-#include "platform/console.h"
 #include "screens/screens.h"
+#include "support/data/built_databases.h"
 #include "support/test_folder.h"
 #include "ui/a_screen.h"
 #include "ui/ui_object.h"
 #include "ui/ui_screen.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-t_car_shape any_car_shape(const char* /*name*/)
-{
-    return {true, 7, true, {2.0f, 1.0f, 4.5f}};
-}
 
 t_ui_object** const PATH_SCREENS[] = {
     &s_gtype,  &s_num_pl,    &s_skill,   &s_team,       &s_track,         &s_ropt,
@@ -44,16 +35,10 @@ protected:
     void SetUp() override
     {
         folder = make_test_folder("game_actions");
-        fs::copy(fs::path(KVR_DIST_DIR) / "data", "data",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy(fs::path(KVR_DIST_DIR) / "language", "language",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        copy_built_folders({"data", "language"});
         set_language(0);
-        set_car_shape_lookup(any_car_shape);
         set_championship_loader(load_championship_database);
-        load_game_databases(1, nullptr);
-        init_console();
-        init_game_options(0);
+        load_built_databases();
         const t_driver_record* first = get_team_driver(get_team(0, 0), 0);
         ASSERT_NE(first, nullptr);
         player_driver = get_driver_index(first);
@@ -79,10 +64,9 @@ protected:
         }
         fill_screen_paths();
         set_game_type(GAME_TYPE_SINGLE_RACE);
-        free_game_databases(1);
+        free_built_databases();
         free_language_texts();
         set_championship_loader(nullptr);
-        set_car_shape_lookup(nullptr);
         remove_test_folder(folder);
     }
     // The drivers of the grid as the car class reads them.

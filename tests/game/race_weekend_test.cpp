@@ -1,26 +1,18 @@
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "databases/db_car.h"
 #include "databases/db_load.h"
 #include "game/c_champ.h"
 #include "game/g_actions.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
 #include "platform/console.h"
+#include "support/data/built_databases.h"
 #include "support/test_folder.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-t_car_shape any_car_shape(const char* /*name*/)
-{
-    return {true, 7, true, {2.0f, 1.0f, 4.5f}};
-}
 
 // The built teams and drivers, with the first player in the first prototype team.
 class race_weekend_test : public ::testing::Test {
@@ -28,12 +20,8 @@ protected:
     void SetUp() override
     {
         folder = make_test_folder("race_weekend");
-        fs::copy(fs::path(KVR_DIST_DIR) / "data", "data",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        set_car_shape_lookup(any_car_shape);
-        load_game_databases(1, nullptr);
-        init_console();
-        init_game_options(0);
+        copy_built_folders({"data"});
+        load_built_databases();
         const t_driver_record* first = get_team_driver(get_team(0, 0), 0);
         ASSERT_NE(first, nullptr);
         set_player_driver(0, get_driver_index(first));
@@ -41,8 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        free_game_databases(1);
-        set_car_shape_lookup(nullptr);
+        free_built_databases();
         remove_test_folder(folder);
     }
     t_test_folder folder;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "databases/db_car.h"
 #include "databases/db_driver.h"
 #include "databases/db_load.h"
 #include "databases/db_team.h"
@@ -15,17 +14,12 @@
 #include "game/g_options.h"
 #include "game/g_replay.h"
 #include "game/translat.h"
-#include "platform/console.h"
+#include "support/data/built_databases.h"
 #include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-t_car_shape any_car_shape(const char* /*name*/)
-{
-    return {true, 7, true, {2.0f, 1.0f, 4.5f}};
-}
 
 // A message file as the game reads it: UTF-16LE with its byte-order mark.
 void write_message_file(const std::u16string& text)
@@ -54,15 +48,9 @@ protected:
     void SetUp() override
     {
         folder = make_test_folder("team_messages");
-        for (const char* part : {"data", "language"}) {
-            fs::copy(fs::path(KVR_DIST_DIR) / part, part,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        set_car_shape_lookup(any_car_shape);
+        copy_built_folders({"data", "language"});
         set_championship_loader(load_championship_database);
-        load_game_databases(1, nullptr);
-        init_console();
-        init_game_options(0);
+        load_built_databases();
         set_language(0);
         get_game_random_state() = 7;
     }
@@ -71,9 +59,8 @@ protected:
         close_team_manager_file();
         forget_championship_record();
         free_language_texts();
-        free_game_databases(1);
+        free_built_databases();
         set_championship_loader(nullptr);
-        set_car_shape_lookup(nullptr);
         remove_test_folder(folder);
     }
 

@@ -372,6 +372,33 @@ TEST_F(t_device_test, BatchesRefuseWhatTheyCannotHold)
     end_device_scene();
 }
 
+// A static buffer holds its bytes in the driver's store between locks: a lock of part of it sees
+// what was written before, and bytes outside a later lock stay as they were.
+TEST_F(t_device_test, StaticBufferKeepsItsBytesBetweenLocks)
+{
+    OPEN_DEVICE_OR_SKIP(WIDTH, HEIGHT);
+    constexpr int32_t BYTES = 64;
+    t_host_buffer* buffer = create_vertex_buffer(BYTES, BUFFER_USAGE_STATIC);
+    uint8_t* all = lock_vertex_buffer(buffer, 0, BYTES, 0);
+    for (int32_t i = 0; i < BYTES; ++i) {
+        EXPECT_EQ(all[i], 0) << i;  // a new buffer is cleared
+        all[i] = static_cast<uint8_t>(i + 1);
+    }
+    unlock_vertex_buffer(buffer);
+    uint8_t* middle = lock_vertex_buffer(buffer, 16, 8, 0);
+    for (int32_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(middle[i], 17 + i) << i;
+    }
+    middle[0] = 200;  // the rest of the range is left alone
+    unlock_vertex_buffer(buffer);
+    all = lock_vertex_buffer(buffer, 0, 0, 0);
+    for (int32_t i = 0; i < BYTES; ++i) {
+        EXPECT_EQ(all[i], i == 16 ? 200 : i + 1) << i;
+    }
+    unlock_vertex_buffer(buffer);
+    release_vertex_buffer(buffer);
+}
+
 TEST_F(t_device_test, CullsCounterClockwiseScreenFaces)
 {
     OPEN_DEVICE_OR_SKIP(WIDTH, HEIGHT);

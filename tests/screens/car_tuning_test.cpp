@@ -13,6 +13,7 @@
 #include "databases/db_gearbox.h"
 #include "databases/db_team.h"
 #include "databases/g_csetup.h"
+#include "entity/mobile/camera/ca_chase.h"
 #include "entity/special/player/pl_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "front_end_frames.h"
@@ -38,6 +39,8 @@ const auto* const harness_end = ::testing::AddGlobalTestEnvironment(new harness_
 constexpr int64_t FRAME_NS = 1'000'000'000 / 30;
 constexpr int32_t FINAL_DRIVE_LINE = 1;
 constexpr int32_t TRANSMISSION_LINE = 9;
+constexpr int32_t CHASE_MAX_DISTANCE_LINE = 0;
+constexpr int32_t CHASE_INIT_HEIGHT_LINE = 13;
 
 bool press(int32_t key)
 {
@@ -85,6 +88,8 @@ struct t_overlay_run {
     float final_drive_after = 0.0f;
     int32_t transmission_after = -1;
     int32_t team = -1;
+    float chase_distance_max = 0.0f;  // of the player's camera, after the chase menu's edits
+    float chase_init_height = 0.0f;
     std::vector<std::vector<float>> written;  // by team id, what the export held when it was written
     bool closed = false;
 };
@@ -126,6 +131,14 @@ TEST(car_tuning, the_overlay_edits_the_player_car_in_its_ranges_and_exports_what
             press_times(PAD_KEY_DOWN, TRANSMISSION_LINE - FINAL_DRIVE_LINE);
             press(PAD_KEY_RIGHT);
             run.transmission_after = get_gearbox_data(target.gearbox)->transmission;
+            // The chase camera's menu edits the camera the player looks through, in its ranges.
+            open_modify_menu(MODIFY_MENU_CHASE_CAMERA);
+            set_modify_value(CHASE_MAX_DISTANCE_LINE, 7.5f);
+            set_modify_value(CHASE_INIT_HEIGHT_LINE, 150.0f);
+            if (t_entity* camera = get_player_camera_entity(get_player_entity_by_id(0))) {
+                run.chase_distance_max = get_camera_chase_working(camera).distance_max;
+                run.chase_init_height = get_camera_chase_working(camera).init_height;
+            }
             press(PAD_KEY_TRIANGLE);  // back to the menus
             press(PAD_KEY_TRIANGLE);  // and out: the export
             run.closed = get_active_ui_screen() != get_modify_menu_screen();
@@ -146,6 +159,8 @@ TEST(car_tuning, the_overlay_edits_the_player_car_in_its_ranges_and_exports_what
     EXPECT_TRUE(run.edits_the_car_setup) << "the gearbox menu edits the set-up the player's car runs";
     EXPECT_NEAR(run.final_drive_after - run.final_drive_before, 0.03f, 1e-4f);
     EXPECT_EQ(run.transmission_after, 1);
+    EXPECT_EQ(run.chase_distance_max, 7.5f);
+    EXPECT_EQ(run.chase_init_height, 100.0f) << "the top of the item's range";
     EXPECT_TRUE(run.closed);
     ASSERT_GE(run.team, 0);
 

@@ -1,27 +1,23 @@
 // The rules of the career records, player name, challenge select, team manager and autosave
 // screens that are not drawing: which driver or event a step lands on, how a typed name grows,
 // how many events stay hidden, how offer messages are drawn, and when the autosave check passes.
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "databases/db_car.h"
 #include "databases/db_driver.h"
 #include "databases/db_load.h"
 #include "databases/db_team.h"
 #include "game/g_challenge.h"
 #include "game/g_options.h"
 #include "game/g_save.h"
-#include "platform/console.h"
 #include "screens/s_autosv.h"
 #include "screens/s_ca_rec.h"
 #include "screens/s_chall.h"
 #include "screens/s_manage.h"
 #include "screens/s_pl_nam.h"
+#include "support/data/built_databases.h"
 #include "support/test_folder.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -222,27 +218,17 @@ TEST(autosave_check_rules, passes_without_a_card_with_both_saves_or_with_room)
 
 // ---- career records, on the game's own teams and drivers
 
-t_car_shape any_car_shape(const char* /*name*/)
-{
-    return {true, 7, true, {2.0f, 1.0f, 4.5f}};
-}
-
 class career_records_rules : public ::testing::Test {
 protected:
     void SetUp() override
     {
         folder = make_test_folder("career_records");
-        fs::copy(fs::path(KVR_DIST_DIR) / "data", "data",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        set_car_shape_lookup(any_car_shape);
-        load_game_databases(1, nullptr);
-        init_console();
-        init_game_options(0);
+        copy_built_folders({"data"});
+        load_built_databases();
     }
     void TearDown() override
     {
-        free_game_databases(1);
-        set_car_shape_lookup(nullptr);
+        free_built_databases();
         remove_test_folder(folder);
     }
     static void seat_team(int32_t category, int32_t index, int16_t first, int16_t second)

@@ -20,6 +20,7 @@
 #include "screens/i_modify.h"
 #include "screens/i_modify_menus.h"
 #include "screens/s_assist.h"
+#include "screens/s_butcfg.h"
 #include "screens/s_csetup.h"
 #include "screens/s_vopt.h"
 #include "screens/screens.h"
@@ -160,6 +161,22 @@ TEST_F(option_screens, the_options_menu_opens_the_visual_options)
     add_tap(keys, 0, KEY_RETURN);
     run_front_end_frames(SETTLE_FRAMES, keys);
     EXPECT_EQ(get_active_ui_screen(), s_vopt);
+}
+
+TEST_F(option_screens, leaving_the_options_saves_changed_options_and_goes_back)
+{
+    for (const int32_t changed : {0, 1}) {
+        SCOPED_TRACE(changed);
+        show_only_screen(s_main_menu);
+        run_front_end_frames(2);
+        go_to_screen(s_option);
+        run_front_end_frames(SETTLE_FRAMES);
+        set_game_data_changed(changed);
+        EXPECT_TRUE(press_bound_key(0, PAD_KEY_TRIANGLE, STATE_DOWN));
+        run_front_end_frames(SETTLE_FRAMES);
+        EXPECT_EQ(get_active_ui_screen(), s_main_menu);
+        EXPECT_EQ(game_data_needs_saving(), 0) << "the automatic save has kept the change";
+    }
 }
 
 TEST_F(option_screens, either_arrow_flips_the_visual_option_and_both_players_share_the_speed_unit)
@@ -340,4 +357,24 @@ TEST(assist_rules, a_stored_value_other_than_on_or_off_ends_the_game_when_shown)
     EXPECT_EQ(step_assist_value(1, -1), 0);
     EXPECT_EQ(step_assist_value(0, 1), 1);
     EXPECT_EQ(step_assist_value(1, 1), 0);
+}
+
+TEST_F(option_screens, a_lone_player_reaches_and_mends_the_second_players_conflict_before_leaving_the_buttons)
+{
+    // The second player's gear-up steps onto the button the emotions hold.
+    step_butcfg_binding(1, CONTROLLER_ACTION_GEAR_UP, 1);
+    ASSERT_EQ(find_butcfg_conflict(), 1);
+    show_only_screen(s_butcfg);
+    run_front_end_frames(SETTLE_FRAMES);
+    const int32_t row = BUTCFG_ROWS + CONTROLLER_ACTION_GEAR_UP - BUTCFG_FIRST_ACTION;
+    for (int32_t down = 0; down < row; ++down) {
+        press_bound_key(0, PAD_KEY_DOWN, STATE_DOWN);
+    }
+    ASSERT_EQ(highlighted_number(), row) << "the second player's column is in reach";
+    save_screen_picture(run_front_end_frames(SETTLE_FRAMES), "butcfg_one_player_en_640x480");
+    press_bound_key(0, PAD_KEY_LEFT, STATE_DOWN);
+    EXPECT_EQ(find_butcfg_conflict(), -1);
+    press_bound_key(0, PAD_KEY_TRIANGLE, STATE_DOWN);
+    run_front_end_frames(SETTLE_FRAMES);
+    EXPECT_EQ(get_active_ui_screen(), s_option);
 }

@@ -1,51 +1,37 @@
 // The rules of the track, race options and results screens that need no drawing: which field
 // sizes the players can race, the weather words per track, the locked-track texts, the country
 // pictures and the page of results that holds the player.
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "databases/db_car.h"
 #include "databases/db_driver.h"
 #include "databases/db_load.h"
 #include "databases/db_team.h"
 #include "databases/db_track.h"
 #include "game/g_options.h"
 #include "game/translat_keys.h"
-#include "platform/console.h"
 #include "screens/s_num_pl.h"
 #include "screens/s_result.h"
 #include "screens/s_ropt.h"
 #include "screens/s_skill.h"
 #include "screens/s_track.h"
+#include "support/data/built_databases.h"
 #include "support/test_folder.h"
 #include "ui/a_pictures.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-t_car_shape any_car_shape(const char* /*name*/)
-{
-    return {true, 7, true, {2.0f, 1.0f, 4.5f}};
-}
 
 class race_setup_rules_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
         folder = make_test_folder("race_setup_rules");
-        fs::copy(fs::path(KVR_DIST_DIR) / "data", "data",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        set_car_shape_lookup(any_car_shape);
-        load_game_databases(1, nullptr);
-        init_console();
-        init_game_options(0);
+        copy_built_folders({"data"});
+        load_built_databases();
     }
     void TearDown() override
     {
-        free_game_databases(1);
-        set_car_shape_lookup(nullptr);
+        free_built_databases();
         remove_test_folder(folder);
     }
     // Players on the teams given by (category, index) of the team database.

@@ -13,6 +13,7 @@
 #include "databases/db_driver.h"
 #include "databases/db_team.h"
 #include "databases/db_track.h"
+#include "front_end_frames.h"
 #include "game/g_actions.h"
 #include "game/g_keys.h"
 #include "game/g_options.h"
@@ -53,23 +54,6 @@ constexpr int32_t LANGUAGE_ENGLISH = 0;
 constexpr int32_t LANGUAGE_GERMAN = 3;
 constexpr float SETTLE_FRAME_TIME = 0.1f;  // seconds a settling frame advances the channels
 constexpr int32_t SETTLE_FRAMES = 20;
-
-bool start(int32_t width, int32_t height)
-{
-    t_harness_options options;
-    options.width = width;
-    options.height = height;
-    if (!start_harness_game(options)) {
-        return false;
-    }
-    // The front end's base layer with the highlight keys, as the game enters the menus.
-    static bool front_end_entered = false;
-    if (!front_end_entered) {
-        push_ui_events_overlay();
-        front_end_entered = true;
-    }
-    return true;
-}
 
 bool press(int32_t key, int32_t state = STATE_DOWN)
 {
@@ -301,7 +285,7 @@ const t_screen_picture PICTURES[] = {
 
 void draw_every_screen(int32_t width, int32_t height)
 {
-    if (!start(width, height)) {
+    if (!start_front_end_game(width, height)) {
         GTEST_SKIP() << "no display with OpenGL 3.3";
     }
     for (const int32_t lang : {LANGUAGE_ENGLISH, LANGUAGE_GERMAN}) {
@@ -338,7 +322,7 @@ TEST(race_setup_screens, every_screen_draws_at_1024_by_768)
 
 TEST(race_setup_screens, the_track_screen_steps_round_all_tracks_and_picks_only_open_ones)
 {
-    if (!start(640, 480)) {
+    if (!start_front_end_game(640, 480)) {
         GTEST_SKIP() << "no display with OpenGL 3.3";
     }
     set_up_single_race();
@@ -400,7 +384,7 @@ TEST(race_setup_screens, the_track_screen_steps_round_all_tracks_and_picks_only_
 
 TEST(race_setup_screens, a_newly_unlocked_track_is_announced_once_and_not_selected)
 {
-    if (!start(640, 480)) {
+    if (!start_front_end_game(640, 480)) {
         GTEST_SKIP() << "no display with OpenGL 3.3";
     }
     set_up_single_race();
@@ -432,7 +416,7 @@ TEST(race_setup_screens, a_newly_unlocked_track_is_announced_once_and_not_select
 
 TEST(race_setup_screens, skill_and_players_buttons_store_the_choice)
 {
-    if (!start(640, 480)) {
+    if (!start_front_end_game(640, 480)) {
         GTEST_SKIP() << "no display with OpenGL 3.3";
     }
     set_up_single_race();
@@ -459,7 +443,7 @@ TEST(race_setup_screens, skill_and_players_buttons_store_the_choice)
 
 TEST(race_setup_screens, race_options_step_laps_weather_and_field_within_their_limits)
 {
-    if (!start(640, 480)) {
+    if (!start_front_end_game(640, 480)) {
         GTEST_SKIP() << "no display with OpenGL 3.3";
     }
     set_up_single_race();
@@ -577,7 +561,7 @@ int32_t result_row_of(const t_driver_record* driver)
 
 TEST(race_setup_screens, results_show_gaps_laps_down_and_retirements)
 {
-    if (!start(640, 480)) {
+    if (!start_front_end_game(640, 480)) {
         GTEST_SKIP() << "no display with OpenGL 3.3";
     }
     set_up_single_race();
@@ -639,7 +623,7 @@ TEST(race_setup_screens, results_show_gaps_laps_down_and_retirements)
 
 TEST(race_setup_screens, lap_times_go_on_at_once_without_a_lap_and_page_through_the_laps)
 {
-    if (!start(640, 480)) {
+    if (!start_front_end_game(640, 480)) {
         GTEST_SKIP() << "no display with OpenGL 3.3";
     }
     set_up_single_race();
@@ -671,7 +655,7 @@ TEST(race_setup_screens, lap_times_go_on_at_once_without_a_lap_and_page_through_
 
 TEST(race_setup_screens, best_laps_step_over_locked_tracks)
 {
-    if (!start(640, 480)) {
+    if (!start_front_end_game(640, 480)) {
         GTEST_SKIP() << "no display with OpenGL 3.3";
     }
     set_up_single_race();
@@ -697,7 +681,7 @@ TEST(race_setup_screens, best_laps_step_over_locked_tracks)
 
 TEST(race_setup_screens, after_a_practice_with_a_changed_set_up_the_lap_times_ask_once_a_visit)
 {
-    if (!start(640, 480)) {
+    if (!start_front_end_game(640, 480)) {
         GTEST_SKIP() << "no display with OpenGL 3.3";
     }
     set_up_single_race();

@@ -7,6 +7,7 @@
 
 #include "databases/db_driver.h"
 #include "databases/db_team.h"
+#include "databases/g_csetup.h"
 #include "front_end_frames.h"
 #include "game/g_keys.h"
 #include "game/g_options.h"
@@ -26,6 +27,7 @@
 #include "ui/a_popup.h"
 #include "ui/a_screen.h"
 #include "ui/ui_basic.h"
+#include "ui/ui_handlers.h"
 #include "ui/ui_screen.h"
 
 namespace {
@@ -126,6 +128,44 @@ TEST_F(setup_menus, each_page_button_opens_the_editor_on_its_page_for_the_hubs_p
         EXPECT_EQ(get_active_ui_screen(), s_csetup);
         EXPECT_EQ(get_edited_car_setup(), get_team_car_setup(get_player_team_id(c.player), c.player, 0));
         EXPECT_EQ(highlighted_number(c.player), c.first_item);
+    }
+}
+
+TEST_F(setup_menus, the_race_engineer_button_of_the_hub_is_greyed_while_two_play)
+{
+    for (const int32_t players : {2, 1, 2}) {
+        SCOPED_TRACE(players);
+        set_human_player_count(players);
+        show_only_screen(s_main_menu);
+        open_car_setup_hub(0);
+        run_front_end_frames(SETTLE_FRAMES);
+        ASSERT_EQ(get_active_ui_screen(), s_csmain);
+        const t_ui_object* button = numbered_button(s_csmain, CSMAIN_BUTTON_RACE_ENGINEER);
+        const uint32_t fill = ui_ops(button).get_colour(button, UI_COLOUR_FILL, UI_COLOUR_TARGET);
+        EXPECT_EQ(ui_common(button).disabled, players == 2 ? 1 : 0);
+        EXPECT_EQ(fill >> 24 == static_cast<uint32_t>(DISABLED_BUTTON_ALPHA), players == 2);
+    }
+}
+
+TEST_F(setup_menus, the_default_button_puts_the_teams_base_set_up_back_on_yes_only)
+{
+    show_only_screen(s_main_menu);
+    open_car_setup_hub(0);
+    run_front_end_frames(SETTLE_FRAMES);
+    ASSERT_EQ(get_active_ui_screen(), s_csmain);
+    const int32_t team = get_player_team_id(0);
+    t_car_setup* own = get_team_car_setup(team, 0, 0);
+    const t_car_setup* base = get_team_car_setup_by_id(team);
+    ASSERT_NE(own, base);
+    own->ballast_mass = base->ballast_mass + 25.0f;
+    own->gear_ratios[1] = base->gear_ratios[1] + 0.5f;
+    for (const int32_t answer : {1, 0}) {  // no, then yes
+        call_ui_action_function(numbered_button(s_csmain, CSMAIN_BUTTON_DEFAULT), UI_EVENT_NORMAL);
+        ASSERT_EQ(popup_box_is_open(), 1);
+        call_ui_action_function(get_popup_button(answer), UI_EVENT_NORMAL);
+        EXPECT_EQ(popup_box_is_open(), 0);
+        EXPECT_EQ(own->ballast_mass == base->ballast_mass, answer == 0) << "answer " << answer;
+        EXPECT_EQ(own->gear_ratios[1] == base->gear_ratios[1], answer == 0) << "answer " << answer;
     }
 }
 

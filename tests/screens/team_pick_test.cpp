@@ -1,6 +1,5 @@
 // The team and car screen's rules: which team a step lands on, what stays locked, and the text
 // that says how a locked team is won.
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -9,18 +8,11 @@
 #include "databases/db_team.h"
 #include "game/g_options.h"
 #include "game/translat_keys.h"
-#include "platform/console.h"
 #include "screens/s_team_pick.h"
+#include "support/data/built_databases.h"
 #include "support/test_folder.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-t_car_shape any_car_shape(const char* /*name*/)
-{
-    return {true, 7, true, {2.0f, 1.0f, 4.5f}};
-}
 
 constexpr t_team_pick_rules OPEN_RULES = {0, NO_FORCED_CATEGORY};
 
@@ -29,12 +21,8 @@ protected:
     void SetUp() override
     {
         folder = make_test_folder("team_pick");
-        fs::copy(fs::path(KVR_DIST_DIR) / "data", "data",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        set_car_shape_lookup(any_car_shape);
-        load_game_databases(1, nullptr);
-        init_console();
-        init_game_options(0);
+        copy_built_folders({"data"});
+        load_built_databases();
         // Every team open and ordinary; each test locks what it needs.
         for (int32_t category = 0; category < TEAM_CATEGORY_COUNT; ++category) {
             for (int32_t index = 0; index < get_team_count(category); ++index) {
@@ -44,8 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        free_game_databases(1);
-        set_car_shape_lookup(nullptr);
+        free_built_databases();
         remove_test_folder(folder);
     }
     static void set_team(int32_t category, int32_t index, uint8_t unlocked, uint8_t bonus_car)

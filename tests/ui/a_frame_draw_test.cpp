@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "device_fixture.h"
 #include "graphics/device/device.h"
 #include "graphics/device/screens.h"
 #include "graphics/draw2d/clip_rectangle.h"
@@ -25,11 +24,9 @@
 #include "ui/ui_basic.h"
 #include "ui/ui_loop.h"
 #include "ui/ui_screen.h"
+#include "ui_device_fixture.h"
 
 namespace {
-
-constexpr int32_t WIDTH = 640;
-constexpr int32_t HEIGHT = 480;
 
 void build_menu(t_ui_object* screen, int32_t /*argument*/)
 {
@@ -45,26 +42,15 @@ void no_action(t_ui_object* /*object*/, int32_t /*argument*/) {}
 
 void no_keys() {}
 
-class t_frame_draw_test : public t_device_test {
+class t_frame_draw_test : public t_ui_device_test {
 protected:
     void SetUp() override
     {
-        t_device_test::SetUp();
-        set_device_hooks({reset_2d_drawing_state, init_screens, release_render_target_screens,
-                          recreate_render_target_screens, nullptr});
-        folder = make_test_folder("frame_draw");
-        if (!open_device(WIDTH, HEIGHT)) {
-            GTEST_SKIP() << "no display with OpenGL 3.3";
+        open_ui_device("frame_draw");
+        if (IsSkipped()) {
+            return;
         }
-        init_texture_system();
-        set_clip_rectangle(0.0f, 0.0f, WIDTH, HEIGHT);
-        saved_frame_time = frame_timer.frame_time;
-        frame_timer.frame_time = 0.0f;
-        for (const char* name : {"fonts/fontbase.dat", "fonts/fontdata.dat"}) {
-            std::filesystem::create_directories("fonts");
-            std::filesystem::copy_file(std::string(KVR_DIST_DIR) + "/" + name, name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        copy_built_fonts();
         init_font_system(2);
         load_font(0, "Tahoma", 0, 20, 1.0f, 0);
         load_font(1, "Tahoma", 0, 20, 1.0f, 0);
@@ -102,20 +88,8 @@ protected:
             clear_key_handlers();
             set_ui_user_context({});
             free_fonts();
-            frame_timer.frame_time = saved_frame_time;
-            set_texture_graphic_groups(0);
-            set_current_screen(nullptr);
-            free_all_screens();
         }
-        t_device_test::TearDown();
-        set_device_hooks({});
-        remove_test_folder(folder);
-    }
-    void draw(const char* picture)
-    {
-        host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, 0xFF000000U, 1.0f);
-        draw_ui_frame();
-        read_frame(picture);
+        close_ui_device();
     }
     // Runs the fade in and the boxes' own channels to their end.
     void settle()
@@ -128,9 +102,7 @@ protected:
     }
     static constexpr const char16_t* TEXTS[] = {u"",     u"OK",      u"",        u"Yes", u"No",
                                                 u"Race", u"Options", u"Records", u"Quit"};
-    t_test_folder folder;
     t_ui_object* menu = nullptr;
-    float saved_frame_time = 0.0f;
 };
 
 bool near(t_rgba p, int32_t red, int32_t green, int32_t blue, int32_t tolerance = 12)

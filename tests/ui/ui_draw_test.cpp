@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "device_fixture.h"
 #include "graphics/device/device.h"
 #include "graphics/device/screens.h"
 #include "graphics/device/texture_formats.h"
@@ -23,28 +22,18 @@
 #include "ui/ui_handlers.h"
 #include "ui/ui_loop.h"
 #include "ui/ui_screen.h"
+#include "ui_device_fixture.h"
 
 namespace {
 
-constexpr int32_t WIDTH = 640;
-constexpr int32_t HEIGHT = 480;
-constexpr uint32_t CLEAR = 0xFF000000U;
-
-class t_ui_draw_test : public t_device_test {
+class t_ui_draw_test : public t_ui_device_test {
 protected:
     void SetUp() override
     {
-        t_device_test::SetUp();
-        set_device_hooks({reset_2d_drawing_state, init_screens, release_render_target_screens,
-                          recreate_render_target_screens, nullptr});
-        folder = make_test_folder("ui_draw");
-        if (!open_device(WIDTH, HEIGHT)) {
-            GTEST_SKIP() << "no display with OpenGL 3.3";
+        open_ui_device("ui_draw");
+        if (IsSkipped()) {
+            return;
         }
-        init_texture_system();
-        set_clip_rectangle(0.0f, 0.0f, WIDTH, HEIGHT);
-        saved_frame_time = frame_timer.frame_time;
-        frame_timer.frame_time = 0.0f;
         ui_sys_init(200);
         reset_ui_live_object_count();
     }
@@ -54,29 +43,9 @@ protected:
         for (t_texture_graphic* graphic : graphics) {
             free_texture_graphic(graphic);
         }
-        frame_timer.frame_time = saved_frame_time;
-        set_texture_graphic_groups(0);
-        set_current_screen(nullptr);
-        free_all_screens();
-        t_device_test::TearDown();
-        set_device_hooks({});
-        remove_test_folder(folder);
+        close_ui_device();
     }
-    void draw(const char* picture = nullptr)
-    {
-        host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, CLEAR, 1.0f);
-        draw_ui_frame();
-        read_frame(picture);
-    }
-    t_ui_object* screen(int32_t red, int32_t green, int32_t blue)
-    {
-        return create_ui_object(UI_TYPE_SCREEN, {ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
-                                                 ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f),
-                                                 ui_rgba(UI_ATTR_FILL_COLOUR, red, green, blue, 255)});
-    }
-    t_test_folder folder;
     std::vector<t_texture_graphic*> graphics;
-    float saved_frame_time = 0.0f;
 };
 
 t_ui_object* panel(t_ui_object* parent, float x, float y, float width, float height, int32_t red,

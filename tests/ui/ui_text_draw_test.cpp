@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "device_fixture.h"
 #include "graphics/device/device.h"
 #include "graphics/device/screens.h"
 #include "graphics/draw2d/clip_rectangle.h"
@@ -24,12 +23,10 @@
 #include "ui/ui_loop.h"
 #include "ui/ui_screen.h"
 #include "ui/ui_text.h"
+#include "ui_device_fixture.h"
 
 namespace {
 
-constexpr int32_t WIDTH = 640;
-constexpr int32_t HEIGHT = 480;
-constexpr uint32_t CLEAR = 0xFF000000U;
 constexpr int32_t FONT_HEIGHT = 20;
 
 struct t_lit_box {
@@ -39,27 +36,16 @@ struct t_lit_box {
     int32_t bottom = -1;
 };
 
-class t_ui_text_draw_test : public t_device_test {
+class t_ui_text_draw_test : public t_ui_device_test {
 protected:
     void SetUp() override
     {
-        t_device_test::SetUp();
         init_ui_colours();
-        set_device_hooks({reset_2d_drawing_state, init_screens, release_render_target_screens,
-                          recreate_render_target_screens, nullptr});
-        folder = make_test_folder("ui_text_draw");
-        if (!open_device(WIDTH, HEIGHT)) {
-            GTEST_SKIP() << "no display with OpenGL 3.3";
+        open_ui_device("ui_text_draw");
+        if (IsSkipped()) {
+            return;
         }
-        init_texture_system();
-        set_clip_rectangle(0.0f, 0.0f, WIDTH, HEIGHT);
-        saved_frame_time = frame_timer.frame_time;
-        frame_timer.frame_time = 0.0f;
-        for (const char* name : {"fonts/fontbase.dat", "fonts/fontdata.dat"}) {
-            std::filesystem::create_directories("fonts");
-            std::filesystem::copy_file(std::string(KVR_DIST_DIR) + "/" + name, name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        copy_built_fonts();
         init_font_system(2);
         load_font(0, "Tahoma", 0, FONT_HEIGHT, 1.0f, 0);
         load_font(1, "Tahoma", 0, 22, 0.55f, 0);
@@ -73,25 +59,7 @@ protected:
         set_table_fill_mode(1);
         ui_sys_shutdown();
         free_fonts();
-        frame_timer.frame_time = saved_frame_time;
-        set_texture_graphic_groups(0);
-        set_current_screen(nullptr);
-        free_all_screens();
-        t_device_test::TearDown();
-        set_device_hooks({});
-        remove_test_folder(folder);
-    }
-    void draw(const char* picture)
-    {
-        host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, CLEAR, 1.0f);
-        draw_ui_frame();
-        read_frame(picture);
-    }
-    t_ui_object* screen()
-    {
-        return create_ui_object(UI_TYPE_SCREEN, {ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
-                                                 ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f),
-                                                 ui_rgba(UI_ATTR_FILL_COLOUR, 0, 0, 0, 255)});
+        close_ui_device();
     }
     // Pixels of the white text inside the rectangle (the panels behind are dark).
     t_lit_box lit(int32_t left, int32_t top, int32_t right, int32_t bottom) const
@@ -109,8 +77,6 @@ protected:
         }
         return box;
     }
-    t_test_folder folder;
-    float saved_frame_time = 0.0f;
 };
 
 t_ui_object* label(t_ui_object* parent, float x, float y, float width, float height, const char16_t* text,

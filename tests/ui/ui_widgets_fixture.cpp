@@ -23,17 +23,10 @@ namespace fs = std::filesystem;
 
 void t_ui_widgets_test::SetUp()
 {
-    t_device_test::SetUp();
-    set_device_hooks({reset_2d_drawing_state, init_screens, release_render_target_screens,
-                      recreate_render_target_screens, nullptr});
-    folder = make_test_folder("ui_widgets");
-    if (!open_device(WIDTH, HEIGHT)) {
-        GTEST_SKIP() << "no display with OpenGL 3.3";
+    open_ui_device("ui_widgets");
+    if (IsSkipped()) {
+        return;
     }
-    init_texture_system();
-    set_clip_rectangle(0.0f, 0.0f, WIDTH, HEIGHT);
-    saved_frame_time = frame_timer.frame_time;
-    frame_timer.frame_time = 0.0f;
     fs::create_directories("data");
     for (const char* name : {"teams.dat", "tracks.dat"}) {
         fs::copy_file(fs::path(KVR_DIST_DIR) / "data" / name, fs::path("data") / name,
@@ -46,10 +39,7 @@ void t_ui_widgets_test::SetUp()
     reset_ui_live_object_count();
     init_ui_colours();
     // The fonts the frames use, from the built game: 3 for titles, 4 for the small texts.
-    fs::create_directories("fonts");
-    for (const char* name : {"fonts/fontbase.dat", "fonts/fontdata.dat"}) {
-        fs::copy_file(fs::path(KVR_DIST_DIR) / name, name, fs::copy_options::overwrite_existing);
-    }
+    copy_built_fonts();
     init_font_system(5);
     load_font(0, "Tahoma", 0, 20, 1.0f, 0);
     load_font(3, "Serpentine Medium", 0, 32, 0.55f, 0);
@@ -71,13 +61,7 @@ void t_ui_widgets_test::TearDown()
     free_ui_graphics();
     free_team_database();
     free_track_database();
-    frame_timer.frame_time = saved_frame_time;
-    set_texture_graphic_groups(0);
-    set_current_screen(nullptr);
-    free_all_screens();
-    t_device_test::TearDown();
-    set_device_hooks({});
-    remove_test_folder(folder);
+    close_ui_device();
 }
 
 void t_ui_widgets_test::write_picture(const std::string& path, int32_t width, int32_t height,
@@ -121,18 +105,4 @@ void t_ui_widgets_test::write_frame_pictures()
     write_picture("graphics/bars/sld_outl.psd", 200, 12,
                   {0xFF000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,
                    0x00000000, 0x00000000, 0xFF000000});
-}
-
-void t_ui_widgets_test::draw(const char* picture, uint32_t clear)
-{
-    host_gpu_clear(HOST_CLEAR_COLOUR | HOST_CLEAR_DEPTH, clear, 1.0f);
-    draw_ui_frame();
-    read_frame(picture);
-}
-
-t_ui_object* t_ui_widgets_test::screen(int32_t red, int32_t green, int32_t blue)
-{
-    return create_ui_object(UI_TYPE_SCREEN, {ui_floats(UI_ATTR_RELATIVE_POSITION, 0.0f, 0.0f),
-                                             ui_floats(UI_ATTR_RELATIVE_SIZE, 1.0f, 1.0f),
-                                             ui_rgba(UI_ATTR_FILL_COLOUR, red, green, blue, 255)});
 }

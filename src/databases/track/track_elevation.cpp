@@ -29,15 +29,14 @@ struct t_flat_box {
 constexpr float SEARCH_BOX_MARGIN = 0.5f;  // metres
 constexpr int32_t CHUNK_TRIANGLES = 8;     // triangles of a strip under one box
 
-// A road strip of the index: its corners copied out in strip order, its box, and a box for each
-// run of CHUNK_TRIANGLES triangles.
+// A road strip of the index: its corners copied out in strip order, and a box for each run of
+// CHUNK_TRIANGLES triangles. Its own box is kept apart, in the index's strip_boxes.
 struct t_indexed_strip {
     const t_3d_primitive_batch* batch;
     const uint8_t* strip;
     int32_t length;        // strip positions, 3 or more
     int32_t first_corner;  // into the index's corners
     int32_t first_chunk;   // into the index's chunk boxes
-    t_flat_box box;
 };
 
 // A piece's strips are also listed by square tiles of its ground: each tile lists, in search
@@ -64,7 +63,8 @@ struct t_elevation_index {
     std::vector<int32_t> cell_pieces;  // one per grid cell, into pieces; -1 for a cell without road
     std::vector<t_indexed_piece> pieces;
     std::vector<t_indexed_strip> strips;
-    std::vector<t_vector3> corners;  // metres, in the piece's axes
+    std::vector<t_flat_box> strip_boxes;  // one per strip: a search reads them side by side
+    std::vector<t_vector3> corners;       // metres, in the piece's axes
     std::vector<t_flat_box> chunks;
     std::vector<int32_t> tile_first;   // per tile of every piece, into tile_strips; one more at the end
     std::vector<int32_t> tile_strips;  // strip numbers, ascending within a tile
@@ -78,7 +78,9 @@ struct t_elevation_state {
 
 t_elevation_state state;
 
-bool box_holds(const t_flat_box& box, t_flat_point point)
+// The triangle tests below run for every wheel in every frame, many times over when a search
+// leaves the last hit's strip: they are kept inline, so that no triangle is copied out.
+[[gnu::always_inline]] inline bool box_holds(const t_flat_box& box, t_flat_point point)
 {
     return point.x >= box.min_x && point.x <= box.max_x && point.z >= box.min_z && point.z <= box.max_z;
 }
@@ -97,20 +99,25 @@ t_flat_box box_of_corners(const t_vector3* corners, int32_t count)
 }
 
 // The z-x component of u x v: positive when v lies clockwise of u seen from above.
-float cross_xz(const t_vector3& u, const t_vector3& v)
+[[gnu::always_inline]] inline float cross_xz(const t_vector3& u, const t_vector3& v)
 {
     return u.z * v.x - u.x * v.z;
 }
 
-t_vector3 minus(const t_vector3& a, const t_vector3& b)
+[[gnu::always_inline]] inline t_vector3 minus(const t_vector3& a, const t_vector3& b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-// The corner at strip position i, relative to the query point in x and z.
-t_vector3 strip_corner(const t_indexed_strip& strip, int32_t i, t_flat_point point)
+// The strip's corners in strip order.
+const t_vector3* strip_corners(const t_indexed_strip& strip)
 {
-    const t_vector3& v = state.index.corners[static_cast<std::size_t>(strip.first_corner + i)];
+    return state.index.corners.data() + strip.first_corner;
+}
+
+// A corner relative to the query point in x and z.
+[[gnu::always_inline]] inline t_vector3 relative_corner(const t_vector3& v, t_flat_point point)
+{
     return {v.x - point.x, v.y, v.z - point.z};
 }
 
@@ -123,11 +130,12 @@ struct t_strip_triangle {
     t_vector3 middle;  // the height is taken through it
 };
 
-t_strip_triangle get_strip_triangle(const t_indexed_strip& strip, int32_t w, t_flat_point point)
+[[gnu::always_inline]] inline t_strip_triangle get_strip_triangle(const t_vector3* corners, int32_t w,
+                                                                  t_flat_point point)
 {
-    const t_vector3 first = strip_corner(strip, w - 1, point);
-    const t_vector3 middle = strip_corner(strip, w, point);
-    const t_vector3 last = strip_corner(strip, w + 1, point);
+    const t_vector3 first = relative_corner(corners[w - 1], point);
+    const t_vector3 middle = relative_corner(corners[w], point);
+    const t_vector3 last = relative_corner(corners[w + 1], point);
     if (((w + 1) & 1) == 0) {
         return {first, middle, last, middle};
     }
@@ -135,7 +143,7 @@ t_strip_triangle get_strip_triangle(const t_indexed_strip& strip, int32_t w, t_f
 }
 
 // The origin lies inside or on the edge of a triangle that faces up and is not flat in x-z.
-bool holds_origin(const t_strip_triangle& t)
+[[gnu::always_inline]] inline bool holds_origin(const t_strip_triangle& t)
 {
     const t_vector3 origin{0.0f, 0.0f, 0.0f};
     if (cross_xz(minus(t.b, t.a), minus(origin, t.a)) < 0.0f ||
@@ -146,6 +154,11 @@ bool holds_origin(const t_strip_triangle& t)
     // Seen from above a downward-facing triangle winds the other way and fails the edges; a
     // vertical or degenerate one has no area and gives no height.
     return cross_xz(minus(t.b, t.a), minus(t.c, t.a)) > 0.0f;
+}
+
+const t_flat_box& strip_box(const t_indexed_strip& strip)
+{
+    return state.index.strip_boxes[static_cast<std::size_t>(&strip - state.index.strips.data())];
 }
 
 const t_flat_box& chunk_box(const t_indexed_strip& strip, int32_t w)
@@ -159,21 +172,32 @@ bool triangle_holds(const t_indexed_strip& strip, int32_t w, t_flat_point point,
     if (!box_holds(chunk_box(strip, w), point)) {
         return false;
     }
-    triangle = get_strip_triangle(strip, w, point);
+    triangle = get_strip_triangle(strip_corners(strip), w, point);
     return holds_origin(triangle);
 }
 
-// The middle strip position of the first triangle that holds the point, 0 for none.
+// The middle strip position of the first triangle that holds the point, 0 for none. The caller
+// has seen the point inside the strip's box: a strip of one chunk has that box as its chunk's, as
+// both are made from the same corners.
 int32_t find_strip_hit(const t_indexed_strip& strip, t_flat_point point)
 {
+    const t_vector3* corners = strip_corners(strip);
     const int32_t last = strip.length - 2;
+    if (last <= CHUNK_TRIANGLES) {
+        for (int32_t w = 1; w <= last; ++w) {
+            if (holds_origin(get_strip_triangle(corners, w, point))) {
+                return w;
+            }
+        }
+        return 0;
+    }
     for (int32_t first = 1; first <= last; first += CHUNK_TRIANGLES) {
         if (!box_holds(chunk_box(strip, first), point)) {
             continue;
         }
         const int32_t end = std::min(last, first + CHUNK_TRIANGLES - 1);
         for (int32_t w = first; w <= end; ++w) {
-            if (holds_origin(get_strip_triangle(strip, w, point))) {
+            if (holds_origin(get_strip_triangle(corners, w, point))) {
                 return w;
             }
         }
@@ -190,13 +214,13 @@ int32_t find_strip_hit_near(const t_indexed_strip& strip, t_flat_point point, in
     const int32_t last = strip.length - 2;
     // Each chunk's box lies inside the strip's: a point outside it is on no triangle, and the
     // walk below, which tests the chunk boxes triangle by triangle, need not go round the strip.
-    if (!box_holds(strip.box, point)) {
+    if (!box_holds(strip_box(strip), point)) {
         return 0;
     }
     if (hint < 1 || hint > last) {
         const int32_t w = find_strip_hit(strip, point);
         if (w != 0) {
-            triangle = get_strip_triangle(strip, w, point);
+            triangle = get_strip_triangle(strip_corners(strip), w, point);
         }
         return w;
     }
@@ -251,6 +275,30 @@ const t_3d_geometry_record* get_road_geometry(const t_3d_object& piece)
     return get_3d_geometry_record(geometry);
 }
 
+// The strips, corners and chunks that index_part adds for the part.
+struct t_index_sizes {
+    std::size_t strips = 0;
+    std::size_t corners = 0;
+    std::size_t chunks = 0;
+};
+
+void count_part(const t_3d_geometry_part& part, t_index_sizes& sizes)
+{
+    for (int32_t b = 0; b < part.batch_count; ++b) {
+        const t_3d_primitive_batch& batch = part.batches[b];
+        const uint8_t* run = batch.index_runs;
+        for (int32_t s = 0; s < batch.index_run_count; ++s, run = next_3d_index_run(run)) {
+            const int32_t length = get_3d_index_run_length(run);
+            if (length >= 3) {
+                ++sizes.strips;
+                sizes.corners += static_cast<std::size_t>(length);
+                sizes.chunks +=
+                    static_cast<std::size_t>((length - 2 + CHUNK_TRIANGLES - 1) / CHUNK_TRIANGLES);
+            }
+        }
+    }
+}
+
 void index_part(const t_3d_geometry_part& part, t_elevation_index& index)
 {
     for (int32_t b = 0; b < part.batch_count; ++b) {
@@ -261,17 +309,13 @@ void index_part(const t_3d_geometry_part& part, t_elevation_index& index)
             if (length < 3) {
                 continue;  // no triangle
             }
-            t_indexed_strip strip{&batch,
-                                  run,
-                                  length,
-                                  static_cast<int32_t>(index.corners.size()),
-                                  static_cast<int32_t>(index.chunks.size()),
-                                  {}};
+            t_indexed_strip strip{&batch, run, length, static_cast<int32_t>(index.corners.size()),
+                                  static_cast<int32_t>(index.chunks.size())};
             for (int32_t i = 0; i < length; ++i) {
                 index.corners.push_back(get_3d_vertex_position(batch, get_3d_index_run_index(run, i)));
             }
             const t_vector3* corners = &index.corners[static_cast<std::size_t>(strip.first_corner)];
-            strip.box = box_of_corners(corners, length);
+            index.strip_boxes.push_back(box_of_corners(corners, length));
             // Triangles first..end have the corners first - 1 .. end + 1.
             for (int32_t first = 1; first <= length - 2; first += CHUNK_TRIANGLES) {
                 const int32_t end = std::min(length - 2, first + CHUNK_TRIANGLES - 1);
@@ -287,17 +331,33 @@ int32_t tile_of(float at, float origin)
     return static_cast<int32_t>(std::floor((at - origin) / STRIP_TILE_SIZE));
 }
 
-void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
+// The tiles of the piece that a strip's box reaches into, its edges widened by STRIP_TILE_MARGIN.
+struct t_tile_span {
+    int32_t first_column;
+    int32_t last_column;
+    int32_t first_row;
+    int32_t last_row;
+};
+
+t_tile_span get_tile_span(const t_indexed_piece& piece, const t_flat_box& box)
 {
-    piece.first_tile = static_cast<int32_t>(index.tile_first.size()) - 1;
+    return {std::max(0, tile_of(box.min_x - STRIP_TILE_MARGIN, piece.tile_origin_x)),
+            std::min(piece.tile_columns - 1, tile_of(box.max_x + STRIP_TILE_MARGIN, piece.tile_origin_x)),
+            std::max(0, tile_of(box.min_z - STRIP_TILE_MARGIN, piece.tile_origin_z)),
+            std::min(piece.tile_rows - 1, tile_of(box.max_z + STRIP_TILE_MARGIN, piece.tile_origin_z))};
+}
+
+// Sets the piece's tile grid over its strips' boxes; returns the entries its tiles will hold.
+std::size_t lay_out_piece_tiles(t_indexed_piece& piece, const t_elevation_index& index)
+{
     piece.tile_columns = 0;
     piece.tile_rows = 0;
     if (piece.strip_count == 0) {
-        return;
+        return 0;
     }
-    t_flat_box region = index.strips[static_cast<std::size_t>(piece.first_strip)].box;
+    t_flat_box region = index.strip_boxes[static_cast<std::size_t>(piece.first_strip)];
     for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
-        const t_flat_box& box = index.strips[static_cast<std::size_t>(s)].box;
+        const t_flat_box& box = index.strip_boxes[static_cast<std::size_t>(s)];
         region = {std::min(region.min_x, box.min_x), std::max(region.max_x, box.max_x),
                   std::min(region.min_z, box.min_z), std::max(region.max_z, box.max_z)};
     }
@@ -305,25 +365,38 @@ void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
     piece.tile_origin_z = region.min_z;
     piece.tile_columns = tile_of(region.max_x, region.min_x) + 1;
     piece.tile_rows = tile_of(region.max_z, region.min_z) + 1;
+    std::size_t entries = 0;
+    for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
+        const t_tile_span span = get_tile_span(piece, index.strip_boxes[static_cast<std::size_t>(s)]);
+        if (span.last_column >= span.first_column && span.last_row >= span.first_row) {
+            entries += static_cast<std::size_t>((span.last_column - span.first_column + 1) *
+                                                (span.last_row - span.first_row + 1));
+        }
+    }
+    return entries;
+}
+
+// Lists the piece's strips by the tiles that lay_out_piece_tiles made.
+void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
+{
+    piece.first_tile = static_cast<int32_t>(index.tile_first.size()) - 1;
+    if (piece.strip_count == 0) {
+        return;
+    }
     // Count, then place: strips go in ascending order, so each tile's list comes out sorted.
     const auto tile_count = static_cast<std::size_t>(piece.tile_columns * piece.tile_rows);
     const std::size_t first_entry = index.tile_strips.size();
     std::vector<int32_t> counts(tile_count, 0);
     const auto for_each_tile = [&](const t_flat_box& box, auto&& visit) {
-        const int32_t first_column = std::max(0, tile_of(box.min_x - STRIP_TILE_MARGIN, piece.tile_origin_x));
-        const int32_t last_column =
-            std::min(piece.tile_columns - 1, tile_of(box.max_x + STRIP_TILE_MARGIN, piece.tile_origin_x));
-        const int32_t first_row = std::max(0, tile_of(box.min_z - STRIP_TILE_MARGIN, piece.tile_origin_z));
-        const int32_t last_row =
-            std::min(piece.tile_rows - 1, tile_of(box.max_z + STRIP_TILE_MARGIN, piece.tile_origin_z));
-        for (int32_t row = first_row; row <= last_row; ++row) {
-            for (int32_t column = first_column; column <= last_column; ++column) {
+        const t_tile_span span = get_tile_span(piece, box);
+        for (int32_t row = span.first_row; row <= span.last_row; ++row) {
+            for (int32_t column = span.first_column; column <= span.last_column; ++column) {
                 visit(static_cast<std::size_t>(row * piece.tile_columns + column));
             }
         }
     };
     for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
-        for_each_tile(index.strips[static_cast<std::size_t>(s)].box,
+        for_each_tile(index.strip_boxes[static_cast<std::size_t>(s)],
                       [&](std::size_t tile) { ++counts[tile]; });
     }
     std::vector<int32_t> next(tile_count, 0);
@@ -335,24 +408,16 @@ void tile_piece(t_indexed_piece& piece, t_elevation_index& index)
     }
     index.tile_strips.resize(static_cast<std::size_t>(end));
     for (int32_t s = piece.first_strip; s < piece.first_strip + piece.strip_count; ++s) {
-        for_each_tile(index.strips[static_cast<std::size_t>(s)].box, [&](std::size_t tile) {
+        for_each_tile(index.strip_boxes[static_cast<std::size_t>(s)], [&](std::size_t tile) {
             index.tile_strips[static_cast<std::size_t>(next[tile]++)] = s;
         });
     }
 }
 
-void build_elevation_index()
+// Each road piece once, in the order the cells first name it; the cells take their piece's entry.
+void collect_road_pieces(t_elevation_index& index)
 {
-    t_elevation_index& index = state.index;
     const t_track_grid& grid = track_sectors.grid;
-    index.track_stamp = track_load_state.id_stamp;
-    index.cell_pieces.assign(static_cast<std::size_t>(std::max(0, grid.cell_count)), -1);
-    index.pieces.clear();
-    index.strips.clear();
-    index.corners.clear();
-    index.chunks.clear();
-    index.tile_first.assign(1, 0);
-    index.tile_strips.clear();
     for (int32_t row = 0; row < grid.rows; ++row) {
         for (int32_t column = 0; column < grid.columns; ++column) {
             const t_track_sector* sector = get_track_sector(column, row);
@@ -370,17 +435,50 @@ void build_elevation_index()
                 entry = static_cast<int32_t>(index.pieces.size());
                 t_indexed_piece indexed{};
                 indexed.piece = &piece;
-                indexed.first_strip = static_cast<int32_t>(index.strips.size());
-                if (const t_3d_geometry_record* geometry = get_road_geometry(piece)) {
-                    index_part(geometry->opaque, index);
-                    index_part(geometry->translucent, index);
-                }
-                indexed.strip_count = static_cast<int32_t>(index.strips.size()) - indexed.first_strip;
-                tile_piece(indexed, index);
                 index.pieces.push_back(indexed);
             }
             index.cell_pieces[static_cast<std::size_t>(row * grid.columns + column)] = entry;
         }
+    }
+}
+
+// The index is made afresh for each track, every table at its exact size: it lives as long as the
+// track, at the time the race holds the most memory.
+void build_elevation_index()
+{
+    t_elevation_index& index = state.index;
+    index = t_elevation_index{};
+    index.track_stamp = track_load_state.id_stamp;
+    index.cell_pieces.assign(static_cast<std::size_t>(std::max(0, track_sectors.grid.cell_count)), -1);
+    collect_road_pieces(index);
+    t_index_sizes sizes;
+    for (const t_indexed_piece& indexed : index.pieces) {
+        if (const t_3d_geometry_record* geometry = get_road_geometry(*indexed.piece)) {
+            count_part(geometry->opaque, sizes);
+            count_part(geometry->translucent, sizes);
+        }
+    }
+    index.strips.reserve(sizes.strips);
+    index.strip_boxes.reserve(sizes.strips);
+    index.corners.reserve(sizes.corners);
+    index.chunks.reserve(sizes.chunks);
+    std::size_t tiles = 0;
+    std::size_t entries = 0;
+    for (t_indexed_piece& indexed : index.pieces) {
+        indexed.first_strip = static_cast<int32_t>(index.strips.size());
+        if (const t_3d_geometry_record* geometry = get_road_geometry(*indexed.piece)) {
+            index_part(geometry->opaque, index);
+            index_part(geometry->translucent, index);
+        }
+        indexed.strip_count = static_cast<int32_t>(index.strips.size()) - indexed.first_strip;
+        entries += lay_out_piece_tiles(indexed, index);
+        tiles += static_cast<std::size_t>(indexed.tile_columns * indexed.tile_rows);
+    }
+    index.tile_first.reserve(tiles + 1);
+    index.tile_first.push_back(0);
+    index.tile_strips.reserve(entries);
+    for (t_indexed_piece& indexed : index.pieces) {
+        tile_piece(indexed, index);
     }
 }
 
@@ -436,17 +534,18 @@ bool search_piece(const t_indexed_piece& indexed, t_elevation_cache& cache, cons
     }
     const t_elevation_index& index = state.index;
     const auto tile = static_cast<std::size_t>(indexed.first_tile + row * indexed.tile_columns + column);
-    for (int32_t i = index.tile_first[tile]; i < index.tile_first[tile + 1]; ++i) {
+    const int32_t end = index.tile_first[tile + 1];
+    for (int32_t i = index.tile_first[tile]; i < end; ++i) {
         const int32_t s = index.tile_strips[static_cast<std::size_t>(i)];
-        const t_indexed_strip& strip = index.strips[static_cast<std::size_t>(s)];
-        if (!box_holds(strip.box, point)) {
+        if (!box_holds(index.strip_boxes[static_cast<std::size_t>(s)], point)) {
             continue;
         }
+        const t_indexed_strip& strip = index.strips[static_cast<std::size_t>(s)];
         const int32_t w = find_strip_hit(strip, point);
         if (w == 0) {
             continue;
         }
-        const t_strip_triangle t = get_strip_triangle(strip, w, point);
+        const t_strip_triangle t = get_strip_triangle(strip_corners(strip), w, point);
         t_vector3 n;
         float h = 0.0f;
         if (!get_triangle_normal(t, n)) {

@@ -10,6 +10,13 @@
 // Registers the layer's key handlers; its address identifies the event.
 using t_event_function = void (*)();
 
+// The event function of one player's layer, for a binder that takes the player's key slot (0 or
+// 1): each instantiation is a function of its own, so the two players' layers are two events.
+template <void (*bind_keys)(int32_t player), int32_t player> void bind_player_keys()
+{
+    bind_keys(player);
+}
+
 void init_event_stack();
 
 // An event already on the stack is brought back to the top by popping what lies above it.

@@ -246,7 +246,7 @@ void aim_chase_camera(t_entity* camera)
     }
 }
 
-const t_chase_working& get_camera_chase_working(t_entity* camera)
+t_chase_working& get_camera_chase_working(t_entity* camera)
 {
     return camera_record(camera).chase;
 }

@@ -64,7 +64,8 @@ void update_chase_camera(t_entity* camera);
 // Turns the camera to the focus point ahead of and above the viewed car.
 void aim_chase_camera(t_entity* camera);
 
-const t_chase_working& get_camera_chase_working(t_entity* camera);
+// The set the camera chases with now; the car-tuning overlay edits it in place.
+t_chase_working& get_camera_chase_working(t_entity* camera);
 const t_chase_parameters& get_camera_chase_set(t_entity* camera, int32_t category);
 // The category 0 to 2 whose set a camera viewing the car takes, or -1.
 int32_t get_chase_car_category(t_entity* car);
