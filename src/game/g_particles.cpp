@@ -305,7 +305,9 @@ t_vector3 unit(const t_vector3& v, float& length)
 }
 
 // A human's car runs on its rigid body: its wheels are where the body's wheel contacts touch the
-// ground, and one slides when its tyre spins, locks or runs at a wide slip angle.
+// ground, one slides when its tyre spins, locks or runs at a wide slip angle, and the car is on
+// the roughest ground a wheel touches (as the computer cars' surface is kept). The car record's
+// surface belongs to the computer's driving model, which does not run for a human's car.
 void read_human_car_wheels(t_entity* car, t_wheel_effect_inputs& in)
 {
     t_entity* player = get_car_player(car);
@@ -318,6 +320,7 @@ void read_human_car_wheels(t_entity* car, t_wheel_effect_inputs& in)
     }
     t_vector4 v{};
     get_entity_vector(car, VECTOR_TYPE_VELOCITY, v);
+    int32_t roughest = SURFACE_INVALID;
     for (int32_t wheel = 0; wheel < 4; ++wheel) {
         const t_contact_point& point = body->contact_points[wheel];
         if (point.kind != CONTACT_KIND_WHEEL || point.wheel == nullptr) {
@@ -328,6 +331,13 @@ void read_human_car_wheels(t_entity* car, t_wheel_effect_inputs& in)
         const bool sliding =
             point.spin_or_lock != 0 || std::fabs(point.wheel->slip_angle) > HUMAN_SLIDE_ANGLE;
         in.sliding[wheel] = point.in_contact != 0 && sliding ? 1 : 0;
+        if (point.in_contact != 0) {
+            roughest = std::max(roughest, static_cast<int32_t>(point.surface_property));
+        }
+    }
+    // All four wheels in the air: the car record's surface stands.
+    if (roughest != SURFACE_INVALID) {
+        in.surface_type = roughest;
     }
 }
 

@@ -29,8 +29,10 @@
 #include "platform/shell.h"
 #include "platform/sound/sound_manager.h"
 #include "platform/timers.h"
+#include "screens/fe_models.h"
 #include "screens/fe_music.h"
 #include "screens/fe_sounds.h"
+#include "screens/i_dials.h"
 #include "screens/i_hud.h"
 #include "screens/i_main.h"
 #include "screens/screens.h"
@@ -321,6 +323,19 @@ int32_t is_intro_skipped()
     return front_end.intro_skipped;
 }
 
+namespace {
+
+void release_ui_3d_models()
+{
+    // The players' needle models are made from the database: they go first.
+    for (int32_t player = 0; player < HUD_PLAYER_COUNT; ++player) {
+        release_dials(player);
+    }
+    free_ui_3d_database();
+}
+
+}  // namespace
+
 void ui_init(int32_t /*full*/)
 {
     // Return and Escape answer for the pad's accept and back buttons wherever a screen binds only those.
@@ -333,6 +348,8 @@ void ui_init(int32_t /*full*/)
     set_up_ui_system_objects();
     init_ui_colours();
     load_ui_graphics();
+    load_ui_3d_database();
+    register_shutdown_function(release_ui_3d_models);
     set_ui_user_context(std::span<const char16_t* const>(get_language_texts(), TEXT_TYPE_COUNT));
     load_backgrounds();
     create_all_screens();

@@ -13,8 +13,15 @@
 #include "graphics/device/device.h"
 #include "graphics/device/screens.h"
 #include "graphics/draw2d/draw_2d.h"
+#include "graphics/engine3d/render_lists.h"
+#include "graphics/engine3d/view_3d.h"
+#include "graphics/objects/object_instance.h"
+#include "graphics/objects/object_names.h"
+#include "graphics/objects/object_texture_lists.h"
+#include "graphics/objects/sub_objects.h"
 #include "graphics/pictures/texture_graphics.h"
 #include "physics/car_controls.h"
+#include "screens/fe_models.h"
 #include "screens/i_hud.h"
 #include "screens/i_hud_draw.h"
 #include "ui/a_pictures.h"
@@ -28,9 +35,17 @@ struct t_dial_pictures {
     t_texture_graphic* tcs_lamp;
 };
 
+// A player's needle model: the "OVERLAY" instance and the pose of its "SPEEDO_NEEDLE".
+struct t_needle_model {
+    t_3d_object* overlay;
+    t_3d_movable_node_state* needle_pose;
+    t_vector4 rest_angles;  // the needle node's own angles, which the turn is added to
+};
+
 struct t_dials_state {
     t_dial_pictures pictures;
     std::array<t_needle_state, HUD_PLAYER_COUNT> needles;
+    std::array<t_needle_model, HUD_PLAYER_COUNT> models;
 };
 
 t_dials_state dials = {};
@@ -55,9 +70,16 @@ constexpr float SPEED_Y = 0.56f;
 constexpr float GEAR_Y = 0.24f;
 constexpr float LAMP_Y = 0.82f;
 constexpr float LAMP_SPREAD = 0.18f;
-constexpr uint32_t NEEDLE_COLOUR = 0xFFE04020U;
-constexpr float NEEDLE_HALF_WIDTH = 1.5f;  // layout pixels
 constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFFU;
+
+constexpr const char* OVERLAY_OBJECT = "OVERLAY";
+constexpr const char* NEEDLE_SUB_OBJECT = "SPEEDO_NEEDLE";
+// The HUD pass's view. The field of view only sets how far away the needle stands; the 0.75
+// keeps a layout pixel as wide as it is high, as the dial picture's are.
+constexpr float NEEDLE_VIEW_FOV = 0.7853982f;  // radians, 45 degrees across
+constexpr float LAYOUT_ASPECT = 0.75f;         // 480 / 640
+constexpr float NEEDLE_VIEW_FAR = 3000.0f;
+constexpr float NEEDLE_VIEW_NEAR = 0.25f;
 
 float display_w()
 {
@@ -106,22 +128,6 @@ int32_t gear_frame(int32_t gear)
         return 0;
     }
     return std::min(gear, HIGHEST_GEAR) + 1;
-}
-
-// A needle from the pivot, three layout pixels wide at its root and narrowing to its tip.
-void draw_needle(float x, float y, float length, float angle)
-{
-    const float dx = std::sin(angle);
-    const float dy = -std::cos(angle);
-    const float half = std::max(1.0f, scale_x_to_display(NEEDLE_HALF_WIDTH));
-    const int32_t lines = static_cast<int32_t>(half * 2.0f) + 1;
-    for (int32_t i = 0; i < lines; ++i) {
-        const float side = -half + static_cast<float>(i) * (2.0f * half) / static_cast<float>(lines - 1);
-        const float ox = -dy * side;
-        const float oy = dx * side;
-        draw_screen_line(x + ox, y + oy, x + dx * length + ox * 0.3f, y + dy * length + oy * 0.3f,
-                         NEEDLE_COLOUR);
-    }
 }
 
 void draw_rev_numbers(float left, float top, float size_w, float size_h, int32_t full_scale)
@@ -248,6 +254,54 @@ float get_needle_angle(float rpm, int32_t full_scale)
     return -NEEDLE_SWEEP * 0.5f + NEEDLE_SWEEP * fraction;
 }
 
+namespace {
+
+bool is_found(t_3d_object_id id)
+{
+    return id != NO_3D_OBJECT && get_3d_id_index(id) != static_cast<int32_t>(OBJECT_ID_INDEX_MASK);
+}
+
+t_needle_model* model_of(int32_t player)
+{
+    return player >= 0 && player < HUD_PLAYER_COUNT ? &dials.models[static_cast<std::size_t>(player)]
+                                                    : nullptr;
+}
+
+void destroy_needle_model(t_needle_model& model)
+{
+    if (model.overlay != nullptr) {
+        destroy_3d_object(model.overlay);
+    }
+    model = {};
+}
+
+// The player's "OVERLAY" from the UI's 3D database, with the pose of its needle; none while the
+// database or the object is missing, or when the needle is not a movable part of it.
+void make_needle_model(t_needle_model& model)
+{
+    const t_3d_object_id database = get_ui_3d_database();
+    if (model.overlay != nullptr || database == NO_3D_OBJECT) {
+        return;
+    }
+    const t_3d_object_id overlay = find_3d_object_by_name(database, OVERLAY_OBJECT);
+    const t_3d_object_id needle = find_3d_sub_object_by_name(database, NEEDLE_SUB_OBJECT);
+    if (!is_found(overlay) || !is_found(needle)) {
+        return;
+    }
+    model.overlay = create_3d_object(overlay);
+    build_3d_object_texture_lists(*model.overlay);
+    t_3d_sub_object_query query{};
+    query.instance = model.overlay;
+    query.group_id = needle;
+    if (find_3d_sub_object(query) == SUB_OBJECT_FOUND && query.state != nullptr &&
+        query.state->movable != nullptr) {
+        model.needle_pose = query.state->movable;
+        model.rest_angles = model.needle_pose->angles;
+    }
+}
+
+}  // namespace
+
 void build_dials(t_ui_object* /*container*/, int32_t player)
 {
     if (t_needle_state* needle = needle_of(player)) {
@@ -261,15 +315,21 @@ void reset_dials(int32_t player)
     if (needle == nullptr) {
         return;
     }
+    const int32_t players = get_human_player_count();
+    *needle = {};
     needle->angle = get_needle_angle(0.0f, SMALLEST_FULL_SCALE);
     needle->active = 1;
-    needle->mode = get_human_player_count() <= 1 ? DIAL_MODE_ANALOGUE : DIAL_MODE_DIGITAL;
+    needle->mode = players <= 1 ? DIAL_MODE_ANALOGUE : DIAL_MODE_DIGITAL;
+    needle->three_d = players < 2 ? 1 : 0;
+    make_needle_model(*model_of(player));
 }
 
 void release_dials(int32_t player)
 {
     if (t_needle_state* needle = needle_of(player)) {
         needle->active = 0;
+        needle->dial_drawn = 0;
+        destroy_needle_model(*model_of(player));
     }
 }
 
@@ -347,9 +407,13 @@ void draw_dials(t_entity* viewed_car, int32_t player)
         draw_gear(viewed_car, centre_x, at.y + h * GEAR_Y, true);
         draw_speed(viewed_car, centre_x, at.y + h * SPEED_Y, false);
         draw_lamps(player, centre_x, at.y + h * LAMP_Y);
-        if (needle->active != 0) {
-            draw_needle(centre_x, at.y + h * PIVOT_Y, w * NEEDLE_LENGTH, needle->angle);
-        }
+        // The needle itself is a 3D model, drawn over the dial by the race view's HUD pass.
+        needle->pivot_x = centre_x;
+        needle->pivot_y = at.y + h * PIVOT_Y;
+        needle->length_x = w * NEEDLE_LENGTH;
+        // As long down the screen as a layout pixel is high for each that is wide.
+        needle->length_y = needle->length_x * display_h() / (display_w() * LAYOUT_ASPECT);
+        needle->dial_drawn = needle->active;
         return;
     }
     draw_digital_revs(viewed_car, at.x, at.y, full_scale);
@@ -358,4 +422,64 @@ void draw_dials(t_entity* viewed_car, int32_t player)
     draw_gear(viewed_car, gear_x, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)), false);
     draw_speed(viewed_car, at.x + w * 0.62f, at.y + hud_picture_height(get_ui_graphic(UI_GRAPHIC_DIGITAL1)),
                false);
+}
+
+void set_needle_view(t_3d_view* view)
+{
+    const float w = display_w();
+    const float h = display_h();
+    set_3d_view_viewport(view, 0, 0, display_width, display_height);
+    set_3d_view_clip_range(view, NEEDLE_VIEW_FAR, NEEDLE_VIEW_NEAR, 1.0f, 0.0f);
+    set_3d_view_centre(view, w * 0.5f, h * 0.5f);
+    set_3d_view_projection(view, w, h, NEEDLE_VIEW_FOV,
+                           2.0f * std::atan(LAYOUT_ASPECT * std::tan(NEEDLE_VIEW_FOV * 0.5f)),
+                           APPROXIMATION_FIELD_AND_DISPLAY);
+}
+
+void place_needle_model(t_matrix& matrix, const t_3d_view& view, float pivot_x, float pivot_y, float length_x,
+                        float length_y)
+{
+    // Display pixels per camera-space unit at unit depth, and the view's centre.
+    const auto vw = static_cast<float>(view.viewport_x1 - view.viewport_x0);
+    const auto vh = static_cast<float>(view.viewport_y1 - view.viewport_y0);
+    const float sx = vw * 0.5f / std::tan(view.horizontal_fov * 0.5f);
+    const float sy = vh * 0.5f / std::tan(view.vertical_fov * 0.5f);
+    const float cx = static_cast<float>(view.viewport_x0) + vw * 0.5f;
+    const float cy = static_cast<float>(view.viewport_y0) + vh * 0.5f;
+    // The model's blade is one unit long: it stands as far away as makes that unit length_x
+    // pixels across, and its up axis is stretched to make it length_y pixels down.
+    const float depth = length_x > 0.0f ? sx / length_x : NEEDLE_VIEW_FAR;
+    set_identity_matrix(matrix);
+    set_matrix_row(matrix, MATRIX_ROW_SIDE, {1.0f, 0.0f, 0.0f});
+    set_matrix_row(matrix, MATRIX_ROW_UP, {0.0f, 0.0f, -1.0f});  // the face turned to the viewer
+    set_matrix_row(matrix, MATRIX_ROW_FORWARD, {0.0f, length_y * depth / sy, 0.0f});
+    set_matrix_row(matrix, MATRIX_ROW_POSITION,
+                   {(pivot_x - cx) * depth / sx, (cy - pivot_y) * depth / sy, depth});
+}
+
+void draw_speedo_needle(t_entity* player_entity)
+{
+    if (player_entity == nullptr) {
+        return;
+    }
+    const int32_t player = get_entity_int(player_entity, INT_TYPE_PLAYER_ID);
+    t_needle_state* needle = needle_of(player);
+    t_needle_model* model = model_of(player);
+    if (needle == nullptr) {
+        return;
+    }
+    const bool drawn = needle->dial_drawn != 0;
+    needle->dial_drawn = 0;
+    const t_3d_view* view = get_current_3d_view();
+    if (!drawn || needle->three_d == 0 || get_human_player_count() != 1 ||
+        get_replay_mode() == REPLAY_MODE_PLAYING || model->overlay == nullptr || view == nullptr) {
+        return;
+    }
+    if (model->needle_pose != nullptr) {
+        model->needle_pose->angles = {model->rest_angles.x + needle->angle, model->rest_angles.y,
+                                      model->rest_angles.z, 1.0f};
+    }
+    place_needle_model(model->overlay->matrix, *view, needle->pivot_x, needle->pivot_y, needle->length_x,
+                       needle->length_y);
+    add_3d_object_to_render_list(*model->overlay);
 }

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include "game/g_particles.h"
 #include "game/g_tyre_marks.h"
 #include "graphics/engine3d/tyre_marks.h"
+#include "host/host_gpu.h"
 #include "physics/car_controls.h"
 #include "physics/car_model.h"
 #include "platform/input/input_events.h"
@@ -238,6 +242,199 @@ TEST_F(particle_pictures, locked_wheels_in_the_dry_leave_black_lines_behind_the_
     set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, anti_lock);
     set_player_assist(0, DRIVER_ASSIST_BRAKE, braking);
     EXPECT_GE(mark_vertices, 4 * TYRE_MARK_STRIP_VERTICES) << "the four locked wheels lay their lines";
+}
+
+// The frame drawn last, read back while the session runs.
+void save_drawn_frame(const std::string& path)
+{
+    t_harness_frame frame;
+    if (host_gpu_read_frame(frame.pixels, frame.width, frame.height)) {
+        save_harness_frame_png(frame, path);
+    }
+}
+
+// The most particles of some kinds alive at once in a session, and (with KVR_TEST_PICTURES) a
+// picture of that moment. The frame step draws before it simulates: particles counted at the
+// start of a frame are drawn in it, and read back at the start of the next.
+struct t_busiest_moment {
+    std::vector<int32_t> kinds;
+    std::string picture;  // a file name in the pictures' folder
+    int32_t most = 0;
+    bool picture_due = false;
+
+    void watch()
+    {
+        const char* pictures = std::getenv("KVR_TEST_PICTURES");
+        if (picture_due && pictures != nullptr) {
+            save_drawn_frame(std::string(pictures) + "/" + picture);
+        }
+        picture_due = false;
+        int32_t alive = 0;
+        for (const int32_t kind : kinds) {
+            alive += count_live_particles(kind);
+        }
+        if (alive > most) {
+            most = alive;
+            // A few are enough to judge; every new most would write a picture a frame.
+            picture_due = alive >= 4 && alive % 2 == 0;
+        }
+    }
+};
+
+enum t_steer : int32_t {
+    STEER_LEFT,
+    STEER_RIGHT,
+};
+
+// The player floors it from the grid and, from the frame given, holds the wheel to one side.
+void drive_flat_out(int32_t frame, int32_t steer_from, t_steer side)
+{
+    t_car_model* model = get_player_car_model(0);
+    if (model == nullptr) {
+        return;
+    }
+    t_input_event full{};
+    full.value = FULL_KEY_VALUE;
+    accelerate_pressed(model, full);
+    if (steer_from >= 0 && frame >= steer_from) {
+        side == STEER_LEFT ? steer_left_pressed(model, full) : steer_right_pressed(model, full);
+    }
+}
+
+t_vector3 cross(const t_vector3& a, const t_vector3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+t_vector3 unit(const t_vector3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0f ? t_vector3{v.x / length, v.y / length, v.z / length} : v;
+}
+
+// The player's camera, roaming free, placed by the car's own axes (metres to its right, above
+// it and ahead of it) and looking at the car, so that what the wheels throw behind them is seen.
+void watch_car_from(float right, float above, float ahead)
+{
+    t_entity* car = first_player_car();
+    t_entity* camera = get_player_camera_entity(get_player_entity_by_id(0));
+    if (car == nullptr || camera == nullptr) {
+        return;
+    }
+    const t_vector3 way = get_mobile_axis(car, ATTITUDE_ROW_FORWARD);
+    const t_vector3 side = get_mobile_axis(car, ATTITUDE_ROW_SIDE);
+    const t_vector3 at = get_mobile_position(car);
+    const t_vector3 eye{at.x + side.x * right + way.x * ahead, at.y + above,
+                        at.z + side.z * right + way.z * ahead};
+    const t_vector3 f = unit({at.x - eye.x, at.y + 0.5f - eye.y, at.z - eye.z});
+    const t_vector3 x = unit(cross({0.0f, 1.0f, 0.0f}, f));
+    const t_vector3 rows[4] = {x, cross(f, x), f, eye};
+    t_matrix look{};
+    set_identity_matrix(look);
+    for (int32_t row = 0; row < 4; ++row) {
+        look.element[static_cast<std::size_t>(row * 4 + 0)] = rows[row].x;
+        look.element[static_cast<std::size_t>(row * 4 + 1)] = rows[row].y;
+        look.element[static_cast<std::size_t>(row * 4 + 2)] = rows[row].z;
+    }
+    set_camera_sub_type(camera, CAMERA_SUB_TYPE_FREE_ROAMING);
+    set_entity_attitude(camera, look);
+}
+
+// A race on track 0 with no one else, at a thirtieth of a second a frame: the start lights
+// go out and the player reaches the first corner within the frames.
+t_harness_session off_the_road_session(int32_t frames, int32_t weather = WEATHER_SUNNY)
+{
+    t_harness_options options;
+    options.frame_step_ns = 1'000'000'000 / 30;
+    start_harness_game(options);
+    t_harness_session session;
+    session.track = 0;
+    session.weather = weather;
+    session.session_type = 2;
+    session.max_ai_cars = 0;
+    session.frames = frames;
+    return session;
+}
+
+// Track 0's first corner has grass and then a gravel trap on its outside: flat out and turning
+// away from the corner, the player's wheels throw grass cuttings, then dust and grit. The dust
+// trails behind the car: the camera watches from its side.
+TEST_F(particle_pictures, a_car_running_wide_over_the_grass_into_the_gravel_throws_cuttings_dust_and_grit)
+{
+    t_harness_session session = off_the_road_session(680);
+    t_busiest_moment grass{{PARTICLE_GRASS}, "grass_verge_track0.png"};
+    t_busiest_moment dust{{PARTICLE_DUST}, "dust_gravel_track0.png"};
+    t_busiest_moment grit{{PARTICLE_GRIT_LONG, PARTICLE_GRIT_SHORT}, "grit_gravel_track0.png"};
+    t_busiest_moment sparks{{PARTICLE_SPARKS}, "sparks_barrier_track0.png"};
+    session.on_frame = [&](int32_t frame) {
+        drive_flat_out(frame, 520, STEER_LEFT);
+        if (frame >= 640) {
+            watch_car_from(2.0f, 5.0f, 8.0f);  // from above, over the barrier it runs into
+        } else if (frame >= 440) {
+            watch_car_from(7.0f, 2.0f, 5.0f);  // from its side in the gravel
+        } else if (frame >= 200) {
+            watch_car_from(3.0f, 1.2f, -4.0f);  // low behind its right wheels on the verge
+        }
+        grass.watch();
+        dust.watch();
+        grit.watch();
+        sparks.watch();
+    };
+    run_harness_session(session);
+    EXPECT_GT(grass.most, 0) << "no cuttings off the grass";
+    EXPECT_GT(dust.most, 0) << "no dust off the gravel";
+    EXPECT_GT(grit.most, 0) << "no grit off the gravel";
+    EXPECT_GT(sparks.most, 0) << "no sparks off the tyre barrier beyond the gravel";
+}
+
+// From speed the player locks his wheels without anti-lock: in the dry they smoke and lay black
+// lines, watched from ahead and then from behind; in the wet the field ahead throws spray.
+TEST_F(particle_pictures, locked_wheels_at_speed_smoke_and_mark_the_road_and_the_wet_field_throws_spray)
+{
+    constexpr int32_t BRAKE_FRAME = 150;
+    const int32_t anti_lock = get_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, 1);  // off
+    const auto lock_wheels = [](int32_t frame) {
+        t_car_model* model = get_player_car_model(0);
+        if (model == nullptr || frame < BRAKE_FRAME) {
+            drive_flat_out(frame, -1, STEER_LEFT);
+            return;
+        }
+        t_input_event full{};
+        full.value = FULL_KEY_VALUE;
+        accelerate_released(model);
+        brake_pressed(model, full);
+    };
+    t_harness_session dry = off_the_road_session(BRAKE_FRAME + 50);
+    t_busiest_moment smoke{{PARTICLE_SMOKE}, "smoke_locked_wheels_track0.png"};
+    int32_t mark_vertices = 0;
+    dry.on_frame = [&](int32_t frame) {
+        lock_wheels(frame);
+        if (frame >= BRAKE_FRAME + 35) {
+            watch_car_from(-2.0f, 4.0f, -14.0f);  // from behind, down the lines it laid
+        } else if (frame >= BRAKE_FRAME) {
+            watch_car_from(3.0f, 2.5f, 14.0f);  // from ahead, into the smoke
+        }
+        smoke.watch();
+        mark_vertices = std::max(mark_vertices, count_laid_mark_vertices());
+    };
+    if (const char* pictures = std::getenv("KVR_TEST_PICTURES")) {
+        dry.screenshot = std::string(pictures) + "/tyre_marks_track0.png";
+    }
+    run_harness_session(dry);
+
+    t_harness_session wet = off_the_road_session(BRAKE_FRAME, WEATHER_WET);
+    wet.max_ai_cars = 5;
+    t_busiest_moment spray{{PARTICLE_SPRAY}, "spray_wet_track0.png"};
+    wet.on_frame = [&](int32_t frame) {
+        lock_wheels(frame);
+        spray.watch();
+    };
+    run_harness_session(wet);
+    set_player_assist(0, DRIVER_ASSIST_ANTI_LOCK_BRAKES, anti_lock);
+    EXPECT_GT(smoke.most, 0) << "no smoke off the locked wheels";
+    EXPECT_GE(mark_vertices, 4 * TYRE_MARK_STRIP_VERTICES) << "the four locked wheels lay their lines";
+    EXPECT_GT(spray.most, 0) << "no spray in the wet";
 }
 
 }  // namespace

@@ -230,16 +230,22 @@ void run_hud_race(int32_t width, int32_t height, const std::string& size)
     const t_harness_frame& frame = get_harness_frame();
     save_picture("hud_one_player_" + size);
     EXPECT_EQ(probes.mode, DIAL_MODE_ANALOGUE);
-    // Halfway along the needle; the revolutions may have moved it a little since it was read.
-    bool needle_seen = false;
-    for (float turn = -0.1f; turn <= 0.1f && !needle_seen; turn += 0.02f) {
-        const float a = probes.needle_angle + turn;
-        needle_seen = near_colour(pixel_at(frame, probes.needle_x + std::sin(a) * probes.half_needle,
-                                           probes.needle_y - std::cos(a) * probes.half_needle),
-                                  0xE0, 0x40, 0x20);
-    }
-    EXPECT_TRUE(needle_seen) << "the needle";
-    EXPECT_TRUE(near_colour(pixel_at(frame, probes.dial_x, probes.dial_y), 77, 82, 92)) << "the dial's hub";
+    // Halfway along the 3D needle, on either of its flanks; the revolutions may have moved it a
+    // little since it was read. Half a turn away, where the needle is not, the dial shows.
+    const auto needle_at = [&](float angle) {
+        bool seen = false;
+        for (float turn = -0.1f; turn <= 0.1f && !seen; turn += 0.02f) {
+            const float a = angle + turn;
+            const t_rgb c = pixel_at(frame, probes.needle_x + std::sin(a) * probes.half_needle,
+                                     probes.needle_y - std::cos(a) * probes.half_needle);
+            seen = near_colour(c, 246, 86, 40) || near_colour(c, 178, 52, 22);
+        }
+        return seen;
+    };
+    EXPECT_TRUE(needle_at(probes.needle_angle)) << "the needle at " << probes.needle_angle;
+    EXPECT_FALSE(needle_at(probes.needle_angle + 3.1415927f)) << "the needle turned the wrong way";
+    EXPECT_TRUE(near_colour(pixel_at(frame, probes.dial_x, probes.dial_y), 157, 174, 200))
+        << "the needle's cap on the dial's hub";
     EXPECT_TRUE(near_colour(pixel_at(frame, probes.dot_x, probes.dot_y), 0xD2, 0x30, 0x30, 60))
         << "player one's dot on the map at " << probes.dot_x << ", " << probes.dot_y;
 

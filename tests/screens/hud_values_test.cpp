@@ -2,12 +2,16 @@
 // race messages' phases and the start lights' banner.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "game/g_options.h"
 #include "game/g_timeaccl.h"
 #include "game/translat.h"
+#include "graphics/device/device.h"
+#include "graphics/engine3d/view_3d.h"
 #include "physics/car_controls.h"
 #include "screens/i_board.h"
 #include "screens/i_dials.h"
@@ -61,9 +65,77 @@ TEST(hud_values, the_rev_dial_scale_rounds_the_limit_and_picks_its_class)
     EXPECT_EQ(get_rev_dial_full_scale(11600.0f), 12000);
     EXPECT_EQ(get_rev_scale_class(11000), 1);
     EXPECT_EQ(get_rev_scale_class(12000), 3);
-    EXPECT_FLOAT_EQ(get_needle_angle(0.0f, 8000), -NEEDLE_SWEEP * 0.5f);
-    EXPECT_FLOAT_EQ(get_needle_angle(4000.0f, 8000), 0.0f);
-    EXPECT_FLOAT_EQ(get_needle_angle(20000.0f, 8000), NEEDLE_SWEEP * 0.5f) << "held at full scale";
+}
+
+TEST(hud_values, the_needle_sweeps_three_quarters_of_a_turn_clockwise_over_the_full_scale)
+{
+    constexpr float QUARTER_TURN = 1.5707964f;
+    struct t_case {
+        float rpm;
+        int32_t full_scale;
+        float angle;  // radians from twelve o'clock, clockwise
+    };
+    constexpr t_case CASES[] = {
+        {0.0f, 8000, -NEEDLE_SWEEP * 0.5f},     // at rest, half past seven on a clock face
+        {-500.0f, 8000, -NEEDLE_SWEEP * 0.5f},  // a stalled engine turning back
+        {4000.0f, 8000, 0.0f},                  // half the scale straight up
+        {6000.0f, 8000, QUARTER_TURN * 0.75f},  // three quarters: past two on a clock face
+        {8000.0f, 8000, NEEDLE_SWEEP * 0.5f},   // full scale
+        {20000.0f, 8000, NEEDLE_SWEEP * 0.5f},  // held at full scale
+        {6000.0f, 12000, 0.0f},                 // the larger dial's half
+        {3000.0f, 0, -NEEDLE_SWEEP * 0.5f},     // no scale: at rest rather than a division by zero
+    };
+    for (const t_case& c : CASES) {
+        EXPECT_NEAR(get_needle_angle(c.rpm, c.full_scale), c.angle, 1e-5f) << c.rpm << " of " << c.full_scale;
+    }
+    EXPECT_NEAR(NEEDLE_SWEEP, 3.0f * QUARTER_TURN, 1e-5f);
+}
+
+// The needle model seen through the HUD pass's view: its pivot and its turned tip land on the
+// dial's pixels, on square and on wide displays.
+TEST(hud_values, the_needle_model_stands_where_its_pivot_and_tip_show_on_the_dial)
+{
+    struct t_case {
+        int32_t width;
+        int32_t height;
+    };
+    for (const t_case display : {t_case{640, 480}, t_case{1024, 768}, t_case{1280, 720}}) {
+        const int32_t saved_w = display_width;
+        const int32_t saved_h = display_height;
+        display_width = display.width;
+        display_height = display.height;
+        t_3d_view view{};
+        set_needle_view(&view);
+        display_width = saved_w;
+        display_height = saved_h;
+        const float px = static_cast<float>(display.width) * 0.85f;
+        const float py = static_cast<float>(display.height) * 0.8f;
+        const float lx = 60.0f;
+        const float ly = 60.0f * (static_cast<float>(display.height) / 480.0f) /
+                         (static_cast<float>(display.width) / 640.0f);
+        t_matrix m{};
+        place_needle_model(m, view, px, py, lx, ly);
+        const float sx = static_cast<float>(display.width) * 0.5f / std::tan(view.horizontal_fov * 0.5f);
+        const float sy = static_cast<float>(display.height) * 0.5f / std::tan(view.vertical_fov * 0.5f);
+        // A model point through the rows, then through the projection to display pixels.
+        const auto on_screen = [&](float x, float y, float z) {
+            const t_vector3 c{x * m.element[0] + y * m.element[4] + z * m.element[8] + m.element[12],
+                              x * m.element[1] + y * m.element[5] + z * m.element[9] + m.element[13],
+                              x * m.element[2] + y * m.element[6] + z * m.element[10] + m.element[14]};
+            return std::pair{static_cast<float>(display.width) * 0.5f + c.x / c.z * sx,
+                             static_cast<float>(display.height) * 0.5f - c.y / c.z * sy};
+        };
+        const auto [pivot_x, pivot_y] = on_screen(0.0f, 0.0f, 0.0f);
+        EXPECT_NEAR(pivot_x, px, 0.01f) << display.width;
+        EXPECT_NEAR(pivot_y, py, 0.01f) << display.width;
+        for (const float angle : {-NEEDLE_SWEEP * 0.5f, 0.0f, 1.0f, NEEDLE_SWEEP * 0.5f}) {
+            // The model's blade runs along +z; a turn by the angle about its +y moves the tip
+            // towards +x, which the view shows to the right of twelve o'clock.
+            const auto [tip_x, tip_y] = on_screen(std::sin(angle), 0.0f, std::cos(angle));
+            EXPECT_NEAR(tip_x, px + lx * std::sin(angle), 0.05f) << display.width << " at " << angle;
+            EXPECT_NEAR(tip_y, py - ly * std::cos(angle), 0.05f) << display.width << " at " << angle;
+        }
+    }
 }
 
 TEST(hud_values, splits_are_shown_at_every_third_checkpoint_and_the_line_shows_the_lap)

@@ -1034,31 +1034,39 @@ void draw_specular_sprite(t_paint& paint)
     draw_glow(paint, 1.0, 1.0, 1.0, 0.05, 0);
 }
 
-void draw_puff(t_paint& paint, double softness)
+// Soft lumps of white that the particles tint. Shaded lumps are lit from above, white on their
+// upper side and a little grey below, so that a cloud keeps its shape against ground of its own
+// colour.
+void draw_puff(t_paint& paint, double softness, bool shaded)
 {
+    const double rim = shaded ? 0.72 : 1.0;
+    const double middle = shaded ? 0.86 : 1.0;
     clear_to(paint, 1, 1, 1);
     cairo_t* c = paint.cairo;
     for (int i = 0; i < 9; ++i) {
         const double x = paint.width * paint.noise.between(0.35, 0.65);
         const double y = paint.height * paint.noise.between(0.35, 0.65);
         const double r = paint.width * paint.noise.between(0.18, 0.32);
-        cairo_pattern_t* puff = cairo_pattern_create_radial(x, y, 0, x, y, r);
+        cairo_pattern_t* puff = cairo_pattern_create_radial(x, shaded ? y - r * 0.3 : y, 0, x, y, r);
         cairo_pattern_add_color_stop_rgba(puff, 0, 1, 1, 1, softness);
-        cairo_pattern_add_color_stop_rgba(puff, 1, 1, 1, 1, 0);
+        cairo_pattern_add_color_stop_rgba(puff, 0.6, middle, middle, middle, softness * 0.7);
+        cairo_pattern_add_color_stop_rgba(puff, 1, rim, rim, rim, 0);
         cairo_set_source(c, puff);
         fill_all(paint);
         cairo_pattern_destroy(puff);
     }
 }
 
+// Smoke and dust share the picture; dust is thrown by the wheels onto ground of its own colour,
+// so its lumps are dense enough to stand out by their shading.
 void draw_smoke_and_dust(t_paint& paint)
 {
-    draw_puff(paint, 0.45);
+    draw_puff(paint, 0.7, true);
 }
 
 void draw_spray(t_paint& paint)
 {
-    draw_puff(paint, 0.30);
+    draw_puff(paint, 0.30, false);
     cairo_t* c = paint.cairo;
     for (int i = 0; i < 60; ++i) {
         cairo_set_source_rgba(c, 1, 1, 1, 0.6);
@@ -1070,27 +1078,37 @@ void draw_spray(t_paint& paint)
     }
 }
 
+// A clump of cut blades, pale so that the particles' green tint gives them their colour, each
+// with a darker edge that keeps it apart from the grass it flies over.
 void draw_grass_cuttings(t_paint& paint)
 {
-    clear_to(paint, 0.3, 0.6, 0.2);
+    clear_to(paint, 1, 1, 1);
     cairo_t* c = paint.cairo;
-    cairo_set_line_width(c, 1.5);
-    for (int i = 0; i < 40; ++i) {
-        const double shade = paint.noise.between(0.7, 1.3);
-        cairo_set_source_rgba(c, 0.25 * shade, 0.55 * shade, 0.15 * shade, 1.0);
-        const double x = paint.width * paint.noise.between(0.15, 0.85);
-        const double y = paint.height * paint.noise.between(0.15, 0.85);
+    cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 16; ++i) {
+        const double x = paint.width * paint.noise.between(0.25, 0.75);
+        const double y = paint.height * paint.noise.between(0.25, 0.75);
         const double angle = paint.noise.between(0, FULL_TURN);
-        const double length = paint.width * paint.noise.between(0.05, 0.12);
-        cairo_move_to(c, x, y);
-        cairo_line_to(c, x + std::cos(angle) * length, y + std::sin(angle) * length);
+        const double length = paint.width * paint.noise.between(0.12, 0.22);
+        const double dx = std::cos(angle) * length * 0.5;
+        const double dy = std::sin(angle) * length * 0.5;
+        const double shade = paint.noise.between(0.85, 1.0);
+        cairo_move_to(c, x - dx, y - dy);
+        cairo_line_to(c, x + dx, y + dy);
+        cairo_set_source_rgba(c, 0.35, 0.4, 0.3, 0.9);
+        cairo_set_line_width(c, paint.width * 0.07);
+        cairo_stroke_preserve(c);
+        cairo_set_source_rgba(c, shade, shade, 0.8 * shade, 1.0);
+        cairo_set_line_width(c, paint.width * 0.04);
         cairo_stroke(c);
     }
 }
 
+// A spark is a few centimetres across: most of its square glows, so that it still shows as a
+// bright point from the chase camera, with four short rays.
 void draw_spark(t_paint& paint)
 {
-    draw_glow(paint, 1.0, 0.85, 0.30, 0.15, 0);
+    draw_glow(paint, 1.0, 0.85, 0.30, 0.35, 4);
 }
 
 void draw_track_reflection(t_paint& paint)

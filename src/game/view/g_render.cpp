@@ -34,6 +34,7 @@
 #include "graphics/objects/sub_objects.h"
 #include "host/host_gpu.h"
 #include "platform/log.h"
+#include "screens/i_dials.h"
 #include "screens/i_hud.h"
 
 t_view_record view_records[VIEW_PLAYER_COUNT][VIEW_SLOT_COUNT]{};
@@ -729,8 +730,17 @@ void draw_hud_pass()
     clear_depth_to(1.0f);
     set_identity_matrix(race_view.camera);
     set_3d_view_camera(view, &race_view.camera);
+    // The stages leave the view as their last pass had it; the needle is placed by this one.
+    set_needle_view(view);
     set_current_3d_view(view);
     if (begin_3d_scene(SCENE_MODE_CAMERA) != 0) {
+        if (get_cheat_flag(CHEAT_FLAG_QUIET_HUD) == 0) {
+            t_entity* race = get_race_entity();
+            for (t_entity* player = race != nullptr ? get_entity_first(race, LIST_TYPE_PLAYER) : nullptr;
+                 player != nullptr; player = get_entity_successor(player, LIST_TYPE_PLAYER)) {
+                draw_speedo_needle(player);
+            }
+        }
         draw_render_list(1);
         end_3d_scene();
     }
