@@ -15,7 +15,7 @@ struct t_racing_line {
 
 // Room kept between the line and the road's edge: half a car, and the weave of a driver about
 // the line (the track data's line perturbation scale) without a wheel off the road.
-inline constexpr float RACING_LINE_MARGIN = 3.5f;
+inline constexpr float RACING_LINE_MARGIN = 2.0f;
 
 void compute_racing_line(const t_track_layout& layout, t_racing_line& line);
 
