@@ -197,6 +197,8 @@ void enter_records(t_ui_object* screen)
 {
     build_screen(screen, TXT_CAREER_RECORDS, 0, SCREEN_KIND_HUB, 0, FOOTER_MODE_NO_ACCEPT, 1);
     set_ui_attributes(screen, {ui_rgba(UI_ATTR_FILL_COLOUR, 0, 95, 255, 255)});
+    set_title_bar_parts_visible(1, 0);
+    set_title_bar_children_state(1, 0);
     place_cursor_on_player();
     remove_overlay_event(bind_records_keys);  // entered again without leaving
     push_overlay_event(bind_records_keys, RECORDS_OVERLAY);

@@ -60,7 +60,6 @@ void enter_race_over_screen(t_ui_object* screen)
 {
     build_screen(screen, TXT_RACE_OVER, 0, SCREEN_KIND_STANDINGS, 0, FOOTER_MODE_ACCEPT, 0);
     const int32_t replay = get_replay_flag() != 0 ? 1 : 0;
-    set_button_disabled_state(button_of(RACE_OVER_BUTTON_REPLAY), replay != 0 ? 0 : 1, 0);
     t_ui_object* highlight = button_of(replay != 0 ? RACE_OVER_BUTTON_REPLAY : RACE_OVER_BUTTON_CONTINUE);
 
     const int32_t game_type = get_game_type();
@@ -73,8 +72,11 @@ void enter_race_over_screen(t_ui_object* screen)
     if (!goes_on && replay == 0) {
         highlight = button_of(RACE_OVER_BUTTON_CHANGE_TRACK);
     }
-    stack_shown_buttons(screen, HEADER_FIRST_ROW_Y);
+    // The highlight before the replay button is greyed: putting it turns every button of the
+    // screen back to its normal colours.
     set_highlight(highlight, 1);
+    set_button_disabled_state(button_of(RACE_OVER_BUTTON_REPLAY), replay != 0 ? 0 : 1, 0);
+    stack_shown_buttons(screen, HEADER_FIRST_ROW_Y);
     // Last: the session shown behind the menu runs its loop from here, and the menu must be
     // ready for the keys that loop takes.
     run_practice_session(1);

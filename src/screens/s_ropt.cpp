@@ -192,13 +192,15 @@ void race_options_screen_build(t_ui_object* screen, int32_t /*argument*/)
         return;
     }
     build_screen(screen, TXT_RACE_OPTIONS, 1, SCREEN_KIND_MENU, 3, FOOTER_MODE_ACCEPT, 1);
+    // The highlight first: putting it turns every button of the screen back to its normal
+    // colours, which would undo the greyed look of a slider disabled before.
+    set_highlight_on(0, race_options.buttons[RACE_OPTION_LAPS], 1);
     const int32_t track = get_current_track_index();
     const bool wet_possible = track_has_wet_directory(track);
     set_button_disabled_state(race_options.buttons[RACE_OPTION_WEATHER], wet_possible ? 0 : 1, 0);
     set_button_disabled_state(race_options.buttons[RACE_OPTION_FIELD_SIZE],
                               get_weekend_repeat_flag() != 0 ? 1 : 0, 0);
     refresh_button_layout(race_options.buttons[RACE_OPTION_CONTINUE]);
-    set_highlight_on(0, race_options.buttons[RACE_OPTION_LAPS], 1);
     push_overlay_event(register_race_options_keys, OVERLAY_NAME);
     set_race_option_flag(next_valid_field_size(get_race_option_flag(), 1));
     if (get_weather_setting() == WET_WEATHER && !wet_possible) {

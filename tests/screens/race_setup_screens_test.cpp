@@ -44,6 +44,7 @@
 #include "ui/a_popup.h"
 #include "ui/a_screen.h"
 #include "ui/ui_basic.h"
+#include "ui/ui_handlers.h"
 #include "ui/ui_loop.h"
 #include "ui/ui_screen.h"
 #include "ui/ui_text.h"
@@ -528,6 +529,40 @@ TEST(race_setup_screens, race_options_step_laps_weather_and_field_within_their_l
     call_ui_action_function(get_race_option_button(RACE_OPTION_LAPS), UI_EVENT_NORMAL);
     EXPECT_EQ(get_active_ui_screen(), s_ropt);
     frame_timer.frame_time = 0.0f;
+}
+
+// Whether the button is drawn greyed: its fill faded to the disabled alpha.
+bool looks_greyed(const t_ui_object* button)
+{
+    const uint32_t fill = ui_ops(button).get_colour(button, UI_COLOUR_FILL, UI_COLOUR_TARGET);
+    return fill >> 24 == static_cast<uint32_t>(DISABLED_BUTTON_ALPHA);
+}
+
+TEST(race_setup_screens, race_options_keep_the_greyed_look_of_the_sliders_they_disable)
+{
+    if (!start(640, 480)) {
+        GTEST_SKIP() << "no display with OpenGL 3.3";
+    }
+    set_up_single_race();
+    const t_ui_object* weather = get_race_option_button(RACE_OPTION_WEATHER);
+    const t_ui_object* field = get_race_option_button(RACE_OPTION_FIELD_SIZE);
+    // Track 6 has no wet scenery; a follow-up race fixes the field. Entering again with both
+    // allowed must bring the normal look back.
+    for (const bool fixed : {true, false, true}) {
+        SCOPED_TRACE(fixed);
+        set_selected_track(get_track(fixed ? 6 : 0));
+        set_weekend_repeat_flag(fixed ? 1 : 0);
+        show_only(s_ropt);
+        settle();
+        EXPECT_EQ(ui_common(weather).disabled, fixed ? 1 : 0);
+        EXPECT_EQ(looks_greyed(weather), fixed);
+        EXPECT_EQ(looks_greyed(field), fixed);
+        EXPECT_FALSE(looks_greyed(get_race_option_button(RACE_OPTION_CONTINUE)));
+        if (fixed) {
+            save_picture(settle(), "ropt_greyed");
+        }
+    }
+    set_weekend_repeat_flag(0);
 }
 
 // Whether the cell shows the name, whole or cut to its column with a closing ".".
