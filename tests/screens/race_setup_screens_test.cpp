@@ -540,7 +540,7 @@ bool looks_greyed(const t_ui_object* button)
 
 TEST(race_setup_screens, race_options_keep_the_greyed_look_of_the_sliders_they_disable)
 {
-    if (!start(640, 480)) {
+    if (!start_front_end_game(640, 480)) {
         GTEST_SKIP() << "no display with OpenGL 3.3";
     }
     set_up_single_race();
