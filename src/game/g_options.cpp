@@ -1109,10 +1109,21 @@ void put_player_in_team(int32_t player, int32_t team_id)
     if (team == nullptr) {
         return;
     }
+    // A free seat taken in another team is given up: a driver sits in one team only.
+    if (t_team_record* current = get_driver_team(own); current != nullptr && current != team) {
+        replace_team_driver(current, nullptr, own);
+    }
+    if (get_driver_team(own) == team) {
+        return;
+    }
     const bool forced =
         get_game_type() == GAME_TYPE_CHALLENGE &&
         get_challenge_player_car_insert_type(get_challenge_index()) == CHALLENGE_PLAYER_CAR_ADD;
     if (forced || count_team_drivers(team) < TEAM_DRIVER_SEATS) {
+        // Nobody is replaced; the player's car is the team's, so the player takes its free seat.
+        if (count_team_drivers(team) < TEAM_DRIVER_SEATS) {
+            replace_team_driver(team, own, nullptr);
+        }
         return;
     }
     for (int32_t seat = 0; seat < TEAM_DRIVER_SEATS; ++seat) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "databases/db_driver.h"
 #include "databases/db_load.h"
+#include "databases/db_team.h"
 #include "game/c_champ.h"
 #include "game/g_actions.h"
 #include "game/g_options.h"
@@ -178,4 +180,42 @@ TEST_F(race_weekend_test, the_next_unlocked_track_walks_one_cycle_at_most)
     EXPECT_EQ(next_unlocked_track(-1, +1), 7);
     EXPECT_EQ(next_unlocked_track(0, -1), 7);
     EXPECT_EQ(next_unlocked_track(7, +1), 7);  // the whole way round
+}
+
+// The player's driver sits in the chosen team: in its free seat when it has one (its car is then
+// the team's), else in a computer driver's, who comes back when the player leaves.
+TEST_F(race_weekend_test, the_player_takes_a_seat_in_the_chosen_team)
+{
+    set_player_driver(0, 0);
+    const t_driver_record* own = get_driver(0);
+    ASSERT_EQ(get_driver_team(own), nullptr);
+    int32_t open_id = -1;
+    for (int32_t id = 0; id < TEAM_SLOT_COUNT && open_id < 0; ++id) {
+        const t_team_record* team = get_team_by_id(id);
+        if (find_team_index_in_category(id) >= 0 && team->bonus_car == 0 &&
+            count_team_drivers(team) < TEAM_DRIVER_SEATS) {
+            open_id = id;
+        }
+    }
+    ASSERT_GE(open_id, 0) << "the built data has an open team with a free seat";
+    const t_team_record* open = get_team_by_id(open_id);
+    const int32_t open_drivers = count_team_drivers(open);
+    put_player_in_team(0, open_id);
+    EXPECT_EQ(get_driver_team_id(own), open_id);
+    EXPECT_EQ(count_team_drivers(open), open_drivers + 1);
+
+    // Into a full team: the free seat is given up and the team's first driver stands aside.
+    const t_team_record* full = get_team(0, 1);
+    ASSERT_EQ(count_team_drivers(full), TEAM_DRIVER_SEATS);
+    const t_driver_record* first = get_team_driver(full, 0);
+    put_player_in_team(0, 1);
+    EXPECT_EQ(get_driver_team_id(own), 1);
+    EXPECT_EQ(count_team_drivers(open), open_drivers);
+    EXPECT_EQ(get_driver_team(first), nullptr);
+    EXPECT_EQ(count_team_drivers(full), TEAM_DRIVER_SEATS);
+
+    // Leaving the team puts the replaced driver back.
+    put_player_in_team(0, -1);
+    EXPECT_EQ(get_driver_team_id(first), 1);
+    EXPECT_EQ(get_driver_team(own), nullptr);
 }

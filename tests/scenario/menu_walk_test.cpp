@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "databases/db_team.h"
 #include "game/g_keys.h"
 #include "game/g_options.h"
 #include "game/g_race.h"
@@ -43,6 +44,7 @@ const t_walk_key ESCAPE{KEY_ESCAPE};
 const t_walk_key UP{KEY_UP};
 const t_walk_key DOWN{KEY_DOWN};
 const t_walk_key LEFT{KEY_LEFT};
+const t_walk_key RIGHT{KEY_RIGHT};
 
 std::string describe(const t_walk_result& result)
 {
@@ -325,6 +327,31 @@ TEST_F(menu_walk, a_time_trial_runs_from_the_race_menu_and_is_left_from_it)
     // times; it is left by changing the team and going back from the team screen.
     const std::vector<t_walk_step> steps = walk_of(
         choose_game_type(2), team_and_gears(), press_return_on("track", &s_track),
+        press_race_button("time trial", RACE_BUTTON_PRACTICE), answer_question("race engineer?", {RETURN}),
+        run_session_then_pause("time trial", SESSION_FRAMES), leave_session("time trial"),
+        press_race_button("change team", RACE_BUTTON_CHANGE_TEAM), back_to_main_menu_from(&s_team));
+
+    const t_walk_result result = run_walk(steps, WALK_FRAMES);
+    EXPECT_TRUE(result.finished) << describe(result);
+    EXPECT_EQ(is_game_running(), 0);
+}
+
+TEST_F(menu_walk, right_from_the_first_team_picks_a_drivable_team_for_the_time_trial)
+{
+    // A fresh save. Right from the first team steps back round the ring, past the locked ones, to
+    // the last team of the last category: an open team without drivers of its own, whose free
+    // seat the player takes to drive its car in the time trial.
+    t_walk_step team = on_screen("team", &s_team, {RIGHT, RETURN, RETURN});
+    team.key_gap_frames = 30;
+    const std::vector<t_walk_step> steps = walk_of(
+        choose_game_type(2), team,
+        press_return_on("track", &s_track,
+                        [] {
+                            const t_team_record* picked = get_team_by_id(get_player_team_id(0));
+                            ASSERT_NE(picked, nullptr);
+                            EXPECT_NE(picked->name, nullptr);
+                            EXPECT_EQ(is_team_unlocked(picked), 1);
+                        }),
         press_race_button("time trial", RACE_BUTTON_PRACTICE), answer_question("race engineer?", {RETURN}),
         run_session_then_pause("time trial", SESSION_FRAMES), leave_session("time trial"),
         press_race_button("change team", RACE_BUTTON_CHANGE_TEAM), back_to_main_menu_from(&s_team));
