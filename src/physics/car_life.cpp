@@ -527,9 +527,8 @@ void finish_car_model_tick(t_car_model& model, t_entity* car)
     if (car == nullptr || body == nullptr) {
         return;
     }
-    if (const t_track_data* track = get_session_track_data(); track != nullptr && track->valid != 0) {
-        update_car_track_position(*track, car);
-    }
+    // The car's track distance is not advanced here: the car update does that once a frame, so
+    // that its previous distance spans the whole frame's travel for the checkpoint test.
     set_entity_int(car, INT_TYPE_CAR_CURRENT_GEAR, model.gear);
     set_entity_float(car, FLOAT_TYPE_ENGINE_RPM, model.engine_rpm);
     set_entity_float(car, FLOAT_TYPE_INDICATED_SPEED, model.indicated_speed);

@@ -11,6 +11,7 @@
 #include "entity/mobile/obstacle/ob_funcs.h"
 #include "entity/mobile/vehicle/car/cr_funcs.h"
 #include "entity/mobile/vehicle/car/cr_motion.h"
+#include "entity/mobile/vehicle/car/cr_order.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -328,8 +329,10 @@ void move_human_car_along(t_entity* car)
     const float step = track->node_spacing * track->inverse_lap_length;
     // By player number, 1 or 2: the first player, id 0, must move too.
     const float number = static_cast<float>(get_entity_int(player, INT_TYPE_PLAYER_ID) + 1);
+    // From the whole track distance: the attribute reads back only the fraction of the lap, and the
+    // laps must stay.
     set_entity_float(car, FLOAT_TYPE_INTERPOLANT,
-                     get_entity_float(car, FLOAT_TYPE_INTERPOLANT) + number * HUMAN_CAR_STEP_SCALE * step);
+                     get_car_track_distance(car) + number * HUMAN_CAR_STEP_SCALE * step);
     request_car_model_reset(car);
 }
 

@@ -6,6 +6,7 @@
 #include "databases/db_team.h"
 #include "databases/track/track_data.h"
 #include "entity/mobile/vehicle/car/cr_creat.h"
+#include "entity/mobile/vehicle/car/cr_order.h"
 #include "entity/special/race/rc_funcs.h"
 #include "entity/system/en_attrib.h"
 #include "entity/system/en_funcs.h"
@@ -35,7 +36,8 @@ protected:
 }  // namespace
 
 // A player's car found with its centre inside another car jumps on along the lap, five track
-// steps for the first player and ten for the second, and its model is asked to reset there.
+// steps for the first player and ten for the second, its laps kept, and its model is asked to
+// reset there.
 TEST_F(collision_player_test, a_players_car_inside_another_jumps_along_the_lap_and_is_reset)
 {
     const int32_t team = find_team();
@@ -48,11 +50,13 @@ TEST_F(collision_player_test, a_players_car_inside_another_jumps_along_the_lap_a
         t_entity* other = create_car_with_driver(1, 0, get_entity_int(car, INT_TYPE_DRIVER_INDEX),
                                                  get_entity_first(get_race_entity(), LIST_TYPE_CHECKPOINT));
         prepare_car_for_session(other, 0, 1, 0.3f);  // on the same grid place: inside it
-        const float before = get_entity_float(car, FLOAT_TYPE_INTERPOLANT);
+        // Two laps done: the jump keeps them.
+        set_entity_float(car, FLOAT_TYPE_INTERPOLANT, 2.0f + get_entity_float(car, FLOAT_TYPE_INTERPOLANT));
+        const float before = get_car_track_distance(car);
         EXPECT_EQ(car_model_reset_pending(car), 0);
         car_collision_pass(car);
-        EXPECT_NEAR(get_entity_float(car, FLOAT_TYPE_INTERPOLANT) - before,
-                    static_cast<float>(player_id + 1) * 5.0f * step, 1e-5f)
+        EXPECT_NEAR(get_car_track_distance(car) - before, static_cast<float>(player_id + 1) * 5.0f * step,
+                    1e-5f)
             << player_id;
         EXPECT_EQ(car_model_reset_pending(car), 1) << player_id;
         // The computer car is left as it was.

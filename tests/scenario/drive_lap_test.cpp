@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "databases/track/track_data.h"
+#include "entity/special/player/pl_funcs.h"
+#include "entity/system/en_attrib.h"
 #include "game/g_race_loop.h"
 #include "support/session/game_harness.h"
 #include "support/session/lap_driver.h"
@@ -105,5 +107,31 @@ TEST_P(drive_track_test, a_keyboard_driver_laps_the_track_near_its_reference_tim
 }
 
 INSTANTIATE_TEST_SUITE_P(tracks, drive_track_test, ::testing::Range(1, TRACK_COUNT));
+
+// A race on a short track: the player's car passes every checkpoint, counts each lap and
+// finishes, and its track distance gains no lap it did not drive.
+TEST_F(drive_lap_test, the_players_car_counts_each_lap_and_finishes_the_race)
+{
+    constexpr int32_t LAPS = 2;
+    t_lap_driver driver;
+    int32_t highest_lap = -1;
+    t_harness_session session;
+    session.track = 8;
+    session.max_ai_cars = 0;
+    session.laps = LAPS;
+    session.draw = false;
+    session.frames = 60 * 60 * 3 * LAPS;
+    session.until_race_over = true;
+    session.on_frame = [&](int32_t) {
+        drive(driver);
+        if (t_entity* car = get_player_car_entity(get_player_entity_by_id(0))) {
+            highest_lap = std::max(highest_lap, get_entity_int(car, INT_TYPE_LAP_NUMBER));
+        }
+    };
+    run_harness_session(session);
+    EXPECT_EQ(highest_lap, LAPS);
+    EXPECT_EQ(static_cast<int32_t>(driver.laps.size()), LAPS);
+    EXPECT_TRUE(get_harness_frame().race_over);
+}
 
 }  // namespace
