@@ -25,19 +25,26 @@ struct t_lap_result {
     float reference = 0.0f;  // seconds, the track's reference lap of the category
 };
 
+// An undrawn race of the player's car alone, given up to the minutes a lap.
+t_harness_session solo_race(int32_t track, int32_t laps, int32_t minutes_a_lap)
+{
+    t_harness_session session;
+    session.track = track;
+    session.max_ai_cars = 0;
+    session.laps = laps;
+    session.draw = false;
+    session.frames = 60 * 60 * minutes_a_lap * laps;
+    session.until_race_over = true;
+    return session;
+}
+
 t_lap_result run_laps(int32_t track, int32_t category, int32_t laps)
 {
     t_lap_result result;
     t_lap_driver driver;
-    t_harness_session session;
-    session.track = track;
+    t_harness_session session = solo_race(track, laps, 4);
     session.human_players = 1;
     session.player_category = category;
-    session.max_ai_cars = 0;
-    session.laps = laps;
-    session.draw = false;
-    session.frames = 60 * 60 * 4 * laps;
-    session.until_race_over = true;
     session.on_frame = [&](int32_t) {
         drive(driver);
         if (const t_track_data* data = get_session_track_data()) {
@@ -115,13 +122,7 @@ TEST_F(drive_lap_test, the_players_car_counts_each_lap_and_finishes_the_race)
     constexpr int32_t LAPS = 2;
     t_lap_driver driver;
     int32_t highest_lap = -1;
-    t_harness_session session;
-    session.track = 8;
-    session.max_ai_cars = 0;
-    session.laps = LAPS;
-    session.draw = false;
-    session.frames = 60 * 60 * 3 * LAPS;
-    session.until_race_over = true;
+    t_harness_session session = solo_race(8, LAPS, 3);
     session.on_frame = [&](int32_t) {
         drive(driver);
         if (t_entity* car = get_player_car_entity(get_player_entity_by_id(0))) {
