@@ -282,7 +282,8 @@ struct t_index_sizes {
     std::size_t chunks = 0;
 };
 
-void count_part(const t_3d_geometry_part& part, t_index_sizes& sizes)
+// Calls visit(batch, run, length) for each index run of the part that holds a triangle.
+template <typename visitor> void for_each_triangle_run(const t_3d_geometry_part& part, visitor visit)
 {
     for (int32_t b = 0; b < part.batch_count; ++b) {
         const t_3d_primitive_batch& batch = part.batches[b];
@@ -290,40 +291,38 @@ void count_part(const t_3d_geometry_part& part, t_index_sizes& sizes)
         for (int32_t s = 0; s < batch.index_run_count; ++s, run = next_3d_index_run(run)) {
             const int32_t length = get_3d_index_run_length(run);
             if (length >= 3) {
-                ++sizes.strips;
-                sizes.corners += static_cast<std::size_t>(length);
-                sizes.chunks +=
-                    static_cast<std::size_t>((length - 2 + CHUNK_TRIANGLES - 1) / CHUNK_TRIANGLES);
+                visit(batch, run, length);
             }
         }
     }
 }
 
+void count_part(const t_3d_geometry_part& part, t_index_sizes& sizes)
+{
+    for_each_triangle_run(part, [&](const t_3d_primitive_batch&, const uint8_t*, int32_t length) {
+        ++sizes.strips;
+        sizes.corners += static_cast<std::size_t>(length);
+        sizes.chunks += static_cast<std::size_t>((length - 2 + CHUNK_TRIANGLES - 1) / CHUNK_TRIANGLES);
+    });
+}
+
 void index_part(const t_3d_geometry_part& part, t_elevation_index& index)
 {
-    for (int32_t b = 0; b < part.batch_count; ++b) {
-        const t_3d_primitive_batch& batch = part.batches[b];
-        const uint8_t* run = batch.index_runs;
-        for (int32_t s = 0; s < batch.index_run_count; ++s, run = next_3d_index_run(run)) {
-            const int32_t length = get_3d_index_run_length(run);
-            if (length < 3) {
-                continue;  // no triangle
-            }
-            t_indexed_strip strip{&batch, run, length, static_cast<int32_t>(index.corners.size()),
-                                  static_cast<int32_t>(index.chunks.size())};
-            for (int32_t i = 0; i < length; ++i) {
-                index.corners.push_back(get_3d_vertex_position(batch, get_3d_index_run_index(run, i)));
-            }
-            const t_vector3* corners = &index.corners[static_cast<std::size_t>(strip.first_corner)];
-            index.strip_boxes.push_back(box_of_corners(corners, length));
-            // Triangles first..end have the corners first - 1 .. end + 1.
-            for (int32_t first = 1; first <= length - 2; first += CHUNK_TRIANGLES) {
-                const int32_t end = std::min(length - 2, first + CHUNK_TRIANGLES - 1);
-                index.chunks.push_back(box_of_corners(corners + first - 1, end - first + 3));
-            }
-            index.strips.push_back(strip);
+    for_each_triangle_run(part, [&](const t_3d_primitive_batch& batch, const uint8_t* run, int32_t length) {
+        t_indexed_strip strip{&batch, run, length, static_cast<int32_t>(index.corners.size()),
+                              static_cast<int32_t>(index.chunks.size())};
+        for (int32_t i = 0; i < length; ++i) {
+            index.corners.push_back(get_3d_vertex_position(batch, get_3d_index_run_index(run, i)));
         }
-    }
+        const t_vector3* corners = &index.corners[static_cast<std::size_t>(strip.first_corner)];
+        index.strip_boxes.push_back(box_of_corners(corners, length));
+        // Triangles first..end have the corners first - 1 .. end + 1.
+        for (int32_t first = 1; first <= length - 2; first += CHUNK_TRIANGLES) {
+            const int32_t end = std::min(length - 2, first + CHUNK_TRIANGLES - 1);
+            index.chunks.push_back(box_of_corners(corners + first - 1, end - first + 3));
+        }
+        index.strips.push_back(strip);
+    });
 }
 
 int32_t tile_of(float at, float origin)
