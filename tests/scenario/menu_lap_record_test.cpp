@@ -36,16 +36,6 @@ const t_walk_key UP{KEY_UP};
 const t_walk_key DOWN{KEY_DOWN};
 const t_walk_key LEFT{KEY_LEFT};
 
-std::string describe(const t_walk_result& result)
-{
-    std::string text =
-        "stuck at \"" + result.stuck_at + "\" after " + std::to_string(result.frames) + " frames; screens:";
-    for (const std::string& screen : result.screens) {
-        text += " " + screen;
-    }
-    return text + "; then " + result.stuck_state;
-}
-
 t_walk_step question(const std::string& name, std::vector<t_walk_key> keys)
 {
     t_walk_step step;
@@ -173,7 +163,7 @@ void name_a_time_trial_record(const std::vector<t_walk_key>& team_keys, bool fir
     steps.push_back(named);
 
     const t_walk_result result = run_walk(steps, WALK_FRAMES);
-    EXPECT_TRUE(result.finished) << describe(result);
+    EXPECT_TRUE(result.finished) << describe_walk(result);
     EXPECT_NE(std::find(result.screens.begin(), result.screens.end(), "s_lap_times"), result.screens.end())
         << "the name entry returns to the lap times";
 }

@@ -243,3 +243,13 @@ int32_t walk_frame()
 {
     return walk.result != nullptr ? walk.result->frames : 0;
 }
+
+std::string describe_walk(const t_walk_result& result)
+{
+    std::string text =
+        "stuck at \"" + result.stuck_at + "\" after " + std::to_string(result.frames) + " frames; screens:";
+    for (const std::string& screen : result.screens) {
+        text += " " + screen;
+    }
+    return text + "; then " + result.stuck_state;
+}

@@ -65,3 +65,6 @@ std::string screen_name(const t_ui_object* screen);
 
 // Frames of the walk so far (for steps that wait a while).
 int32_t walk_frame();
+
+// Where a walk stuck, the screens it saw and the state it was left in, for a failure message.
+std::string describe_walk(const t_walk_result& result);

@@ -46,17 +46,6 @@ const t_walk_key DOWN{KEY_DOWN};
 const t_walk_key LEFT{KEY_LEFT};
 const t_walk_key RIGHT{KEY_RIGHT};
 
-std::string describe(const t_walk_result& result)
-{
-    std::string text =
-        "stuck at \"" + result.stuck_at + "\" after " + std::to_string(result.frames) + " frames; screens:";
-    for (const std::string& screen : result.screens) {
-        text += " " + screen;
-    }
-    text += "; then " + result.stuck_state;
-    return text;
-}
-
 bool highlighted_race_button(int32_t number)
 {
     const t_ui_object* button = get_highlight(0);
@@ -315,7 +304,7 @@ TEST_F(menu_walk, a_single_race_weekend_runs_practice_qualifying_and_the_race_an
                 on_screen("race over", &s_race_over, {UP, RETURN}), back_on_main_menu());
 
     const t_walk_result result = run_walk(steps, WALK_FRAMES);
-    EXPECT_TRUE(result.finished) << describe(result);
+    EXPECT_TRUE(result.finished) << describe_walk(result);
     EXPECT_EQ(is_game_running(), 0);
     EXPECT_EQ(get_game_type(), GAME_TYPE_SINGLE_RACE);
 }
@@ -332,7 +321,7 @@ TEST_F(menu_walk, a_time_trial_runs_from_the_race_menu_and_is_left_from_it)
         press_race_button("change team", RACE_BUTTON_CHANGE_TEAM), back_to_main_menu_from(&s_team));
 
     const t_walk_result result = run_walk(steps, WALK_FRAMES);
-    EXPECT_TRUE(result.finished) << describe(result);
+    EXPECT_TRUE(result.finished) << describe_walk(result);
     EXPECT_EQ(is_game_running(), 0);
 }
 
@@ -357,7 +346,7 @@ TEST_F(menu_walk, right_from_the_first_team_picks_a_drivable_team_for_the_time_t
         press_race_button("change team", RACE_BUTTON_CHANGE_TEAM), back_to_main_menu_from(&s_team));
 
     const t_walk_result result = run_walk(steps, WALK_FRAMES);
-    EXPECT_TRUE(result.finished) << describe(result);
+    EXPECT_TRUE(result.finished) << describe_walk(result);
     EXPECT_EQ(is_game_running(), 0);
 }
 
@@ -382,7 +371,7 @@ TEST_F(menu_walk, a_race_for_two_players_goes_from_the_grid_to_the_results_and_t
                 back_on_main_menu());
 
     const t_walk_result result = run_walk(steps, WALK_FRAMES);
-    EXPECT_TRUE(result.finished) << describe(result);
+    EXPECT_TRUE(result.finished) << describe_walk(result);
 }
 
 TEST_F(menu_walk, the_main_menu_left_alone_starts_the_demo_and_a_key_ends_it)
@@ -412,7 +401,7 @@ TEST_F(menu_walk, the_main_menu_left_alone_starts_the_demo_and_a_key_ends_it)
     home.on_ready = [] { EXPECT_LT(get_input_idle_time(), 5.0f); };
 
     const t_walk_result result = run_walk({menu, demo, home}, WALK_FRAMES);
-    EXPECT_TRUE(result.finished) << describe(result);
+    EXPECT_TRUE(result.finished) << describe_walk(result);
     EXPECT_EQ(is_demo_race(), 0);
     EXPECT_EQ(get_selected_track_index(), track);
     // The idle time is counted in seconds of the front end's own frames: 30 s at 30 a second,
